@@ -1,0 +1,366 @@
+#include "engine/display.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/stage.h"
+#include "engine/text_metrics.h"
+
+namespace engine {
+
+namespace {
+// Stops everything that would still act on a removed subtree: its tweens, sprites and touch captures.
+void retire(DisplayObject& object) {
+  object.cancelTweens();
+  object.stage().forget(object);
+  if (object.kind() == ObjectKind::sprite) static_cast<Sprite&>(object).pause();
+  if (auto* group = dynamic_cast<Group*>(&object)) {
+    for (const auto& child : group->children()) retire(*child);
+  }
+}
+}  // namespace
+
+DisplayObject::DisplayObject(Stage& stage, ObjectKind kind) : stage_(stage), kind_(kind) {}
+
+DisplayObject::~DisplayObject() {
+  stage_.scheduler().tweens().cancelAll(*this);
+  stage_.forget(*this);
+}
+
+std::string_view DisplayObject::kindName() const {
+  switch (kind_) {
+    case ObjectKind::group: return "group";
+    case ObjectKind::container: return "container";
+    case ObjectKind::rect: return "rect";
+    case ObjectKind::image: return "image";
+    case ObjectKind::text: return "text";
+    case ObjectKind::sprite: return "sprite";
+  }
+  return "object";
+}
+
+void DisplayObject::changed() { stage_.markChanged(); }
+
+void DisplayObject::setX(double v) {
+  if (x_ != v) { x_ = v; changed(); }
+}
+void DisplayObject::setY(double v) {
+  if (y_ != v) { y_ = v; changed(); }
+}
+void DisplayObject::setPosition(double px, double py) {
+  setX(px);
+  setY(py);
+}
+void DisplayObject::setXScale(double v) {
+  if (xScale_ != v) { xScale_ = v; changed(); }
+}
+void DisplayObject::setYScale(double v) {
+  if (yScale_ != v) { yScale_ = v; changed(); }
+}
+void DisplayObject::setScale(double sx, double sy) {
+  setXScale(sx);
+  setYScale(sy);
+}
+void DisplayObject::setRotation(double degrees) {
+  if (rotation_ != degrees) { rotation_ = degrees; changed(); }
+}
+void DisplayObject::setAlpha(double v) {
+  v = std::isnan(v) ? 0 : std::clamp(v, 0.0, 1.0);
+  if (alpha_ != v) { alpha_ = v; changed(); }
+}
+void DisplayObject::setVisible(bool visible) {
+  if (isVisible_ != visible) { isVisible_ = visible; changed(); }
+}
+void DisplayObject::setAnchor(double ax, double ay) {
+  anchorX_ = ax;
+  anchorY_ = ay;
+  changed();
+}
+
+Bounds DisplayObject::localBounds() const {
+  const double w = width(), h = height();
+  return {-anchorX_ * w, -anchorY_ * h, w, h};
+}
+
+double DisplayObject::property(TweenProperty p) const {
+  switch (p) {
+    case TweenProperty::x: return x_;
+    case TweenProperty::y: return y_;
+    case TweenProperty::xScale: return xScale_;
+    case TweenProperty::yScale: return yScale_;
+    case TweenProperty::alpha: return alpha_;
+    case TweenProperty::rotation: return rotation_;
+  }
+  return 0;
+}
+
+void DisplayObject::setProperty(TweenProperty p, double value) {
+  switch (p) {
+    case TweenProperty::x: setX(value); break;
+    case TweenProperty::y: setY(value); break;
+    case TweenProperty::xScale: setXScale(value); break;
+    case TweenProperty::yScale: setYScale(value); break;
+    case TweenProperty::alpha: setAlpha(value); break;
+    case TweenProperty::rotation: setRotation(value); break;
+  }
+}
+
+TweenHandle DisplayObject::tweenTo(std::vector<TweenTarget> targets, TweenOptions options) {
+  return stage_.scheduler().tweens().to(*this, std::move(targets), std::move(options));
+}
+
+void DisplayObject::cancelTweens() { stage_.scheduler().tweens().cancelAll(*this); }
+
+void DisplayObject::removeSelf() {
+  if (parent_ == nullptr) return;
+  retire(*this);
+  stage_.destroyLater(parent_->detach(*this));
+}
+
+void DisplayObject::toFront() {
+  if (parent_ != nullptr) parent_->toFront(*this);
+}
+
+Affine DisplayObject::localTransform() const { return Affine::make(x_, y_, rotation_, xScale_, yScale_); }
+
+Affine DisplayObject::worldTransform() const {
+  Affine t = localTransform();
+  for (const Group* p = parent_; p != nullptr; p = p->parent()) t = p->localTransform() * t;
+  return t;
+}
+
+double DisplayObject::worldAlpha() const {
+  double a = alpha_;
+  for (const Group* p = parent_; p != nullptr; p = p->parent()) a *= p->alpha();
+  return a;
+}
+
+bool DisplayObject::isVisibleInTree() const {
+  if (!isVisible_) return false;
+  for (const Group* p = parent_; p != nullptr; p = p->parent()) {
+    if (!p->isVisible()) return false;
+  }
+  return true;
+}
+
+void DisplayObject::setTouchListener(TouchListener listener) { touchListener_ = std::move(listener); }
+
+bool DisplayObject::deliverTouch(const TouchEvent& event) {
+  if (!touchListener_) return false;
+  auto listener = touchListener_;  // the listener may replace itself
+  TouchEvent e = event;
+  e.target = this;
+  return listener(e);
+}
+
+ListenerId DisplayObject::addEventListener(std::string name, EventListener listener) {
+  static ListenerId next = 1;  // ids only need to be unique; UI thread only
+  ListenerId id = next++;
+  listeners_.push_back({id, std::move(name), std::make_shared<EventListener>(std::move(listener))});
+  return id;
+}
+
+void DisplayObject::removeEventListener(ListenerId id) {
+  std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void DisplayObject::dispatchEvent(const ComponentEvent& event) {
+  // Work on a snapshot, checking before each call that the listener is still registered.
+  std::vector<std::pair<ListenerId, std::shared_ptr<EventListener>>> snapshot;
+  for (const auto& l : listeners_) {
+    if (l.name == event.name) snapshot.emplace_back(l.id, l.fn);
+  }
+  for (const auto& [id, fn] : snapshot) {
+    const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [id = id](const Listener& l) { return l.id == id; });
+    if (stillThere) (*fn)(event);
+  }
+}
+
+void DisplayObject::setMask(std::optional<Mask> mask) {
+  mask_ = std::move(mask);
+  changed();
+}
+
+Group::~Group() {
+  // Children go first, from the top down, while this group is still whole.
+  while (!children_.empty()) children_.pop_back();
+}
+
+DisplayObject* Group::insert(std::unique_ptr<DisplayObject> object) {
+  if (!object) return nullptr;
+  object->parent_ = this;
+  children_.push_back(std::move(object));
+  changed();
+  return children_.back().get();
+}
+
+void Group::adopt(DisplayObject& object) {
+  if (object.parent_ == this) {
+    toFront(object);
+    return;
+  }
+  if (object.parent_ == nullptr) return;  // only objects owned by a group can move
+  insert(object.parent_->detach(object));
+}
+
+std::unique_ptr<DisplayObject> Group::detach(DisplayObject& child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
+  if (it == children_.end()) return nullptr;
+  std::unique_ptr<DisplayObject> out = std::move(*it);
+  children_.erase(it);
+  out->parent_ = nullptr;
+  changed();
+  return out;
+}
+
+void Group::toFront(DisplayObject& child) {
+  auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
+  if (it == children_.end() || it + 1 == children_.end()) return;
+  std::rotate(it, it + 1, children_.end());
+  changed();
+}
+
+Bounds Group::localBounds() const {
+  bool any = false;
+  double l = 0, t = 0, r = 0, b = 0;
+  for (const auto& child : children_) {
+    const Bounds cb = child->localBounds();
+    if (cb.isEmpty() && child->kind() != ObjectKind::group) continue;
+    const Affine m = child->localTransform();
+    const Point corners[] = {m.apply({cb.x, cb.y}), m.apply({cb.right(), cb.y}), m.apply({cb.x, cb.bottom()}),
+                             m.apply({cb.right(), cb.bottom()})};
+    for (const Point& p : corners) {
+      if (!any) {
+        l = r = p.x;
+        t = b = p.y;
+        any = true;
+      }
+      l = std::min(l, p.x);
+      r = std::max(r, p.x);
+      t = std::min(t, p.y);
+      b = std::max(b, p.y);
+    }
+  }
+  return {l, t, r - l, b - t};
+}
+
+Container::Container(Stage& stage, double width, double height)
+    : Group(stage, ObjectKind::container), width_(width), height_(height) {}
+
+void Container::setSize(double w, double h) {
+  width_ = w;
+  height_ = h;
+  changed();
+}
+
+Rect::Rect(Stage& stage, double width, double height, double cornerRadius)
+    : DisplayObject(stage, ObjectKind::rect), width_(width), height_(height), cornerRadius_(cornerRadius) {}
+
+void Rect::setSize(double w, double h) {
+  width_ = w;
+  height_ = h;
+  changed();
+}
+void Rect::setCornerRadius(double r) {
+  cornerRadius_ = r;
+  changed();
+}
+void Rect::setFill(Color c) {
+  fill_ = c;
+  changed();
+}
+void Rect::setStroke(Color c, double width) {
+  stroke_ = c;
+  strokeWidth_ = width;
+  changed();
+}
+
+Image::Image(Stage& stage, ImageSource source, double width, double height)
+    : DisplayObject(stage, ObjectKind::image), source_(std::move(source)), width_(width), height_(height) {}
+
+void Image::setSource(ImageSource source) {
+  if (source_ == source) return;
+  source_ = std::move(source);
+  changed();
+}
+
+void Image::setSize(double w, double h) {
+  width_ = w;
+  height_ = h;
+  changed();
+}
+
+Text::Text(Stage& stage, std::string text, TextStyle style)
+    : DisplayObject(stage, ObjectKind::text), text_(std::move(text)), style_(style) {
+  measure();
+}
+
+void Text::measure() { size_ = stage().textMetrics().measure(text_, style_); }
+
+void Text::setText(std::string text) {
+  if (text_ == text) return;
+  text_ = std::move(text);
+  measure();
+  changed();
+}
+
+void Text::setColor(Color c) {
+  style_.color = c;
+  changed();
+}
+
+void Text::setFontSize(double size) {
+  style_.fontSize = size;
+  measure();
+  changed();
+}
+
+Sprite::Sprite(Stage& stage, Sequence sequence, double width, double height)
+    : DisplayObject(stage, ObjectKind::sprite), sequence_(std::move(sequence)), width_(width), height_(height) {}
+
+Sprite::~Sprite() { pause(); }
+
+int Sprite::frame() const {
+  if (sequence_.frames.empty()) return 0;
+  return sequence_.frames[std::min(index_, sequence_.frames.size() - 1)];
+}
+
+void Sprite::setFrameIndex(size_t index) {
+  index_ = sequence_.frames.empty() ? 0 : index % sequence_.frames.size();
+  startIndex_ = index_;
+  startedAt_ = stage().scheduler().now();
+  changed();
+}
+
+void Sprite::play() {
+  if (playing_ || sequence_.frames.size() < 2) return;
+  playing_ = true;
+  startedAt_ = stage().scheduler().now();
+  startIndex_ = index_;
+  ticker_ = stage().scheduler().addTicker([this](Millis now) { tick(now); });
+}
+
+void Sprite::pause() {
+  if (!playing_) return;
+  playing_ = false;
+  stage().scheduler().removeTicker(ticker_);
+  ticker_ = 0;
+}
+
+void Sprite::tick(Millis now) {
+  const size_t count = sequence_.frames.size();
+  const double frameTime = static_cast<double>(std::max<Millis>(1, sequence_.time)) / static_cast<double>(count);
+  const auto steps = static_cast<size_t>(static_cast<double>(now - startedAt_) / frameTime);
+  size_t absolute = startIndex_ + steps;
+  size_t next = absolute % count;
+  if (sequence_.loopCount > 0 && absolute >= count * static_cast<size_t>(sequence_.loopCount)) {
+    next = count - 1;
+    pause();
+  }
+  if (next != index_) {
+    index_ = next;
+    changed();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,315 @@
+#pragma once
+// The display tree: groups own their children; every object has a position, scale, rotation,
+// opacity, visibility and anchor; leaf objects are rectangles, images, texts and sprites.
+// Every change marks the stage for redrawing, so an unchanged screen costs nothing to keep.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/scheduler.h"
+#include "engine/tween.h"
+#include "engine/value.h"
+
+namespace engine {
+
+class Stage;
+class Group;
+
+enum class ObjectKind { group, container, rect, image, text, sprite };
+
+// Which folder an image file is read from.
+enum class Folder { assets, documents };
+
+// An image file, or one frame (counted from 1) of an image sheet; frame 0 is the whole file.
+struct ImageSource {
+  Folder folder = Folder::assets;
+  std::string file;
+  int frame = 0;
+  friend bool operator==(const ImageSource&, const ImageSource&) = default;
+};
+
+// A mask image with a rectangular opaque area clips its object to that area,
+// centred on the object's origin, stretched by xScale/yScale and moved by x/y.
+struct Mask {
+  ImageSource image;
+  double x = 0, y = 0, xScale = 1, yScale = 1;
+};
+
+enum class TouchPhase { began, moved, ended, cancelled };
+
+struct TouchEvent {
+  TouchPhase phase = TouchPhase::began;
+  double x = 0, y = 0;            // canvas coordinates now
+  double xStart = 0, yStart = 0;  // canvas coordinates where the touch began
+  int id = 0;
+  DisplayObject* target = nullptr;  // the object whose listener receives the event
+};
+
+// An event a component reports upward: its channel name, its type and a value.
+struct ComponentEvent {
+  std::string name;
+  std::string evtType;
+  Value value;
+};
+
+using ListenerId = uint64_t;
+
+class DisplayObject {
+ public:
+  DisplayObject(Stage& stage, ObjectKind kind);
+  virtual ~DisplayObject();
+  DisplayObject(const DisplayObject&) = delete;
+  DisplayObject& operator=(const DisplayObject&) = delete;
+
+  ObjectKind kind() const { return kind_; }
+  std::string_view kindName() const;
+  Stage& stage() const { return stage_; }
+  Group* parent() const { return parent_; }
+
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  double x() const { return x_; }
+  double y() const { return y_; }
+  double xScale() const { return xScale_; }
+  double yScale() const { return yScale_; }
+  double rotation() const { return rotation_; }
+  double alpha() const { return alpha_; }
+  bool isVisible() const { return isVisible_; }
+  double anchorX() const { return anchorX_; }
+  double anchorY() const { return anchorY_; }
+  void setX(double v);
+  void setY(double v);
+  void setPosition(double px, double py);
+  void setXScale(double v);
+  void setYScale(double v);
+  void setScale(double sx, double sy);
+  void setScale(double s) { setScale(s, s); }
+  void setRotation(double degrees);
+  void setAlpha(double v);  // clamped to 0..1
+  void setVisible(bool visible);
+  // Where the object's own box sits on its position: 0 left/top, 0.5 centre (the default), 1 right/bottom.
+  // Groups ignore anchors: their origin is their position.
+  void setAnchor(double ax, double ay);
+
+  // Size of the object's own box before scaling; for groups, the box around their children.
+  virtual double width() const { return 0; }
+  virtual double height() const { return 0; }
+  // The object's box in its own coordinates (after the anchor).
+  virtual Bounds localBounds() const;
+
+  double property(TweenProperty p) const;
+  void setProperty(TweenProperty p, double value);
+
+  // Tweens this object's properties from their current values.
+  TweenHandle tweenTo(std::vector<TweenTarget> targets, TweenOptions options);
+  // Cancels every running tween of this object.
+  void cancelTweens();
+
+  // Takes the object out of its parent and destroys it with its children. Safe from inside
+  // callbacks: the memory is freed at the end of the current scheduler step.
+  void removeSelf();
+  // Moves the object above its siblings.
+  void toFront();
+
+  // Local-to-parent transform, and local-to-canvas transform.
+  Affine localTransform() const;
+  Affine worldTransform() const;
+  // Opacity multiplied down the tree, and visibility of the object and all its ancestors.
+  double worldAlpha() const;
+  bool isVisibleInTree() const;
+
+  // Touch: return true to claim the touch; an unclaimed touch goes on to the objects beneath.
+  using TouchListener = std::function<bool(const TouchEvent&)>;
+  void setTouchListener(TouchListener listener);
+  bool hasTouchListener() const { return static_cast<bool>(touchListener_); }
+  bool deliverTouch(const TouchEvent& event);
+
+  // Component events: listeners by channel name, called synchronously in the order added.
+  // A listener may remove itself, another listener or the emitting object.
+  using EventListener = std::function<void(const ComponentEvent&)>;
+  ListenerId addEventListener(std::string name, EventListener listener);
+  void removeEventListener(ListenerId id);
+  void dispatchEvent(const ComponentEvent& event);
+
+  void setMask(std::optional<Mask> mask);
+  const std::optional<Mask>& mask() const { return mask_; }
+
+ protected:
+  void changed();
+
+ private:
+  friend class Group;
+  Stage& stage_;
+  ObjectKind kind_;
+  Group* parent_ = nullptr;
+  std::string name_;
+  double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
+  double anchorX_ = 0.5, anchorY_ = 0.5;
+  bool isVisible_ = true;
+  std::optional<Mask> mask_;
+  TouchListener touchListener_;
+  struct Listener {
+    ListenerId id;
+    std::string name;
+    std::shared_ptr<EventListener> fn;
+  };
+  std::vector<Listener> listeners_;
+};
+
+class Group : public DisplayObject {
+ public:
+  explicit Group(Stage& stage) : Group(stage, ObjectKind::group) {}
+  ~Group() override;
+
+  // Makes a child of type T (constructed with the stage and args) on top of the others.
+  template <class T, class... Args>
+  T* add(Args&&... args) {
+    auto object = std::make_unique<T>(stage(), std::forward<Args>(args)...);
+    T* raw = object.get();
+    insert(std::move(object));
+    return raw;
+  }
+  // Adds an object on top of the others, taking it from its former parent if any.
+  DisplayObject* insert(std::unique_ptr<DisplayObject> object);
+  // Moves an existing child of another group here, on top.
+  void adopt(DisplayObject& object);
+  // Takes a child out without destroying it.
+  std::unique_ptr<DisplayObject> detach(DisplayObject& child);
+
+  size_t numChildren() const { return children_.size(); }
+  DisplayObject& child(size_t index) const { return *children_[index]; }
+  const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
+  void toFront(DisplayObject& child);
+
+  double width() const override { return localBounds().width; }
+  double height() const override { return localBounds().height; }
+  Bounds localBounds() const override;
+
+ protected:
+  Group(Stage& stage, ObjectKind kind) : DisplayObject(stage, kind) {}
+
+ private:
+  std::vector<std::unique_ptr<DisplayObject>> children_;
+};
+
+// A group that clips its children to its own box (width x height, placed by its anchor).
+class Container : public Group {
+ public:
+  Container(Stage& stage, double width, double height);
+  double width() const override { return width_; }
+  double height() const override { return height_; }
+  Bounds localBounds() const override { return DisplayObject::localBounds(); }
+  void setSize(double w, double h);
+
+ private:
+  double width_, height_;
+};
+
+// A plain or rounded rectangle with a fill and an optional outline.
+class Rect : public DisplayObject {
+ public:
+  Rect(Stage& stage, double width, double height, double cornerRadius = 0);
+  double width() const override { return width_; }
+  double height() const override { return height_; }
+  void setSize(double w, double h);
+  double cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(double r);
+  const Color& fill() const { return fill_; }
+  void setFill(Color c);
+  const Color& stroke() const { return stroke_; }
+  double strokeWidth() const { return strokeWidth_; }
+  void setStroke(Color c, double width);
+
+ private:
+  double width_, height_, cornerRadius_;
+  Color fill_{1, 1, 1, 1};
+  Color stroke_{0, 0, 0, 0};
+  double strokeWidth_ = 0;
+};
+
+// An image file or sheet frame drawn at a given size.
+class Image : public DisplayObject {
+ public:
+  Image(Stage& stage, ImageSource source, double width, double height);
+  const ImageSource& source() const { return source_; }
+  void setSource(ImageSource source);
+  double width() const override { return width_; }
+  double height() const override { return height_; }
+  void setSize(double w, double h);
+
+ private:
+  ImageSource source_;
+  double width_, height_;
+};
+
+enum class TextAlign { left, center, right };
+
+struct TextStyle {
+  double fontSize = 24;
+  double wrapWidth = 0;  // 0: no wrapping, lines break only at "\n"
+  TextAlign align = TextAlign::left;
+  Color color{1, 1, 1, 1};
+  friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+
+// A text in the system font; its size is measured exactly when it is made or changed.
+class Text : public DisplayObject {
+ public:
+  Text(Stage& stage, std::string text, TextStyle style);
+  const std::string& text() const { return text_; }
+  void setText(std::string text);
+  const TextStyle& style() const { return style_; }
+  void setColor(Color c);
+  void setFontSize(double size);
+  double width() const override { return size_.width; }
+  double height() const override { return size_.height; }
+
+ private:
+  void measure();
+  std::string text_;
+  TextStyle style_;
+  Size size_;
+};
+
+// A frame-sequence animation from an image sheet: frames (counted from 1) shown in order over
+// `time` ms per cycle; loops `loopCount` times (0: for ever).
+class Sprite : public DisplayObject {
+ public:
+  struct Sequence {
+    std::string sheetFile;
+    std::vector<int> frames;
+    Millis time = 1000;
+    int loopCount = 0;
+  };
+  Sprite(Stage& stage, Sequence sequence, double width, double height);
+  ~Sprite() override;
+  void play();
+  void pause();
+  bool isPlaying() const { return playing_; }
+  // The sheet frame shown now (counted from 1).
+  int frame() const;
+  void setFrameIndex(size_t index);
+  const Sequence& sequence() const { return sequence_; }
+  double width() const override { return width_; }
+  double height() const override { return height_; }
+  ImageSource source() const { return {Folder::assets, sequence_.sheetFile, frame()}; }
+
+ private:
+  void tick(Millis now);
+  Sequence sequence_;
+  double width_, height_;
+  bool playing_ = false;
+  size_t index_ = 0;
+  Millis startedAt_ = 0;
+  size_t startIndex_ = 0;
+  uint64_t ticker_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// Fits the design canvas into a window with its aspect kept and bars elsewhere,
+// and maps window coordinates back onto the canvas.
+#include "engine/geometry.h"
+
+namespace engine {
+
+struct Letterbox {
+  double scale = 1;
+  double offsetX = 0, offsetY = 0;  // window position of the canvas's top-left corner
+
+  static Letterbox fit(double windowWidth, double windowHeight, double canvasWidth, double canvasHeight);
+  Point toCanvas(double windowX, double windowY) const { return {(windowX - offsetX) / scale, (windowY - offsetY) / scale}; }
+  Point toWindow(double canvasX, double canvasY) const { return {canvasX * scale + offsetX, canvasY * scale + offsetY}; }
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Debug output to the console. Logging carries no behaviour; the program sets the level once.
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace engine::log {
+
+enum class Level { debug = 0, info = 1, warn = 2, error = 3, off = 4 };
+
+void setLevel(Level level);
+Level level();
+bool enabled(Level level);
+// Parses "debug", "info", "warn", "error" or "off".
+bool parseLevel(std::string_view text, Level& out);
+void write(Level level, std::string_view message);
+
+namespace detail {
+template <class... Args>
+void emit(Level lv, const Args&... args) {
+  if (!enabled(lv)) return;
+  std::ostringstream out;
+  (out << ... << args);
+  write(lv, out.str());
+}
+}  // namespace detail
+
+template <class... Args>
+void debug(const Args&... args) { detail::emit(Level::debug, args...); }
+template <class... Args>
+void info(const Args&... args) { detail::emit(Level::info, args...); }
+template <class... Args>
+void warn(const Args&... args) { detail::emit(Level::warn, args...); }
+template <class... Args>
+void error(const Args&... args) { detail::emit(Level::error, args...); }
+
+}  // namespace engine::log

@@ -1,0 +1,90 @@
+#include "engine/stage.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Stage::Stage(Scheduler& scheduler, TextMetrics& textMetrics)
+    : scheduler_(scheduler), textMetrics_(textMetrics), root_(std::make_unique<Group>(*this)) {}
+
+Stage::~Stage() {
+  graveyard_.clear();
+  root_.reset();
+}
+
+void Stage::destroyLater(std::unique_ptr<DisplayObject> object) {
+  if (!object) return;
+  const bool first = graveyard_.empty();
+  graveyard_.push_back(std::move(object));
+  if (first) {
+    std::weak_ptr<bool> alive = alive_;
+    scheduler_.defer([this, alive] {
+      if (!alive.expired()) graveyard_.clear();
+    });
+  }
+}
+
+void Stage::forget(const DisplayObject& object) {
+  std::erase_if(captures_, [&](const auto& entry) { return entry.second.object == &object; });
+}
+
+void Stage::setTouchFocus(DisplayObject* object, int id) {
+  if (object == nullptr) {
+    captures_.erase(id);
+    return;
+  }
+  const Point start = starts_.count(id) != 0 ? starts_[id] : Point{};
+  captures_[id] = {object, start.x, start.y};
+}
+
+DisplayObject* Stage::touchFocus(int id) const {
+  auto it = captures_.find(id);
+  return it == captures_.end() ? nullptr : it->second.object;
+}
+
+void Stage::collectHits(DisplayObject& object, const Affine& parentToCanvas, double x, double y,
+                        std::vector<DisplayObject*>& hits, bool& hitAny) {
+  hitAny = false;
+  if (!object.isVisible()) return;
+  const Affine toCanvas = parentToCanvas * object.localTransform();
+  const Point local = toCanvas.inverse().apply({x, y});
+  if (object.kind() == ObjectKind::container && !object.localBounds().contains(local.x, local.y)) return;
+  if (auto* group = dynamic_cast<Group*>(&object)) {
+    // Top-most children first; the group itself is hit when one of its children is.
+    for (size_t i = group->numChildren(); i-- > 0;) {
+      bool childHit = false;
+      collectHits(group->child(i), toCanvas, x, y, hits, childHit);
+      hitAny = hitAny || childHit;
+    }
+    if (object.kind() == ObjectKind::container) hitAny = true;
+    if (hitAny) hits.push_back(&object);
+    return;
+  }
+  if (object.localBounds().contains(local.x, local.y)) {
+    hits.push_back(&object);
+    hitAny = true;
+  }
+}
+
+void Stage::touch(TouchPhase phase, double x, double y, int id) {
+  if (phase == TouchPhase::began) starts_[id] = {x, y};
+  const Point start = starts_.count(id) != 0 ? starts_[id] : Point{x, y};
+  TouchEvent event{phase, x, y, start.x, start.y, id, nullptr};
+  const bool ends = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
+
+  if (auto it = captures_.find(id); it != captures_.end()) {
+    DisplayObject* holder = it->second.object;
+    if (ends) captures_.erase(it);
+    holder->deliverTouch(event);
+  } else {
+    std::vector<DisplayObject*> hits;
+    bool hitAny = false;
+    collectHits(*root_, Affine{}, x, y, hits, hitAny);
+    for (DisplayObject* object : hits) {
+      if (object->hasTouchListener() && object->deliverTouch(event)) break;
+    }
+  }
+  if (ends) starts_.erase(id);
+}
+
+}  // namespace engine

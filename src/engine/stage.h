@@ -1,0 +1,64 @@
+#pragma once
+// The stage: the root of the display tree on the 1920 x 1080 design canvas, the touch router
+// and the redraw flag. One per program; everything visible hangs under root().
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/scheduler.h"
+
+namespace engine {
+
+class TextMetrics;
+
+class Stage {
+ public:
+  static constexpr double kWidth = 1920;
+  static constexpr double kHeight = 1080;
+
+  Stage(Scheduler& scheduler, TextMetrics& textMetrics);
+  ~Stage();
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  Group& root() { return *root_; }
+  const Group& root() const { return *root_; }
+  Scheduler& scheduler() { return scheduler_; }
+  TextMetrics& textMetrics() { return textMetrics_; }
+
+  // Routes a touch at canvas coordinates: to the capturing object if one holds this touch,
+  // else from the top-most visible object down until a listener claims it.
+  void touch(TouchPhase phase, double x, double y, int id = 0);
+  // Sends every later phase of touch `id` to object alone (nullptr releases).
+  void setTouchFocus(DisplayObject* object, int id = 0);
+  DisplayObject* touchFocus(int id = 0) const;
+
+  // Redraw tracking: any change of the tree marks the stage; the renderer clears it after drawing.
+  void markChanged() { changed_ = true; }
+  bool needsRedraw() const { return changed_ || scheduler_.isAnimating(); }
+  void clearChanged() { changed_ = false; }
+
+  // Keeps a removed object alive until the end of the current scheduler step.
+  void destroyLater(std::unique_ptr<DisplayObject> object);
+  // Called by objects as they are destroyed, so no dangling capture survives them.
+  void forget(const DisplayObject& object);
+
+ private:
+  void collectHits(DisplayObject& object, const Affine& parentToCanvas, double x, double y,
+                   std::vector<DisplayObject*>& hits, bool& hitAny);
+  Scheduler& scheduler_;
+  TextMetrics& textMetrics_;
+  std::unique_ptr<Group> root_;
+  bool changed_ = true;
+  struct Capture {
+    DisplayObject* object;
+    double xStart, yStart;
+  };
+  std::map<int, Capture> captures_;
+  std::map<int, Point> starts_;
+  std::vector<std::unique_ptr<DisplayObject>> graveyard_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace engine

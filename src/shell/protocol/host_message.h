@@ -1,0 +1,13 @@
+#pragma once
+// One message from the host: three texts, as the host dispatched them.
+#include <string>
+
+namespace shell {
+
+struct HostMessage {
+  std::string action;
+  std::string key;
+  std::string data;
+};
+
+}  // namespace shell
