@@ -186,6 +186,7 @@ class Group : public DisplayObject {
   size_t numChildren() const { return children_.size(); }
   DisplayObject& child(size_t index) const { return *children_[index]; }
   const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
+  using DisplayObject::toFront;
   void toFront(DisplayObject& child);
 
   double width() const override { return localBounds().width; }

@@ -99,9 +99,13 @@ void Scheduler::runDeferred() {
 void Scheduler::advance(Millis ms) {
   ++advancing_;
   const Millis target = now_ + std::max<Millis>(0, ms);
-  // Visit every timer's due time in order, so tweens are exact at the moment a timer reads them.
-  while (!timers_.empty() && timers_.front().due <= target) {
-    now_ = timers_.front().due;
+  // Visit every time point on the way in order (timers due, tweens starting or ending), so a
+  // timer sees tweens exactly as they are at its time and chained tweens start on the dot.
+  for (;;) {
+    std::optional<Millis> next = nextTimerAt();
+    if (auto tweenAt = tweens_->nextEventAt(); tweenAt && *tweenAt > now_ && (!next || *tweenAt < *next)) next = tweenAt;
+    if (!next || *next > target) break;
+    now_ = std::max(now_, *next);
     tweens_->step(now_);
     runTickers();
     while (!timers_.empty() && timers_.front().due <= now_) {

@@ -58,6 +58,15 @@ void TweenEngine::cancelAll(const DisplayObject& object) {
   std::erase_if(tweens_, [&object](const Running& r) { return r.object == &object; });
 }
 
+std::optional<Millis> TweenEngine::nextEventAt() const {
+  std::optional<Millis> next;
+  for (const auto& t : tweens_) {
+    const Millis at = t.started ? t.start + t.time : t.start;
+    if (!next || at < *next) next = at;
+  }
+  return next;
+}
+
 void TweenEngine::step(Millis now) {
   // Completions may start or cancel tweens, so work from ids rather than positions.
   std::vector<uint64_t> ids;

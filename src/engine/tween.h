@@ -4,6 +4,7 @@
 // property, starting from the current value. A cancelled or superseded tween never completes.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/easing.h"
@@ -55,6 +56,8 @@ class TweenEngine {
   void cancelAll(const DisplayObject& object);
   // Applies every tween at time now, completing those that reached their end.
   void step(Millis now);
+  // The next time a tween starts or ends, so the clock can stop there exactly.
+  std::optional<Millis> nextEventAt() const;
   bool empty() const { return tweens_.empty(); }
   size_t size() const { return tweens_.size(); }
 

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.h"
+#include "engine/letterbox.h"
+#include "engine/scene_dump.h"
+#include "support/stage_fixture.h"
+
+using engine::Group;
+using engine::Rect;
+
+class DisplayTest : public testing_support::StageTest {};
+
+TEST_F(DisplayTest, OpacityMultipliesAndVisibilityInheritsDownTheTree) {
+  auto* outer = root().add<Group>();
+  auto* inner = outer->add<Group>();
+  auto* box = inner->add<Rect>(10, 10);
+  outer->setAlpha(0.5);
+  inner->setAlpha(0.5);
+  box->setAlpha(0.8);
+  EXPECT_DOUBLE_EQ(box->worldAlpha(), 0.2);
+  outer->setVisible(false);
+  EXPECT_FALSE(box->isVisibleInTree());
+}
+
+TEST_F(DisplayTest, TransformsComposeScaleRotationAndFlip) {
+  auto* group = root().add<Group>();
+  group->setPosition(100, 50);
+  group->setScale(2);
+  auto* box = group->add<Rect>(10, 10);
+  box->setPosition(10, 0);
+  box->setXScale(-1);  // a negative scale flips
+  const auto p = box->worldTransform().apply({5, 5});
+  EXPECT_DOUBLE_EQ(p.x, 100 + 2 * (10 - 5));
+  EXPECT_DOUBLE_EQ(p.y, 50 + 2 * 5);
+  group->setRotation(90);
+  const auto q = box->worldTransform().apply({0, 0});
+  EXPECT_NEAR(q.x, 100, 1e-9);
+  EXPECT_NEAR(q.y, 50 + 20, 1e-9);
+}
+
+TEST_F(DisplayTest, AnchorsPlaceTheBoxAndGroupsBoundTheirChildren) {
+  auto* group = root().add<Group>();
+  auto* a = group->add<Rect>(100, 40);
+  a->setAnchor(0, 0);
+  auto* b = group->add<Rect>(20, 20);  // centred on its position
+  b->setPosition(200, 0);
+  EXPECT_EQ(a->localBounds().x, 0);
+  EXPECT_EQ(b->localBounds().x, -10);
+  const auto bounds = group->localBounds();
+  EXPECT_EQ(bounds.x, 0);
+  EXPECT_EQ(bounds.y, -10);
+  EXPECT_EQ(bounds.width, 210);
+  EXPECT_EQ(bounds.height, 50);
+}
+
+TEST_F(DisplayTest, ToFrontAndRemoveKeepTheTreeConsistent) {
+  auto* a = root().add<Rect>(1, 1);
+  auto* b = root().add<Rect>(1, 1);
+  a->setName("a");
+  b->setName("b");
+  a->toFront();
+  EXPECT_EQ(root().child(1).name(), "a");
+  a->removeSelf();
+  ASSERT_EQ(root().numChildren(), 1u);
+  EXPECT_EQ(root().child(0).name(), "b");
+  advance(0);  // frees the removed object
+}
+
+TEST_F(DisplayTest, ChangesMarkTheStageAndUnchangedValuesDoNot) {
+  auto* box = root().add<Rect>(1, 1);
+  stage.clearChanged();
+  box->setX(0);
+  EXPECT_FALSE(stage.needsRedraw());
+  box->setX(3);
+  EXPECT_TRUE(stage.needsRedraw());
+  stage.clearChanged();
+  box->tweenTo({{engine::TweenProperty::alpha, 0}}, {.time = 100});
+  EXPECT_TRUE(stage.needsRedraw());  // running tweens keep frames coming
+  advance(100);
+  stage.clearChanged();
+  EXPECT_FALSE(stage.needsRedraw());
+}
+
+TEST_F(DisplayTest, SpritePlaysItsSequenceOnTheClock) {
+  auto* sprite = root().add<engine::Sprite>(engine::Sprite::Sequence{"sheet.png", {4, 5, 6}, 300, 1}, 10, 10);
+  sprite->play();
+  EXPECT_EQ(sprite->frame(), 4);
+  advance(100);
+  EXPECT_EQ(sprite->frame(), 5);
+  advance(100);
+  EXPECT_EQ(sprite->frame(), 6);
+  advance(500);
+  EXPECT_EQ(sprite->frame(), 6);  // one loop only
+  EXPECT_FALSE(sprite->isPlaying());
+}
+
+TEST_F(DisplayTest, SceneDumpListsEveryObject) {
+  auto* group = root().add<Group>();
+  group->setName("tile");
+  group->add<engine::Text>("Hello", engine::TextStyle{.fontSize = 20});
+  group->add<engine::Image>(engine::ImageSource{engine::Folder::assets, "cellLayout.png", 7}, 30, 40);
+  const auto dump = nlohmann::json::parse(engine::dumpScene(root()));
+  const auto& tile = dump["children"][0];
+  EXPECT_EQ(tile["name"], "tile");
+  EXPECT_EQ(tile["children"][0]["kind"], "text");
+  EXPECT_EQ(tile["children"][0]["text"], "Hello");
+  EXPECT_EQ(tile["children"][1]["image"], "cellLayout.png");
+  EXPECT_EQ(tile["children"][1]["frame"], 7);
+  EXPECT_EQ(tile["children"][1]["width"], 30);
+  for (const char* field : {"x", "y", "xScale", "yScale", "rotation", "alpha", "isVisible", "height"}) {
+    EXPECT_TRUE(tile.contains(field)) << field;
+  }
+}
+
+struct LetterboxCase {
+  double windowW, windowH;
+  double scale, offsetX, offsetY;
+};
+
+TEST(Letterbox, FitsTheCanvasAndMapsBack) {
+  const LetterboxCase cases[] = {
+      {1920, 1080, 1, 0, 0},
+      {1280, 720, 2.0 / 3, 0, 0},
+      {1000, 1000, 1000.0 / 1920, 0, (1000 - 1080 * 1000.0 / 1920) / 2},  // bars above and below
+      {2000, 1080, 1, 40, 0},                                             // bars left and right
+  };
+  for (const auto& c : cases) {
+    const auto box = engine::Letterbox::fit(c.windowW, c.windowH, 1920, 1080);
+    EXPECT_DOUBLE_EQ(box.scale, c.scale);
+    EXPECT_NEAR(box.offsetX, c.offsetX, 1e-9);
+    EXPECT_NEAR(box.offsetY, c.offsetY, 1e-9);
+    const auto p = box.toCanvas(box.toWindow(960, 540).x, box.toWindow(960, 540).y);
+    EXPECT_NEAR(p.x, 960, 1e-9);
+    EXPECT_NEAR(p.y, 540, 1e-9);
+  }
+  const auto bars = engine::Letterbox::fit(2000, 1080, 1920, 1080);
+  EXPECT_DOUBLE_EQ(bars.toCanvas(40, 0).x, 0);
+  EXPECT_DOUBLE_EQ(bars.toCanvas(20, 0).x, -20);  // inside the bar: outside the canvas
+}

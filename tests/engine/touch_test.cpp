@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "support/stage_fixture.h"
+
+using engine::Container;
+using engine::Group;
+using engine::Rect;
+using engine::TouchEvent;
+using engine::TouchPhase;
+
+class TouchTest : public testing_support::StageTest {
+ protected:
+  std::vector<std::string> log;
+
+  // A 100 x 100 square at (x, y), top-left anchored, whose listener logs and claims as told.
+  Rect* square(Group& parent, const std::string& name, double x, double y, bool claims) {
+    auto* r = parent.add<Rect>(100, 100);
+    r->setAnchor(0, 0);
+    r->setPosition(x, y);
+    r->setTouchListener([this, name, claims](const TouchEvent& e) {
+      log.push_back(name + ":" + std::to_string(static_cast<int>(e.phase)));
+      return claims;
+    });
+    return r;
+  }
+};
+
+TEST_F(TouchTest, TopMostClaimingListenerStopsTheTouch) {
+  square(root(), "below", 0, 0, true);
+  square(root(), "above", 50, 50, true);
+  stage.touch(TouchPhase::began, 75, 75);
+  EXPECT_EQ(log, (std::vector<std::string>{"above:0"}));
+}
+
+TEST_F(TouchTest, UnclaimedTouchPassesToTheObjectsBeneathAndTheirGroups) {
+  auto* group = root().add<Group>();
+  square(root(), "bottom", 0, 0, true);
+  group->toFront();
+  square(*group, "passive", 0, 0, false);
+  group->setTouchListener([this](const TouchEvent&) {
+    log.push_back("group");
+    return false;
+  });
+  stage.touch(TouchPhase::began, 10, 10);
+  EXPECT_EQ(log, (std::vector<std::string>{"passive:0", "group", "bottom:0"}));
+}
+
+TEST_F(TouchTest, InvisibleObjectsAndClippedAreasAreNotHit) {
+  auto* hidden = square(root(), "hidden", 0, 0, true);
+  hidden->setVisible(false);
+  auto* clip = root().add<Container>(50, 50);
+  clip->setPosition(25, 25);  // clips to 0..50
+  square(*clip, "clipped", -25, -25, true);  // 0..100 in canvas, visible only in 0..50
+  stage.touch(TouchPhase::began, 80, 80);
+  EXPECT_TRUE(log.empty());
+  stage.touch(TouchPhase::began, 40, 40);
+  EXPECT_EQ(log, (std::vector<std::string>{"clipped:0"}));
+}
+
+TEST_F(TouchTest, CapturedTouchGoesToTheHolderAloneUntilReleasedOrEnded) {
+  auto* left = square(root(), "left", 0, 0, true);
+  square(root(), "right", 200, 0, true);
+  stage.touch(TouchPhase::began, 10, 10);
+  stage.setTouchFocus(left);
+  stage.touch(TouchPhase::moved, 250, 10);  // over "right", still to "left"
+  stage.touch(TouchPhase::ended, 250, 10);
+  stage.touch(TouchPhase::began, 250, 10);  // the capture ended with the touch
+  EXPECT_EQ(log, (std::vector<std::string>{"left:0", "left:1", "left:2", "right:0"}));
+  EXPECT_EQ(stage.touchFocus(), nullptr);
+}
+
+TEST_F(TouchTest, EventsCarryTheStartingPointAndCaptureIsDroppedWithItsObject) {
+  auto* r = root().add<Rect>(100, 100);
+  r->setAnchor(0, 0);
+  double startX = -1;
+  r->setTouchListener([&](const TouchEvent& e) {
+    startX = e.xStart;
+    return true;
+  });
+  stage.touch(TouchPhase::began, 10, 10);
+  stage.touch(TouchPhase::moved, 30, 10);
+  EXPECT_EQ(startX, 10);
+  stage.setTouchFocus(r);
+  r->removeSelf();
+  EXPECT_EQ(stage.touchFocus(), nullptr);
+  stage.touch(TouchPhase::ended, 30, 10);  // must not reach the removed object
+  advance(0);
+}
