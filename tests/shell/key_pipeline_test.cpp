@@ -1,0 +1,148 @@
+#include "shell/key_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using shell::KeyPipeline;
+using widgets::FocusComponent;
+using widgets::KeyEvent;
+
+namespace {
+
+// A component that records the keys it receives, with the time of each.
+struct Recorder : FocusComponent {
+  engine::Scheduler* clock = nullptr;
+  std::vector<std::string> keys;
+  std::vector<engine::Millis> times;
+  void onKeyEvent(const KeyEvent& e) override {
+    keys.push_back(e.value);
+    times.push_back(clock->now());
+  }
+};
+
+constexpr int kPress = 0, kRelease = 1;
+constexpr int kLeft = 21, kDown = 20, kEnter = 66, kButtonA = 96, kX = 99, kY = 100, kBack = 4;
+
+class KeyPipelineTest : public ::testing::Test {
+ protected:
+  engine::Scheduler clock;
+  // In priority order: device manager, no-space warning, game detail, tab strip, ...
+  Recorder deviceManager, warning, gameDetail, tabStrip, flipper;
+  bool initReady = true, transition = false;
+  int userCentre = 0, deviceManagerOpened = 0;
+  KeyPipeline keys{clock, {
+      .keysOpen = [this] { return initReady && !transition; },
+      .userCentre = [this] { ++userCentre; },
+      .deviceManagerFocused = [this] { return deviceManager.isOnFocus; },
+      .openDeviceManager = [this] { ++deviceManagerOpened; },
+      .gameDetailFocused = [this] { return gameDetail.isOnFocus; },
+      .priority = [this] { return std::vector<FocusComponent*>{&deviceManager, &warning, &gameDetail, nullptr, &tabStrip, &flipper}; },
+  }};
+
+  void SetUp() override {
+    for (Recorder* r : {&deviceManager, &warning, &gameDetail, &tabStrip, &flipper}) r->clock = &clock;
+    tabStrip.isOnFocus = true;
+  }
+  void tap(int code) {
+    keys.hostKeyEvent(kPress, code);
+    keys.hostKeyEvent(kRelease, code);
+  }
+};
+
+}  // namespace
+
+TEST(KeyCodeTable, NamesAndroidCodes) {
+  const std::pair<int, const char*> table[] = {{4, "back"},   {19, "up"},    {20, "down"},  {21, "left"},
+                                               {22, "right"}, {23, "enter"}, {66, "enter"}, {96, "enter"},
+                                               {97, "back"},  {99, "button_x"}, {100, "button_y"}};
+  for (const auto& [code, name] : table) EXPECT_EQ(shell::keyNameForCode(code), name) << code;
+  EXPECT_FALSE(shell::keyNameForCode(98));
+  EXPECT_FALSE(shell::keyNameForCode(-1));
+}
+
+TEST_F(KeyPipelineTest, HeldDirectionRepeatsOnTheScheduleAndAnyReleaseEndsIt) {
+  keys.hostKeyEvent(kPress, kDown);
+  clock.advance(1500);
+  EXPECT_EQ(tabStrip.times, (std::vector<engine::Millis>{0, 600, 1000, 1200, 1400}));
+  keys.hostKeyEvent(kPress, kLeft);  // another direction while one repeats: dropped
+  keys.hostKeyEvent(kRelease, kLeft);  // releasing any key ends the repeat
+  clock.advance(2000);
+  EXPECT_EQ(tabStrip.keys, std::vector<std::string>(5, "down"));
+}
+
+TEST_F(KeyPipelineTest, ShortTapActsOnce) {
+  keys.hostKeyEvent(kPress, kLeft);
+  clock.advance(599);
+  keys.hostKeyEvent(kRelease, kLeft);
+  clock.advance(2000);
+  EXPECT_EQ(tabStrip.keys, (std::vector<std::string>{"left"}));
+}
+
+TEST_F(KeyPipelineTest, EnterIsBlockedForASecondWhileTheGameDetailHasTheFocus) {
+  tabStrip.isOnFocus = false;
+  gameDetail.isOnFocus = true;  // as when the first enter has just opened a detail
+  tap(kButtonA);
+  clock.advance(300);
+  tap(kEnter);  // dropped
+  clock.advance(700);
+  tap(kEnter);  // 1000 ms after the first: reaches the detail
+  EXPECT_EQ(gameDetail.times, (std::vector<engine::Millis>{0, 1000}));
+}
+
+TEST_F(KeyPipelineTest, EnterIsNeverRepeatedNorBlockedElsewhere) {
+  keys.hostKeyEvent(kPress, kEnter);
+  clock.advance(3000);
+  keys.hostKeyEvent(kRelease, kEnter);
+  tap(kEnter);
+  EXPECT_EQ(tabStrip.keys, (std::vector<std::string>{"enter", "enter"}));
+}
+
+TEST_F(KeyPipelineTest, XAndYActGloballyAndNeverReachComponents) {
+  tap(kX);
+  tap(kY);
+  EXPECT_EQ(userCentre, 1);
+  EXPECT_EQ(deviceManagerOpened, 1);
+  deviceManager.isOnFocus = true;
+  tap(kY);  // the device manager is already open
+  tap(kX);  // the user centre works whoever has the focus
+  EXPECT_EQ(deviceManagerOpened, 1);
+  EXPECT_EQ(userCentre, 2);
+  EXPECT_TRUE(tabStrip.keys.empty());
+  EXPECT_TRUE(deviceManager.keys.empty());
+}
+
+TEST_F(KeyPipelineTest, FirstFocusedComponentInPriorityOrderGetsTheKey) {
+  flipper.isOnFocus = true;
+  gameDetail.isOnFocus = true;
+  warning.isOnFocus = true;
+  tap(kBack);
+  EXPECT_EQ(warning.keys, (std::vector<std::string>{"back"}));
+  warning.isOnFocus = false;
+  tap(kBack);
+  EXPECT_EQ(gameDetail.keys, (std::vector<std::string>{"back"}));
+  gameDetail.isOnFocus = false;
+  tap(kBack);
+  EXPECT_EQ(tabStrip.keys, (std::vector<std::string>{"back"}));
+  EXPECT_TRUE(flipper.keys.empty());
+  tap(98);  // an unmapped code arrives as a key without a name
+  EXPECT_EQ(tabStrip.keys.back(), "");
+}
+
+TEST_F(KeyPipelineTest, GateDropsEveryKeyButTheRepeatKeepsRunning) {
+  transition = true;
+  keys.hostKeyEvent(kPress, kDown);
+  tap(kX);
+  tap(kY);
+  clock.advance(700);
+  EXPECT_TRUE(tabStrip.keys.empty());
+  EXPECT_EQ(userCentre + deviceManagerOpened, 0);
+  keys.hostKeyEvent(kPress, kDown);  // the release from tap(kY) ended the repeat; start again
+  transition = false;
+  clock.advance(600);
+  EXPECT_EQ(tabStrip.times, (std::vector<engine::Millis>{1300}));
+  initReady = false;
+  clock.advance(400);
+  EXPECT_EQ(tabStrip.keys.size(), 1u);
+}
