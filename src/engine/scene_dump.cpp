@@ -15,8 +15,8 @@ double tidy(double v) {
   return r == 0 ? 0 : r;
 }
 
-nlohmann::json dumpObject(const DisplayObject& object) {
-  nlohmann::json out;
+nlohmann::ordered_json dumpObject(const DisplayObject& object) {
+  nlohmann::ordered_json out;
   out["kind"] = object.kindName();
   if (!object.name().empty()) out["name"] = object.name();
   out["x"] = tidy(object.x());
@@ -48,7 +48,7 @@ nlohmann::json dumpObject(const DisplayObject& object) {
       break;
   }
   if (auto* group = dynamic_cast<const Group*>(&object)) {
-    auto children = nlohmann::json::array();
+    auto children = nlohmann::ordered_json::array();
     for (const auto& child : group->children()) children.push_back(dumpObject(*child));
     out["children"] = std::move(children);
   }

@@ -59,10 +59,10 @@ TEST_F(StdioBridgeTest, MessagesAndRepliesComeOutInOrder) {
   });
   EXPECT_EQ(written, (std::vector<std::string>{
                          R"({"message":"{'action':'echo','key':'','data':''}"})",
-                         R"({"now":250,"reply":"advance"})",
+                         R"({"reply":"advance","now":250})",
                          R"({"message":"{'action':'echo','key':'','data':''}"})",
-                         R"({"focus":{"pageSelector":true},"reply":"dump","tree":{"children":[],"kind":"group"}})",
-                         R"({"path":"/tmp/x.png","reply":"screenshot"})",
+                         R"({"reply":"dump","tree":{"kind":"group","children":[]},"focus":{"pageSelector":true}})",
+                         R"({"reply":"screenshot","path":"/tmp/x.png"})",
                      }));
   EXPECT_EQ(target.log[0], "deliver java_app_status|product_language|CHN");
   EXPECT_EQ(target.log[1], "deliver a||");  // a missing key or data is ""

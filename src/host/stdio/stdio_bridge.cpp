@@ -9,6 +9,8 @@
 namespace host::stdio {
 
 using nlohmann::json;
+// Replies keep their members in the order documented.
+using ordered = nlohmann::ordered_json;
 
 namespace {
 constexpr size_t kMaxLine = 4 * 1024 * 1024;
@@ -44,11 +46,11 @@ void StdioBridge::writeLine(const std::string& line) {
 }
 
 void StdioBridge::send(const std::string& text) {
-  writeLine(json{{"message", text}}.dump(-1, ' ', false, json::error_handler_t::replace));
+  writeLine(ordered{{"message", text}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void StdioBridge::error(const std::string& what) {
-  writeLine(json{{"error", what}}.dump(-1, ' ', false, json::error_handler_t::replace));
+  writeLine(ordered{{"error", what}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, AutomationTarget& target) {
@@ -85,7 +87,7 @@ StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, Automation
       return Outcome::handled;
     }
     const int64_t now = target.advance(ms->get<int64_t>());
-    writeLine(json{{"reply", "advance"}, {"now", now}}.dump());
+    writeLine(ordered{{"reply", "advance"}, {"now", now}}.dump());
   } else if (cmd == "touch") {
     const auto phase = doc.contains("phase") && doc["phase"].is_string() ? phaseNamed(doc["phase"]) : std::nullopt;
     if (!phase || !doc.contains("x") || !doc["x"].is_number() || !doc.contains("y") || !doc["y"].is_number()) {
@@ -94,9 +96,9 @@ StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, Automation
     }
     target.touch(*phase, doc["x"].get<double>(), doc["y"].get<double>());
   } else if (cmd == "dump") {
-    const json tree = json::parse(target.sceneJson(), nullptr, false);
-    const json focus = json::parse(target.focusJson(), nullptr, false);
-    writeLine(json{{"reply", "dump"}, {"tree", tree}, {"focus", focus}}.dump(-1, ' ', false, json::error_handler_t::replace));
+    const ordered tree = ordered::parse(target.sceneJson(), nullptr, false);
+    const ordered focus = ordered::parse(target.focusJson(), nullptr, false);
+    writeLine(ordered{{"reply", "dump"}, {"tree", tree}, {"focus", focus}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   } else if (cmd == "screenshot") {
     if (!doc.contains("path") || !doc["path"].is_string() || doc["path"].get<std::string>().empty()) {
       error("screenshot needs a path");
@@ -107,7 +109,7 @@ StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, Automation
       error("screenshot failed: " + path);
       return Outcome::handled;
     }
-    writeLine(json{{"reply", "screenshot"}, {"path", path}}.dump(-1, ' ', false, json::error_handler_t::replace));
+    writeLine(ordered{{"reply", "screenshot"}, {"path", path}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   } else if (cmd == "quit") {
     return Outcome::quit;
   } else {
