@@ -1,0 +1,44 @@
+#pragma once
+// Opening and closing of overlay screens: a 300 ms fade and zoom of the screen's outer view,
+// during which keys are dropped. One opening slot and one closing slot; a screen opened while
+// it closes (or closed while it opens) takes over from where the other transition left it;
+// a second screen's transition ends the first one's at once.
+#include <functional>
+
+#include "engine/tween.h"
+#include "widgets/pop_up_window.h"
+
+namespace shell {
+
+class ScreenTransitions {
+ public:
+  static constexpr engine::Millis kDuration = 300;
+  static constexpr double kClosedScale = 0.5;
+
+  // Fades the screen in (growing back to full size if it was closed), giving it the focus.
+  void loadLayoutAnimation(widgets::popUpWindow& screen);
+  // Takes the focus away and fades the screen out while it shrinks to half size, then hides it.
+  void backLayoutAnimation(widgets::popUpWindow& screen);
+  // True while a transition runs: the key gate.
+  bool isTransAni() const { return isTransAni_; }
+
+ private:
+  struct Slot {
+    widgets::popUpWindow* screen = nullptr;
+    engine::TweenHandle tween;
+    void clear() {
+      tween.cancel();
+      screen = nullptr;
+    }
+  };
+  void endOpening();
+  void endClosing();
+  // A transition replaced by one of another screen ends at once, so every screen ends open or hidden.
+  void finishOpening();
+  void finishClosing();
+
+  Slot opening_, closing_;
+  bool isTransAni_ = false;
+};
+
+}  // namespace shell
