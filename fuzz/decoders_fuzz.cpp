@@ -1,0 +1,74 @@
+// Fuzz target for everything that reads host payloads: every decoder of
+// src/shell/protocol/decoders.h gets the same input, and every text that comes out must be
+// valid UTF-8. Not part of the default build (it needs clang with libFuzzer). Build and run:
+//
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
+//     fuzz/decoders_fuzz.cpp src/shell/protocol/decoders.cpp src/shell/protocol/utf8.cpp \
+//     src/engine/log.cpp -o build/decoders_fuzz
+//   mkdir -p build/fuzz_corpus && build/decoders_fuzz -max_len=4096 build/fuzz_corpus
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "shell/protocol/decoders.h"
+#include "shell/protocol/utf8.h"
+
+namespace {
+
+void expectValid(std::string_view text) {
+  if (!shell::isValidUtf8(text)) std::abort();
+}
+
+void expectValid(const shell::GameList& games) {
+  for (const auto& game : games) {
+    expectValid(game.appId);
+    expectValid(game.name);
+    if (game.background) expectValid(*game.background);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  using namespace shell;
+  if (auto info = decodeUserInfo(data)) expectValid(info->name);
+  (void)decodeLoginProgress(data);
+  if (auto language = decodeLanguage(data)) expectValid(*language);
+  if (auto pads = decodeGamepadList(data)) {
+    for (const auto& pad : *pads) expectValid(pad.name);
+  }
+  (void)decodeRootAccess(data);
+  if (auto message = decodeGamepadMessage(data)) expectValid(*message);
+  (void)decodeImeReady(data);
+  if (auto games = decodeMyGames(data)) expectValid(games->installed);
+  if (auto games = decodeGameList(data)) expectValid(*games);
+  if (auto cells = decodeLayout(data)) {
+    for (const auto& cell : *cells) {
+      expectValid(cell.caption);
+      if (cell.cell && (cell.cell->left > cell.cell->right || cell.cell->top > cell.cell->bottom)) std::abort();
+    }
+  }
+  if (auto page = decodeTopListPage(data)) expectValid(page->games);
+  if (auto page = decodeCategoryPage(data)) {
+    for (const auto& [id, games] : page->games) {
+      expectValid(id);
+      expectValid(games);
+    }
+  }
+  (void)decodePlatforms(data);
+  (void)decodeTopics(data);
+  if (auto topic = decodeTopicResult(data)) expectValid(topic->games);
+  if (auto search = decodeSearchResult(data)) expectValid(search->games);
+  if (auto image = decodeImageReply(data)) expectValid(image->path);
+  if (auto detail = decodeDetail(data); detail && detail->detail) expectValid(detail->detail->appDescription);
+  if (auto guess = decodeGuess(data)) expectValid(guess->games);
+  (void)decodeDeviceStatus(data);
+  (void)decodeStorages(data);
+  (void)decodeLoading(data);
+  (void)decodeGamepadKey(data);
+  if (auto status = decodeDownloadStatus(data)) expectValid(status->downloadSpeed);
+  expectValid(repairUtf8(data));
+  return 0;
+}

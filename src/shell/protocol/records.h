@@ -1,0 +1,313 @@
+#pragma once
+// Typed records of the host's payloads, as the decoders (decoders.h) produce them, and the image
+// request and receipt that travel out and come back. Standard types only: no JSON library here.
+//
+// Conventions shared by every record:
+// - Texts are valid UTF-8 (the decoders repair anything else). A text field the host left out
+//   reads as the empty text; a JSON number sent where a text is expected reads as its text form,
+//   so that an id sent as 611 and as "611" compare equal.
+// - Fields the host may leave out, where the difference matters to a screen, are std::optional.
+// - A field that must be a real JSON number (compared with numeric codes) is std::optional<int>
+//   or similar: a numeric *text* there does not count and leaves it empty.
+// - Counts and page numbers that may come as a number or as a numeric text are HostNumber, which
+//   keeps which of the two forms arrived.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace shell {
+
+// A count or page number sent either as a JSON number or as a text holding one ("3").
+// Both forms read as the same value; `sentAsText` tells them apart for the few readers that take
+// only real numbers (the splash ends on the number 110, not on the text "110").
+struct HostNumber {
+  double value = 0;
+  bool sentAsText = false;
+
+  // The value as a whole number, when it is one.
+  std::optional<int> whole() const;
+  friend bool operator==(const HostNumber&, const HostNumber&) = default;
+};
+
+// Game state codes shared by `app_state` and `state_code`.
+enum class GameState : int {
+  notDownloaded = 0,
+  waiting = 1,
+  preparing = 2,
+  downloading = 3,
+  paused = 4,
+  unpacking = 5,
+  downloaded = 6,  // waiting to be installed
+  installed = 7,
+  updateAvailable = 8,
+  installing = 9,
+};
+
+// A cell rectangle on a page grid, counted from 1, both ends included.
+struct CellRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  friend bool operator==(const CellRect&, const CellRect&) = default;
+};
+
+// One cell of a server-designed page (decoded LayoutStruct). All fields are texts as sent.
+struct CellDesc {
+  std::optional<CellRect> cell;  // from struct_position; empty when it is not four whole numbers
+  std::string icon1;             // struct_display: large image address
+  std::string icon2;             // struct_icon: small image address
+  std::string icon3;             // struct_background: wide image address
+  std::string caption;           // struct_name
+  std::string platform;          // struct_platform
+  std::string ctrlType;          // struct_ctrltype: "a", "s", "as", "sa", "a,s", "s,a" or ""
+  std::string isNew;             // struct_new (same text as newCount)
+  std::string newCount;          // struct_new
+  std::string downloads;         // struct_app_count
+  std::string gameCount;         // struct_count
+  std::string appId;             // app_id ("0" when the cell is not a game)
+  std::string structId;          // struct_id
+  std::string onClick;           // struct_onclick: "game_detail", "topic", "remote_more", ...
+  friend bool operator==(const CellDesc&, const CellDesc&) = default;
+};
+
+// One element of the platform list.
+struct PlatformDesc {
+  std::optional<CellRect> cell;  // struct_position
+  std::string platformId;        // struct_name_id: the platform's code name
+  std::string caption;           // struct_name
+  std::string games;             // struct_app_count, shown unchanged
+  std::string newGames;          // struct_new
+  std::string onClick;           // struct_id: the platform id later requests carry
+  friend bool operator==(const PlatformDesc&, const PlatformDesc&) = default;
+};
+
+// One search topic.
+struct TopicDesc {
+  std::string caption;           // struct_name
+  std::optional<CellRect> cell;  // struct_position
+  std::string structId;          // struct_id
+  std::string onClick;           // struct_onclick ("search" for a search topic)
+  friend bool operator==(const TopicDesc&, const TopicDesc&) = default;
+};
+
+// One game of a result list. Each list reader uses its own subset of the fields.
+struct GameEntry {
+  std::string appId;                             // app_id
+  std::string name;                              // struct_name
+  std::optional<std::string> background;         // struct_background, backslashes removed
+  std::optional<std::string> icon;               // struct_icon (search results' poster)
+  std::string platform;                          // struct_platform
+  std::string ctrlType;                          // struct_ctrltype
+  std::string onClick;                           // struct_onclick
+  std::optional<HostNumber> position;            // struct_position: place in the list, from 1
+  std::optional<std::string> downloadCount;      // struct_download_cnt
+  std::string appCount;                          // struct_app_count
+  std::optional<int> appState;                   // app_state: GameState code, a JSON number
+  std::optional<std::string> downloadProgress;   // app_download_progress: "<whole number>%"
+  friend bool operator==(const GameEntry&, const GameEntry&) = default;
+};
+
+using GameList = std::vector<GameEntry>;
+
+// The detail of one game.
+struct GameDetail {
+  std::string appId;
+  std::string appName;
+  std::string appType;
+  std::string appSize;
+  std::string appDownload;                      // number of downloads, as text
+  std::string appLastModify;                    // date and time; screens show the first 10 chars
+  std::string appLanguage;
+  std::string appVersion;
+  std::string appDescription;
+  std::optional<int> appState;                  // GameState code, a JSON number
+  std::optional<std::string> appDownloadProgress;  // "<whole number>%"
+  std::string appCtrlType;
+  std::string appPlatform;
+  std::string appIcon;                          // poster address
+  std::string appVideoIcon;                     // video poster address, "" when none
+  std::string appVideoUrl;                      // preview video address
+  friend bool operator==(const GameDetail&, const GameDetail&) = default;
+};
+
+// The detail reply: a detail when the host's state was "ok", none for a failure (the screen
+// shows its error text).
+struct DetailReply {
+  std::optional<GameDetail> detail;
+  friend bool operator==(const DetailReply&, const DetailReply&) = default;
+};
+
+// The guess-you-like list of a game detail.
+struct GuessReply {
+  std::string appId;                  // the game whose detail the guesses belong to
+  std::optional<HostNumber> pageCount;
+  GameList games;
+  friend bool operator==(const GuessReply&, const GuessReply&) = default;
+};
+
+// A change of one game's download, unpacking or install state ("game_download").
+struct DownloadStatus {
+  std::string appId;
+  std::optional<HostNumber> stateCode;          // GameState code, number or numeric text
+  std::optional<std::string> downloadProgress;  // "<whole number>%"
+  std::string downloadSpeed;                    // shown as it comes
+  std::optional<std::string> dzipProgress;      // unpacking progress, "<whole number>%"
+  std::optional<int> errorState;                // 10 no space to download, 11 no space to unpack
+  std::string needSpace;                        // need_Space: the space needed, as worded
+  friend bool operator==(const DownloadStatus&, const DownloadStatus&) = default;
+};
+
+// Error codes of DownloadStatus::errorState.
+inline constexpr int kErrorNoSpaceToDownload = 10;
+inline constexpr int kErrorNoSpaceToUnpack = 11;
+
+// A gamepad, connected or found by a search.
+struct GamepadInfo {
+  std::string name;                 // gamepad_name
+  std::optional<std::int64_t> id;   // gamepad_id, a JSON whole number
+  std::string address;              // gamepad_address
+  std::optional<int> state;         // gamepad_state (scan results): 20 found ... 24 failed
+  friend bool operator==(const GamepadInfo&, const GamepadInfo&) = default;
+};
+
+// States of GamepadInfo::state.
+enum class GamepadState : int { found = 20, connecting = 21, connected = 22, pairing = 23, failed = 24 };
+
+// The device settings and status. A switch is off exactly when the host sent the text "0";
+// any other value, a missing one included, is on.
+struct DeviceStatus {
+  bool autoSetting = true;
+  bool takeoverMode = true;
+  bool gamepadAssistant = true;
+  bool supportMouse = true;
+  bool supportTouch = true;
+  bool wifiConnect = true;
+  bool usbConnect = true;
+  bool bluetoothConnect = true;
+  std::string versionName;
+  std::string storagePath;  // name of the storage in use
+  std::string aboutUs;
+  // The connected gamepads; empty when the host left the field out, which keeps the shown
+  // gamepad list and count as they were.
+  std::optional<std::vector<GamepadInfo>> connectedDevice;
+  friend bool operator==(const DeviceStatus&, const DeviceStatus&) = default;
+};
+
+// A storage that downloads can go to.
+struct StorageInfo {
+  std::string storageId;
+  std::string storageName;
+  std::string selectState;  // "1" marks the storage in use
+  std::string freeSpace;    // shown as worded
+  bool inUse() const { return selectState == "1"; }
+  friend bool operator==(const StorageInfo&, const StorageInfo&) = default;
+};
+
+// The receipt of one image request, echoed unchanged by the host with the stored file.
+// Every field keeps its JSON type on the way out and back: buttonId is a number (a tile's index)
+// or, for the game detail's two images, the game id text.
+struct ImageReceipt {
+  std::string action = "loadImage";
+  std::variant<std::int64_t, std::string> buttonId;
+  std::string scene;                    // the requesting panel's tag
+  std::optional<std::string> structId;  // only from the category screen: the category shown
+  friend bool operator==(const ImageReceipt&, const ImageReceipt&) = default;
+};
+
+// One entry of an image request list.
+struct ImageRequest {
+  std::string request;  // the image address, with the panel's size suffix
+  ImageReceipt receipt;
+  friend bool operator==(const ImageRequest&, const ImageRequest&) = default;
+};
+
+// A stored image (only replies whose state is "ok" are decoded).
+struct ImageReply {
+  ImageReceipt receipt;
+  std::string path;  // file name, relative to the documents folder
+  friend bool operator==(const ImageReply&, const ImageReply&) = default;
+};
+
+// Login state of the user centre.
+enum class UserState { loggedIn, loggedOut };
+
+struct UserInfo {
+  UserState state = UserState::loggedOut;
+  std::string name;  // user_name: caption of the user button
+  std::string icon;  // user_icon: "icon<0..19>", maybe with the prefix "tolvane_"
+  friend bool operator==(const UserInfo&, const UserInfo&) = default;
+};
+
+// Start-up progress, 0 to 110; the number 110 ends start-up.
+struct LoginProgress {
+  HostNumber progress;
+  // True only for the JSON number 110 (a text "110" does not end start-up).
+  bool endsStartup() const { return !progress.sentAsText && progress.value == 110; }
+  friend bool operator==(const LoginProgress&, const LoginProgress&) = default;
+};
+
+// The installed games and the counts of pending work (only "ok" replies are decoded).
+struct MyGames {
+  GameList installed;
+  std::optional<HostNumber> toBeUpdateCount;
+  std::optional<HostNumber> toBeInstalledCount;
+  std::optional<HostNumber> pausedCount;
+  std::optional<HostNumber> downloadingCount;
+  friend bool operator==(const MyGames&, const MyGames&) = default;
+};
+
+// One page of the top list.
+struct TopListPage {
+  std::optional<HostNumber> pageCount;
+  GameList games;
+  friend bool operator==(const TopListPage&, const TopListPage&) = default;
+};
+
+// A category of the category screen.
+struct CategoryInfo {
+  std::string structId;
+  std::string name;
+  friend bool operator==(const CategoryInfo&, const CategoryInfo&) = default;
+};
+
+// One page of a category screen (TV-remote games or a platform; only "ok" replies are decoded).
+struct CategoryPage {
+  std::optional<std::vector<CategoryInfo>> categories;  // category_info, when sent
+  std::map<std::string, GameList> games;                // category id -> that page's games
+  std::optional<HostNumber> pageCount;
+  friend bool operator==(const CategoryPage&, const CategoryPage&) = default;
+};
+
+// The games of a topic (from a topic tile or a search topic).
+struct TopicResult {
+  std::string structId;
+  GameList games;
+  friend bool operator==(const TopicResult&, const TopicResult&) = default;
+};
+
+// A page of keyword search results.
+enum class SearchOutcome { results, networkFailure, noResult };
+
+struct SearchReply {
+  std::string keyword;
+  std::optional<HostNumber> pageCount;
+  SearchOutcome outcome = SearchOutcome::results;
+  GameList games;  // empty unless outcome is results
+  friend bool operator==(const SearchReply&, const SearchReply&) = default;
+};
+
+// The busy sign of the update check.
+enum class LoadingSign { show, dismiss };
+
+// A key press or release from the remote or a gamepad.
+struct GamepadKey {
+  bool press = false;          // key_action is the number 0; any other value is a release
+  std::optional<int> keyCode;  // key_code: the Android key code, a JSON number
+  friend bool operator==(const GamepadKey&, const GamepadKey&) = default;
+};
+
+}  // namespace shell
