@@ -1,0 +1,360 @@
+#include "widgets/cell_button.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace widgets {
+
+namespace {
+
+using engine::Easing;
+using engine::TweenProperty;
+
+// Sheet frames of "cellLayout.png".
+enum Frame : int {
+  kTitleLeft = 1, kTitleMid = 2, kTitleRight = 3,
+  kGlowLT = 4, kGlowT = 5, kGlowTR = 6, kGlowL = 7, kGlowR = 8, kGlowBL = 9, kGlowB = 10, kGlowBR = 11,
+  kPlaceHolder = 15,
+  kCornerBadge = 76,
+};
+
+// Platform names the host sends with a game, and the badge frame each one shows.
+constexpr std::array<std::pair<std::string_view, int>, 31> kPlatformFrames{{
+    {"AFBA", 16},     {"MAME", 16},      {"ThreeDO", 17},  {"Atari2600", 21}, {"AtariLynx", 26}, {"SEGA-CD", 27},
+    {"MD", 28},       {"SEGA-32X", 29},  {"DC", 30},       {"SMS", 31},       {"Sega1000", 34},  {"GG", 35},
+    {"FC", 36},       {"SFC", 37},       {"GB", 38},       {"GBC", 39},       {"GBA", 40},       {"N64", 45},
+    {"VB", 46},       {"ONS", 47},       {"PS", 51},       {"PSP", 52},       {"MSDOS", 57},     {"PCE", 58},
+    {"PCECD", 59},    {"NGP", 64},       {"PCFX", 65},     {"WSC", 71},       {"WS", 72},        {"Vectrex", 74},
+    {"ANDROID", 75},
+}};
+
+// Control-type codes: gamepad, TV remote, or either.
+constexpr std::array<std::pair<std::string_view, int>, 6> kControlFrames{{
+    {"s", 12}, {"a", 13}, {"as", 14}, {"sa", 14}, {"a,s", 14}, {"s,a", 14},
+}};
+
+template <size_t N>
+std::optional<int> lookUp(const std::array<std::pair<std::string_view, int>, N>& table, std::string_view key) {
+  const auto it = std::find_if(table.begin(), table.end(), [key](const auto& row) { return row.first == key; });
+  if (it == table.end()) return std::nullopt;
+  return it->second;
+}
+
+constexpr double kIconHeight = 36;
+constexpr double kCtrlIconWidth = 52;
+constexpr double kPlatformIconWidth = 84;
+constexpr double kGlowCorner = 50;
+constexpr double kGlowOutset = 14;  // the ring's outer edge lies this far outside the poster
+constexpr double kCornerRadius = 9;
+constexpr double kMarqueeMargin = 48;
+constexpr engine::Color kWhite{1, 1, 1, 1};
+// The corner text sits on the light corner badge, so it is dark there; summary tiles show it white.
+constexpr engine::Color kCornerTextColor{0.1f, 0.1f, 0.1f, 1};
+
+engine::ImageSource sheetFrame(int frame) { return {engine::Folder::assets, cellButton::kSheet, frame}; }
+
+// Where a caption mode puts the strip and the caption, and which icons it shows.
+struct CaptionMode {
+  enum class Rest { fromLeft, centred, centredUnlessWide };
+  std::string_view name;
+  bool showsControlIcon;
+  bool showsPlatformIcon;
+  double stripInset;  // strip width = imageWidth - stripInset
+  double stripX;      // strip centre
+  double stripRaise;  // extra lift above the title bar's centre
+  Rest rest;
+  double restOffset;  // left end at -halfW + restOffset (fromLeft, and a too-wide centredUnlessWide)
+  bool isSummary;     // centred 24-px lines; hides the corner badge and moves the corner text
+};
+
+// Games on wide tiles, games on narrow tiles, topics, centred labels, summary tiles.
+constexpr std::array<CaptionMode, 5> kCaptionModes{{
+    {"c,p", true, true, 130, 62, 0, CaptionMode::Rest::fromLeft, 64, false},
+    {"c", true, false, 66, 30, 0, CaptionMode::Rest::fromLeft, 32, false},
+    {"t", false, false, 4, 0, 0, CaptionMode::Rest::fromLeft, 2, false},
+    {"m", false, false, 4, 0, 0, CaptionMode::Rest::centredUnlessWide, 5, false},
+    {"s", false, false, 4, 0, 12, CaptionMode::Rest::centred, 0, true},
+}};
+
+// An unknown mode is shown like a topic: the full-width strip without icons.
+const CaptionMode& captionMode(std::string_view name) {
+  const auto it = std::find_if(kCaptionModes.begin(), kCaptionModes.end(), [name](const CaptionMode& m) { return m.name == name; });
+  return it != kCaptionModes.end() ? *it : kCaptionModes[2];
+}
+
+}  // namespace
+
+cellButton::cellButton(engine::Group& parent, double cellsWidth, double cellsHeight) {
+  channel = "cellButton";
+  imageWidth = kCellWidth * cellsWidth - kGutter;
+  imageHeight = kCellHeight * cellsHeight - kGutter;
+  halfW_ = imageWidth / 2;
+  halfH_ = imageHeight / 2;
+  xIcon1 = -halfW_ + 5;
+  xIcon2 = -halfW_ + 42;
+
+  view = parent.add<engine::Group>();
+  view->setName("cellButton");
+
+  // Glow ring: four corners and four stretched edges, its outer edge kGlowOutset outside the poster.
+  posterGlow = view->add<engine::Group>();
+  const double cx = halfW_ + kGlowOutset - kGlowCorner / 2;  // centre of the right-hand pieces
+  const double cy = halfH_ + kGlowOutset - kGlowCorner / 2;  // centre of the lower pieces
+  const double edgeW = std::max(0.0, imageWidth - 72);
+  const double edgeH = std::max(0.0, imageHeight - 72);
+  auto glow = [&](int frame, double w, double h, double px, double py) {
+    auto* piece = posterGlow->add<engine::Image>(sheetFrame(frame), w, h);
+    piece->setPosition(px, py);
+    return piece;
+  };
+  glowLT = glow(kGlowLT, kGlowCorner, kGlowCorner, -cx, -cy);
+  glowT = glow(kGlowT, edgeW, kGlowCorner, 0, -cy);
+  glowTR = glow(kGlowTR, kGlowCorner, kGlowCorner, cx, -cy);
+  glowL = glow(kGlowL, kGlowCorner, edgeH, -cx, 0);
+  glowR = glow(kGlowR, kGlowCorner, edgeH, cx, 0);
+  glowBT = glow(kGlowBL, kGlowCorner, kGlowCorner, -cx, cy);
+  glowB = glow(kGlowB, edgeW, kGlowCorner, 0, cy);
+  glowBR = glow(kGlowBR, kGlowCorner, kGlowCorner, cx, cy);
+  posterGlow->setVisible(false);
+
+  posterBorder = view->add<engine::Rect>(imageWidth, imageHeight, kCornerRadius);
+  posterBorder->setFill({1, 1, 1, 0});
+  posterBorder->setStroke(kWhite, 2);
+  posterBorder->setAlpha(0.2);
+
+  poster = view->add<engine::Group>();
+  poster->setName("poster");
+  posterFill = poster->add<engine::Rect>(imageWidth - 1, imageHeight - 1, kCornerRadius);
+  posterFill->setFill(kWhite);
+  poster->setAlpha(0.3);
+
+  const double placeHolderW = std::floor(0.711 * halfH_);
+  placeHolder = view->add<engine::Image>(sheetFrame(kPlaceHolder), placeHolderW, halfH_);
+  placeHolder->setPosition(-0.08 * placeHolderW, -33);
+
+  corner = view->add<engine::Image>(sheetFrame(kCornerBadge), 150, 50);
+  corner->setAnchor(1, 0);
+  corner->setPosition(halfW_, -halfH_);
+  corner->setVisible(false);
+
+  cornerText = view->add<engine::Text>("", engine::TextStyle{.fontSize = 20, .color = kCornerTextColor});
+  cornerText->setAnchor(0.5, 0);
+  cornerText->setPosition(halfW_ - 55, -halfH_ + 2);
+
+  // Title bar: two 16-px caps and a stretched middle along the poster's bottom edge.
+  titleBar = view->add<engine::Group>();
+  titleBarBG = titleBar->add<engine::Group>();
+  const double barY = halfH_ - 33;
+  tbbgLeft = titleBarBG->add<engine::Image>(sheetFrame(kTitleLeft), 16, kTitleBarHeight);
+  tbbgLeft->setAnchor(0, 0.5);
+  tbbgLeft->setPosition(-halfW_, barY);
+  tbbgMid = titleBarBG->add<engine::Image>(sheetFrame(kTitleMid), std::max(0.0, imageWidth - 32), kTitleBarHeight);
+  tbbgMid->setPosition(0, barY);
+  tbbgRight = titleBarBG->add<engine::Image>(sheetFrame(kTitleRight), 16, kTitleBarHeight);
+  tbbgRight->setAnchor(1, 0.5);
+  tbbgRight->setPosition(halfW_, barY);
+}
+
+cellButton::~cellButton() = default;
+
+std::optional<int> cellButton::hashPlatform2FrameId(std::string_view platform) { return lookUp(kPlatformFrames, platform); }
+
+std::optional<int> cellButton::controlTypeFrameId(std::string_view controlType) {
+  return lookUp(kControlFrames, controlType);
+}
+
+// Shows a sheet frame as an icon on the title bar, above every layer made so far. An existing
+// icon object is reused: the result is the same as removing it and drawing a new one.
+void cellButton::placeIcon(engine::Image*& icon, int frame, double width, double x) {
+  if (icon == nullptr) {
+    icon = view->add<engine::Image>(sheetFrame(frame), width, kIconHeight);
+  } else {
+    icon->setSource(sheetFrame(frame));
+    icon->setSize(width, kIconHeight);
+    icon->setVisible(true);
+    icon->toFront();
+  }
+  icon->setAnchor(0, 0.5);
+  icon->setPosition(x, halfH_ - 33);
+}
+
+void cellButton::setControlType(std::string_view controlType) {
+  if (view == nullptr) return;
+  if (const auto frame = controlTypeFrameId(controlType)) {
+    placeIcon(ctrlIcon, *frame, kCtrlIconWidth, xIcon1);
+  } else if (ctrlIcon != nullptr) {
+    ctrlIcon->removeSelf();
+    ctrlIcon = nullptr;
+  }
+}
+
+void cellButton::setPlatform(std::string_view platform) {
+  if (view == nullptr) return;
+  if (const auto frame = hashPlatform2FrameId(platform)) placeIcon(platformIcon, *frame, kPlatformIconWidth, xIcon2);
+}
+
+void cellButton::setCaption(std::string text, std::string_view modeName) {
+  if (view == nullptr) return;
+  const CaptionMode& mode = captionMode(modeName);
+
+  cancelMarquee();
+  if (ctrlIcon != nullptr) ctrlIcon->setVisible(mode.showsControlIcon);
+  if (platformIcon != nullptr) platformIcon->setVisible(mode.showsPlatformIcon);
+  if (mode.isSummary) {
+    corner->setVisible(false);
+    cornerText->setColor(kWhite);
+    cornerText->setAnchor(1, 0);
+    cornerText->setX(halfW_ - 5);
+  }
+
+  // The strip and the caption are reused from the last call; brought to the front, they stack
+  // exactly as freshly made ones would.
+  const double stripWidth = std::max(0.0, imageWidth - mode.stripInset);
+  if (capContainer == nullptr) {
+    capContainer = view->add<engine::Container>(stripWidth, kTitleBarHeight);
+  } else {
+    capContainer->setSize(stripWidth, kTitleBarHeight);
+    capContainer->toFront();
+  }
+  capContainer->setPosition(mode.stripX, halfH_ - 33 - mode.stripRaise);
+
+  const engine::TextStyle style = mode.isSummary ? engine::TextStyle{.fontSize = 24, .align = engine::TextAlign::center}
+                                                 : engine::TextStyle{.fontSize = 30};
+  if (caption != nullptr && caption->style() == style) {
+    caption->setText(text);
+  } else {
+    if (caption != nullptr) caption->removeSelf();
+    caption = capContainer->add<engine::Text>(text, style);
+    caption->setAnchor(0, 0.5);  // x is the caption's left end
+    caption->setY(0);
+  }
+
+  const double width = caption->width();
+  isNeedLoop = width > stripWidth;
+  switch (mode.rest) {
+    case CaptionMode::Rest::fromLeft: captionX = -halfW_ + mode.restOffset; break;
+    case CaptionMode::Rest::centred: captionX = -width / 2; break;
+    case CaptionMode::Rest::centredUnlessWide: captionX = isNeedLoop ? -halfW_ + mode.restOffset : -width / 2; break;
+  }
+  caption->setX(captionX);
+  captionText = std::move(text);
+}
+
+void cellButton::setCorner(std::string text) {
+  if (view == nullptr) return;
+  corner->setVisible(true);
+  cornerText->setText(std::move(text));
+}
+
+void cellButton::hideCorner() {
+  if (view == nullptr) return;
+  corner->setVisible(false);
+  cornerText->setText("");
+}
+
+void cellButton::zoomTo(const std::optional<double>& sx, const std::optional<double>& sy) {
+  std::vector<engine::TweenTarget> targets;
+  if (sx) targets.push_back({TweenProperty::xScale, *sx});
+  if (sy) targets.push_back({TweenProperty::yScale, *sy});
+  if (!targets.empty()) view->tweenTo(std::move(targets), {.time = 300, .easing = Easing::easeOutBack});
+}
+
+// Each change starts from the current values and replaces the tweens of the previous one, so
+// a quick focus and unfocus ends at the unfocused values.
+void cellButton::onFocus(std::optional<std::string> /*direction*/) {
+  if (view == nullptr) return;
+  isOnFocus = true;
+  posterGlow->setVisible(true);
+  zoomTo(zoomInX, zoomInY);
+  posterBorder->tweenTo({{TweenProperty::alpha, 1.0}}, {.time = 290, .easing = Easing::easeOutBack});
+  if (isNeedLoop) {
+    caption->setX(captionX);
+    loopCaption();
+  }
+}
+
+void cellButton::lostFocus() {
+  if (view == nullptr) return;
+  isOnFocus = false;
+  posterGlow->setVisible(false);
+  zoomTo(zoomOutX, zoomOutY);
+  posterBorder->tweenTo({{TweenProperty::alpha, 0.2}}, {.time = 290, .easing = Easing::easeOutBack});
+  if (isNeedLoop) stopLoopCaption();
+}
+
+void cellButton::cancelMarquee() {
+  if (caption != nullptr) caption->cancelTweens();
+}
+
+// One leg of the marquee: the caption slides left until its right end is kMarqueeMargin px right
+// of the poster's left edge, then re-enters with its left end kMarqueeMargin px inside the right
+// edge and slides again. Coordinates are the strip's; halfW is the poster's.
+void cellButton::loopCaption() {
+  if (view == nullptr || caption == nullptr) return;
+  cancelMarquee();
+  const double target = -halfW_ + kMarqueeMargin - caption->width();
+  const double distance = caption->x() - target;
+  // A degenerate tile whose caption has nowhere to go would otherwise restart at once for ever.
+  if (distance <= 0) return;
+  const auto time = static_cast<engine::Millis>(std::llround(distance * kMarqueeMsPerPx));
+  std::weak_ptr<cellButton*> alive = self_;
+  caption->tweenTo({{TweenProperty::x, target}}, {.time = time, .easing = Easing::linear, .onComplete = [alive] {
+                                                    const auto self = alive.lock();
+                                                    if (!self) return;
+                                                    cellButton& tile = **self;
+                                                    tile.caption->setX(tile.halfW_ - kMarqueeMargin);
+                                                    tile.loopCaption();
+                                                  }});
+}
+
+void cellButton::stopLoopCaption() {
+  if (view == nullptr || caption == nullptr) return;
+  cancelMarquee();
+  caption->setX(captionX);
+}
+
+void cellButton::fillPoster(engine::ImageSource image) {
+  if (view == nullptr) return;
+  if (posterImage == nullptr) {
+    posterImage = poster->add<engine::Image>(std::move(image), imageWidth - 1, imageHeight - 1);
+  } else {
+    posterImage->setSource(std::move(image));
+    posterImage->setVisible(true);
+  }
+  posterFill->setVisible(false);
+  poster->setAlpha(1);
+  placeHolder->setVisible(false);
+}
+
+void cellButton::reset() {
+  if (view == nullptr) return;
+  if (posterImage != nullptr) {
+    posterImage->setVisible(false);
+    posterImage->setSource({});
+  }
+  posterFill->setFill(kWhite);
+  posterFill->setVisible(true);
+  poster->setAlpha(0.2);
+  placeHolder->setVisible(true);
+}
+
+void cellButton::removeSelf() {
+  if (view == nullptr) return;
+  cancelMarquee();
+  view->cancelTweens();
+  posterBorder->cancelTweens();
+  view->removeSelf();
+  view = nullptr;
+  isOnFocus = false;
+  posterGlow = poster = titleBar = titleBarBG = nullptr;
+  glowLT = glowT = glowTR = glowL = glowR = glowBT = glowB = glowBR = nullptr;
+  posterImage = placeHolder = corner = tbbgLeft = tbbgMid = tbbgRight = ctrlIcon = platformIcon = nullptr;
+  posterBorder = posterFill = nullptr;
+  cornerText = caption = nullptr;
+  capContainer = nullptr;
+}
+
+}  // namespace widgets

@@ -1,0 +1,348 @@
+#include "widgets/cell_button.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "support/stage_fixture.h"
+
+// The stage measures each character as half the font size: 15 px at 30 px, 12 px at 24 px.
+namespace {
+
+std::string chars(int n) { return std::string(static_cast<size_t>(n), 'x'); }
+
+}  // namespace
+
+class CellButtonTest : public testing_support::StageTest {
+ protected:
+  // A 4 x 2 tile: poster 412 x 304, halfW 206, halfH 152.
+  widgets::cellButton& tile(double cellsWidth = 4, double cellsHeight = 2) {
+    tiles_.push_back(std::make_unique<widgets::cellButton>(root(), cellsWidth, cellsHeight));
+    return *tiles_.back();
+  }
+
+ private:
+  std::vector<std::unique_ptr<widgets::cellButton>> tiles_;
+};
+
+TEST_F(CellButtonTest, BuildsItsLayersFromTheCellSpan) {
+  auto& t = tile(4, 2);
+  EXPECT_EQ(t.imageWidth, 412);
+  EXPECT_EQ(t.imageHeight, 304);
+  EXPECT_EQ(t.xIcon1, -201);
+  EXPECT_EQ(t.xIcon2, -164);
+  EXPECT_EQ(t.reflectPair, -1);
+
+  // The glow ring's outer edge is 14 px outside the poster; edges fill the gap between corners.
+  EXPECT_FALSE(t.posterGlow->isVisible());
+  EXPECT_EQ(t.glowLT->x() - 25, -206 - 14);
+  EXPECT_EQ(t.glowBR->y() + 25, 152 + 14);
+  EXPECT_EQ(t.glowT->width(), 412 - 72);
+  EXPECT_EQ(t.glowL->height(), 304 - 72);
+  EXPECT_EQ(t.glowBT->source().frame, 9);
+
+  EXPECT_DOUBLE_EQ(t.posterBorder->alpha(), 0.2);
+  EXPECT_DOUBLE_EQ(t.poster->alpha(), 0.3);
+  EXPECT_EQ(t.posterFill->width(), 411);
+  EXPECT_TRUE(t.placeHolder->isVisible());
+  EXPECT_EQ(t.placeHolder->height(), 152);
+  EXPECT_EQ(t.placeHolder->width(), 108);  // floor(0.711 x 152)
+  EXPECT_DOUBLE_EQ(t.placeHolder->x(), -0.08 * 108);
+  EXPECT_EQ(t.placeHolder->y(), -33);
+
+  EXPECT_FALSE(t.corner->isVisible());
+  EXPECT_EQ(t.cornerText->text(), "");
+  EXPECT_EQ(t.tbbgMid->width(), 412 - 32);
+  EXPECT_EQ(t.tbbgRight->x(), 206);
+  EXPECT_EQ(t.ctrlIcon, nullptr);
+  EXPECT_EQ(t.platformIcon, nullptr);
+  EXPECT_EQ(t.caption, nullptr);
+
+  // Spans may be fractional: the detail screen's 9 x 3.43 tile.
+  EXPECT_DOUBLE_EQ(tile(9, 3.43).imageHeight, 162 * 3.43 - 20);
+}
+
+TEST_F(CellButtonTest, CaptionModesPlaceTheStripAndShowTheirIcons) {
+  struct Row {
+    const char* mode;
+    bool ctrlShown, platformShown;
+    double stripWidth, stripX, stripY, restX, fontSize;
+  };
+  // 3 characters at 30 px are 45 wide (36 at 24 px); halfH - 33 = 119.
+  const Row rows[] = {
+      {"c,p", true, true, 412 - 130, 62, 119, -206 + 64, 30},
+      {"c", true, false, 412 - 66, 30, 119, -206 + 32, 30},
+      {"t", false, false, 412 - 4, 0, 119, -206 + 2, 30},
+      {"m", false, false, 412 - 4, 0, 119, -45.0 / 2, 30},
+      {"s", false, false, 412 - 4, 0, 119 - 12, -36.0 / 2, 24},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    auto& t = tile();
+    t.setControlType("s");
+    t.setPlatform("MD");
+    t.setCaption("abc", row.mode);
+    EXPECT_EQ(t.ctrlIcon->isVisible(), row.ctrlShown);
+    EXPECT_EQ(t.platformIcon->isVisible(), row.platformShown);
+    EXPECT_EQ(t.capContainer->width(), row.stripWidth);
+    EXPECT_EQ(t.capContainer->height(), 67);
+    EXPECT_EQ(t.capContainer->x(), row.stripX);
+    EXPECT_EQ(t.capContainer->y(), row.stripY);
+    EXPECT_DOUBLE_EQ(t.captionX, row.restX);
+    EXPECT_DOUBLE_EQ(t.caption->x() - t.caption->anchorX() * t.caption->width(), row.restX);
+    EXPECT_EQ(t.caption->style().fontSize, row.fontSize);
+    EXPECT_EQ(t.captionText, "abc");
+    EXPECT_FALSE(t.isNeedLoop);
+  }
+}
+
+TEST_F(CellButtonTest, CaptionScrollsOnlyWhenStrictlyWiderThanItsStrip) {
+  // A 3-cell tile: poster 304, strip 300 in modes "t", "m" and "s".
+  auto& t = tile(3, 2);
+  t.setCaption(chars(20), "t");  // 300 px
+  EXPECT_FALSE(t.isNeedLoop);
+  t.setCaption(chars(21), "t");
+  EXPECT_TRUE(t.isNeedLoop);
+
+  // "m": centred while it fits, left end at -halfW + 5 once it does not.
+  t.setCaption(chars(20), "m");
+  EXPECT_FALSE(t.isNeedLoop);
+  EXPECT_EQ(t.captionX, -150);
+  t.setCaption(chars(21), "m");
+  EXPECT_TRUE(t.isNeedLoop);
+  EXPECT_EQ(t.captionX, -152 + 5);
+
+  // "s" stays centred even when too wide; its widest line decides.
+  t.setCaption("12 more\n" + chars(26), "s");  // 312 px
+  EXPECT_TRUE(t.isNeedLoop);
+  EXPECT_EQ(t.captionX, -156);
+}
+
+TEST_F(CellButtonTest, IconsFollowTheirCodesAndTheCaptionMode) {
+  auto& t = tile();
+  t.setControlType("a,s");
+  t.setPlatform("GBA");
+  EXPECT_EQ(t.ctrlIcon->source().frame, 14);
+  EXPECT_EQ(t.ctrlIcon->width(), 52);
+  EXPECT_EQ(t.ctrlIcon->x() - t.ctrlIcon->anchorX() * 52, t.xIcon1);
+  EXPECT_EQ(t.platformIcon->source().frame, 40);
+  EXPECT_EQ(t.platformIcon->width(), 84);
+  EXPECT_EQ(t.platformIcon->height(), 36);
+  EXPECT_EQ(t.platformIcon->x() - t.platformIcon->anchorX() * 84, t.xIcon2);
+  EXPECT_EQ(t.platformIcon->y(), 119);
+
+  // An unknown platform keeps the earlier badge; an unknown control type removes the icon.
+  t.setPlatform("Saturn");
+  t.setPlatform("");
+  EXPECT_EQ(t.platformIcon->source().frame, 40);
+  t.setControlType("x");
+  EXPECT_EQ(t.ctrlIcon, nullptr);
+
+  // "c" hides the badge without removing it; "c,p" shows it again.
+  t.setCaption("abc", "c");
+  ASSERT_NE(t.platformIcon, nullptr);
+  EXPECT_FALSE(t.platformIcon->isVisible());
+  t.setCaption("abc", "c,p");
+  EXPECT_TRUE(t.platformIcon->isVisible());
+
+  // An icon made after the caption is shown whatever the mode, above the strip.
+  t.setCaption("abc", "t");
+  t.setControlType("a");
+  EXPECT_TRUE(t.ctrlIcon->isVisible());
+  EXPECT_EQ(t.ctrlIcon->source().frame, 13);
+  EXPECT_EQ(&t.view->child(t.view->numChildren() - 1), t.ctrlIcon);
+}
+
+TEST_F(CellButtonTest, PlatformAndControlTablesLookUpExactNames) {
+  using widgets::cellButton;
+  const std::pair<const char*, int> platforms[] = {
+      {"AFBA", 16}, {"MAME", 16}, {"ThreeDO", 17}, {"SMS", 31}, {"Sega1000", 34},
+      {"PS", 51},   {"MSDOS", 57}, {"WSC", 71},    {"WS", 72},  {"ANDROID", 75},
+  };
+  for (const auto& [name, frame] : platforms) EXPECT_EQ(cellButton::hashPlatform2FrameId(name), frame) << name;
+  for (const char* unknown : {"", "md", "Saturn", "PS2", "ANDROID "}) {
+    EXPECT_EQ(cellButton::hashPlatform2FrameId(unknown), std::nullopt) << unknown;
+  }
+  EXPECT_EQ(cellButton::controlTypeFrameId("s"), 12);
+  EXPECT_EQ(cellButton::controlTypeFrameId("a"), 13);
+  for (const char* both : {"as", "sa", "a,s", "s,a"}) EXPECT_EQ(cellButton::controlTypeFrameId(both), 14) << both;
+  for (const char* none : {"", "a, s", "aa", "S"}) EXPECT_EQ(cellButton::controlTypeFrameId(none), std::nullopt) << none;
+}
+
+TEST_F(CellButtonTest, MarqueeRunsAtFiftyPixelsPerSecondBetweenItsBoundsWhileFocused) {
+  auto& t = tile();            // halfW 206
+  t.setCaption(chars(20), "c,p");  // 300 px in a 282-px strip, resting at -142
+  ASSERT_TRUE(t.isNeedLoop);
+  advance(1000);
+  EXPECT_EQ(t.caption->x(), -142);  // no scrolling before the focus
+
+  t.onFocus();
+  advance(1000);
+  EXPECT_DOUBLE_EQ(t.caption->x(), -192);
+  // First leg ends with the left end at -206 + 48 - 300 = -458: 316 px, 6320 ms.
+  advance(5319);
+  EXPECT_NEAR(t.caption->x(), -458 + 0.05, 1e-9);
+  advance(1);
+  EXPECT_EQ(t.caption->x(), 206 - 48);  // jumped to the right and sliding again
+  advance(2000);
+  EXPECT_DOUBLE_EQ(t.caption->x(), 158 - 100);
+  // Second leg: 158 to -458, 616 px in 12320 ms, then the same jump.
+  advance(12320 - 2000);
+  EXPECT_EQ(t.caption->x(), 158);
+
+  // A new focus restarts from the rest position.
+  advance(500);
+  t.onFocus();
+  EXPECT_EQ(t.caption->x(), -142);
+
+  t.lostFocus();
+  EXPECT_EQ(t.caption->x(), -142);
+  advance(5000);
+  EXPECT_EQ(t.caption->x(), -142);
+  EXPECT_FALSE(scheduler.isAnimating());  // nothing left running once idle
+}
+
+TEST_F(CellButtonTest, CaptionThatFitsNeverScrollsAndLeavesNothingRunning) {
+  auto& t = tile();
+  t.setCaption("abc", "t");
+  t.onFocus();
+  advance(300);
+  EXPECT_FALSE(scheduler.isAnimating());
+  EXPECT_EQ(t.caption->x(), -204);
+  t.lostFocus();
+  advance(300);
+  EXPECT_EQ(t.caption->x(), -204);
+}
+
+TEST_F(CellButtonTest, SetCaptionStopsARunningMarquee) {
+  auto& t = tile();
+  t.setCaption(chars(30), "t");
+  t.onFocus();
+  advance(1000);
+  t.setCaption(chars(31), "t");
+  advance(1000);
+  EXPECT_EQ(t.caption->x(), -204);
+}
+
+TEST_F(CellButtonTest, FocusAnimatesAndALaterChangeSupersedesARunningOne) {
+  auto& t = tile();
+  t.zoomInX = t.zoomInY = 1.2;
+  t.zoomOutX = t.zoomOutY = 1;
+  t.setCaption(chars(30), "t");
+
+  t.onFocus();
+  EXPECT_TRUE(t.posterGlow->isVisible());
+  advance(300);
+  EXPECT_EQ(t.view->xScale(), 1.2);
+  EXPECT_EQ(t.view->yScale(), 1.2);
+  EXPECT_EQ(t.posterBorder->alpha(), 1.0);
+
+  t.lostFocus();
+  EXPECT_FALSE(t.posterGlow->isVisible());
+  advance(300);
+  EXPECT_EQ(t.view->xScale(), 1);
+  EXPECT_DOUBLE_EQ(t.posterBorder->alpha(), 0.2);
+
+  // Unfocused half-way through the focus: the zoom-in never lands, even after its own end time.
+  t.onFocus();
+  advance(150);
+  EXPECT_GT(t.view->xScale(), 1.1);
+  t.lostFocus();
+  advance(300);
+  EXPECT_EQ(t.view->xScale(), 1);
+  EXPECT_EQ(t.view->yScale(), 1);
+  EXPECT_DOUBLE_EQ(t.posterBorder->alpha(), 0.2);
+  EXPECT_FALSE(t.posterGlow->isVisible());
+  EXPECT_EQ(t.caption->x(), -204);
+  advance(1000);
+  EXPECT_EQ(t.view->xScale(), 1);
+  EXPECT_FALSE(t.isOnFocus);
+}
+
+TEST_F(CellButtonTest, MirroredZoomTargetsAndMissingTargets) {
+  auto& twin = tile();
+  twin.zoomInX = 1.2;
+  twin.zoomInY = -1.2;
+  twin.view->setYScale(-1);
+  twin.onFocus();
+  advance(300);
+  EXPECT_EQ(twin.view->yScale(), -1.2);
+
+  // A tile without zoom targets keeps its scale; the rest of the focus still shows.
+  auto& plain = tile();
+  plain.view->setScale(0.65);
+  plain.onFocus();
+  advance(300);
+  EXPECT_EQ(plain.view->xScale(), 0.65);
+  EXPECT_TRUE(plain.posterGlow->isVisible());
+  EXPECT_EQ(plain.posterBorder->alpha(), 1.0);
+}
+
+TEST_F(CellButtonTest, CornerBadgeAndTheSummaryModeCornerText) {
+  auto& t = tile();
+  t.setCorner("12 new games");
+  EXPECT_TRUE(t.corner->isVisible());
+  EXPECT_EQ(t.cornerText->text(), "12 new games");
+  EXPECT_EQ(t.cornerText->x(), 206 - 55);
+  EXPECT_EQ(t.cornerText->y(), -152 + 2);
+  t.hideCorner();
+  EXPECT_FALSE(t.corner->isVisible());
+  EXPECT_EQ(t.cornerText->text(), "");
+
+  // A summary tile shows the text alone, white, with its right end 5 px inside the poster.
+  t.setCorner("12 new games");
+  t.setCaption("120 more\nTV Remote Games", "s");
+  EXPECT_FALSE(t.corner->isVisible());
+  EXPECT_EQ(t.cornerText->text(), "12 new games");
+  EXPECT_EQ(t.cornerText->anchorX(), 1);
+  EXPECT_EQ(t.cornerText->x(), 206 - 5);
+  EXPECT_EQ(t.cornerText->y(), -152 + 2);
+  EXPECT_EQ(t.cornerText->style().color, (engine::Color{1, 1, 1, 1}));
+}
+
+TEST_F(CellButtonTest, ResetForgetsThePosterImage) {
+  auto& t = tile();
+  t.fillPoster({engine::Folder::documents, "poster_1.png", 0});
+  EXPECT_EQ(t.poster->alpha(), 1);
+  EXPECT_FALSE(t.placeHolder->isVisible());
+  ASSERT_NE(t.posterImage, nullptr);
+  EXPECT_EQ(t.posterImage->source().file, "poster_1.png");
+  EXPECT_EQ(t.posterImage->width(), 411);
+
+  t.reset();
+  EXPECT_DOUBLE_EQ(t.poster->alpha(), 0.2);
+  EXPECT_TRUE(t.placeHolder->isVisible());
+  EXPECT_FALSE(t.posterImage->isVisible());
+  EXPECT_TRUE(t.posterFill->isVisible());
+
+  // The next poster reuses the same image object.
+  engine::Image* image = t.posterImage;
+  t.fillPoster({engine::Folder::documents, "poster_2.png", 0});
+  EXPECT_EQ(t.posterImage, image);
+  EXPECT_TRUE(image->isVisible());
+  EXPECT_EQ(image->source().file, "poster_2.png");
+}
+
+TEST_F(CellButtonTest, RemovalStopsEverythingAndATileMayGoBeforeItsView) {
+  auto& t = tile();
+  t.zoomInX = t.zoomInY = 1.2;
+  t.setCaption(chars(30), "t");
+  t.onFocus();
+  advance(100);
+  t.removeSelf();
+  EXPECT_EQ(root().numChildren(), 0u);
+  EXPECT_EQ(t.view, nullptr);
+  t.lostFocus();  // harmless once removed
+  advance(100);
+  EXPECT_FALSE(scheduler.isAnimating());
+
+  // A tile destroyed while its view lives on: the marquee's restart must not call back into it.
+  {
+    widgets::cellButton gone(root(), 4, 2);
+    gone.setCaption(chars(30), "t");
+    gone.onFocus();
+  }
+  advance(60000);
+  EXPECT_EQ(root().numChildren(), 1u);
+}
