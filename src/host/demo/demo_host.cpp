@@ -1,0 +1,312 @@
+#include "host/demo/demo_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <type_traits>
+
+#include "engine/log.h"
+#include "host/demo/loose_reader.h"
+#include "shell/protocol/jl_communication.h"
+#include "shell/protocol/utf8.h"
+
+namespace host::demo {
+
+using Json = nlohmann::json;
+using C = shell::JLCommunication;
+
+namespace {
+
+// Android key codes the box forwards.
+namespace android {
+constexpr int back = 4, dpadUp = 19, dpadDown = 20, dpadLeft = 21, dpadRight = 22, enter = 66;
+constexpr int buttonA = 96, buttonB = 97, buttonX = 99, buttonY = 100;
+}  // namespace android
+
+// A gamepad name is shown by the UI; one from the platform is kept short and valid UTF-8.
+constexpr std::size_t kMaxGamepadNameBytes = 64;
+// How much of an unreadable message goes to the debug log.
+constexpr std::size_t kLoggedTextBytes = 160;
+
+// The desktop keyboard as a remote: arrows, Return (enter), Escape and Backspace (back), X, Y.
+std::optional<int> androidCodeOfKey(int desktopCode) {
+  namespace key = engine::keycode;
+  switch (desktopCode) {
+    case key::up: return android::dpadUp;
+    case key::down: return android::dpadDown;
+    case key::left: return android::dpadLeft;
+    case key::right: return android::dpadRight;
+    case key::enter: return android::enter;
+    case key::escape:
+    case key::backspace: return android::back;
+    case key::x: return android::buttonX;
+    case key::y: return android::buttonY;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<int> androidCodeOfButton(engine::GamepadButton button) {
+  using B = engine::GamepadButton;
+  switch (button) {
+    case B::a: return android::buttonA;
+    case B::b: return android::buttonB;
+    case B::x: return android::buttonX;
+    case B::y: return android::buttonY;
+    case B::dpadUp: return android::dpadUp;
+    case B::dpadDown: return android::dpadDown;
+    case B::dpadLeft: return android::dpadLeft;
+    case B::dpadRight: return android::dpadRight;
+    case B::other: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::string dumped(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string logged(const std::string& text) {
+  return text.size() <= kLoggedTextBytes ? text : text.substr(0, kLoggedTextBytes) + "...";
+}
+
+std::string progressData(int progress) { return dumped({{"progress", progress}}); }
+
+std::string gamepadName(const engine::GamepadDeviceInput& input) {
+  // Cut first, then repair, so a name cut inside a character still ends well-formed.
+  std::string name = shell::repairUtf8(std::string_view(input.name).substr(0, kMaxGamepadNameBytes));
+  return name.empty() ? "Gamepad " + std::to_string(input.gamepadId) : name;
+}
+
+}  // namespace
+
+// --- Options ----------------------------------------------------------------------------------
+
+std::optional<std::string> processEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+std::string languageFromLocale(const Environment& env) {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const auto locale = env(name);
+    if (locale && !locale->empty()) return locale->starts_with("zh") ? "CHN" : "EN";
+  }
+  return "EN";
+}
+
+std::filesystem::path defaultStateFolder(const Environment& env) {
+  // A relative XDG_STATE_HOME is invalid by the base-directory rules and is ignored.
+  if (const auto state = env("XDG_STATE_HOME"); state && std::filesystem::path(*state).is_absolute()) {
+    return std::filesystem::path(*state) / "gamecentre";
+  }
+  if (const auto home = env("HOME"); home && std::filesystem::path(*home).is_absolute()) {
+    return std::filesystem::path(*home) / ".local" / "state" / "gamecentre";
+  }
+  return {};
+}
+
+DemoHostOptions DemoHostOptions::fromEnvironment(const Environment& env) {
+  DemoHostOptions options;
+  options.language = languageFromLocale(env);
+  options.stateFolder = defaultStateFolder(env);
+  return options;
+}
+
+// --- Messages from the UI ---------------------------------------------------------------------
+
+DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
+    : scheduler_(scheduler), options_(std::move(options)) {
+  buildRoutes();
+}
+
+DemoHost::~DemoHost() = default;
+
+void DemoHost::buildRoutes() {
+  const auto route = [this](std::string_view action, std::string_view key, Handler handler) {
+    routes_[{std::string(action), std::string(key)}] = handler;
+  };
+  route(C::L_ACTION_PREPARED, "", &DemoHost::onPrepared);
+  route(C::L_REQUEST_USER_CENTER, "", &DemoHost::onUserCentre);
+}
+
+void DemoHost::send(const std::string& text) {
+  const auto message = readLoose(text);
+  if (!message || !message->is_object()) {
+    engine::log::debug("demo host: unreadable message ignored: ", logged(text));
+    return;
+  }
+  const auto action = message->find("action");
+  const auto key = message->find("key");
+  if (action == message->end() || !action->is_string() || (key != message->end() && !key->is_string())) {
+    engine::log::debug("demo host: message without a text action and key ignored: ", logged(text));
+    return;
+  }
+  const std::string keyText = key == message->end() ? std::string() : key->get<std::string>();
+  const auto route = routes_.find({action->get<std::string>(), keyText});
+  if (route == routes_.end()) {
+    engine::log::debug("demo host: no answer for ", action->get<std::string>(), " / ", keyText);
+    return;
+  }
+  const auto data = message->find("data");
+  try {
+    (this->*route->second)(data == message->end() ? Json(std::string()) : *data);
+  } catch (const std::exception& error) {
+    // A handler reading a field of an unexpected type; the message is dropped like garbage.
+    engine::log::debug("demo host: message ignored (", error.what(), "): ", logged(text));
+  }
+}
+
+void DemoHost::onPrepared(const Json&) {
+  prepared_ = true;
+  // What the box sends unasked once the UI is ready, in this order. As the demo catalogue grows,
+  // the layouts, the first top-list page, the search topics, the device status and the root flag
+  // join this list ahead of the gamepads.
+  using Status = shell::HostMessage (DemoHost::*)() const;
+  const std::vector<Status> afterPrepared = {
+      &DemoHost::gamepadsMessage,
+      &DemoHost::userInfoMessage,
+  };
+  for (Status status : afterPrepared) reply((this->*status)());
+}
+
+void DemoHost::onUserCentre(const Json&) {
+  // A box opens its own user centre here; the demo one logs the demo user in or out at once.
+  userLoggedIn_ = !userLoggedIn_;
+  reply(userInfoMessage());
+}
+
+// --- Status messages of the box ---------------------------------------------------------------
+
+shell::HostMessage DemoHost::gamepadsMessage() const {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Gamepad& pad : gamepads_) {
+    list.push_back({{"gamepad_name", pad.name},
+                    {"gamepad_id", pad.id},
+                    {"gamepad_address", "usb:" + std::to_string(pad.id)}});
+  }
+  return {std::string(C::J_ACTION_APP_STATUS), std::string(C::J_STATUS_DEVICE_COUNT), dumped(list)};
+}
+
+shell::HostMessage DemoHost::userInfoMessage() const {
+  const nlohmann::ordered_json info = {
+      {"user_state", userLoggedIn_ ? "logged_in" : "logged_out"},
+      {"user_name", userLoggedIn_ ? kDemoUserName : ""},
+      {"user_icon", userLoggedIn_ ? kDemoUserIcon : ""},
+  };
+  return {std::string(C::J_STATUS_USER_CENTER), std::string(C::J_STATUS_USER_INFO), dumped(info)};
+}
+
+void DemoHost::start() {
+  if (started_) return;
+  started_ = true;
+  const engine::Millis latency = options_.latencyMs;
+  postAfter(latency, {std::string(C::J_ACTION_APP_STATUS), std::string(C::J_STATUS_PRODUCT_LANGUAGE), options_.language});
+  engine::Millis at = latency;
+  for (int progress = 0; progress <= kProgressEnd; progress += kProgressStep) {
+    at += kProgressStepMs;
+    postAfter(at, {std::string(C::J_ACTION_APP_STATUS), std::string(C::J_STATUS_LOGIN_PROGRESS), progressData(progress)});
+  }
+}
+
+void DemoHost::reply(shell::HostMessage message) { postAfter(options_.latencyMs, std::move(message)); }
+
+void DemoHost::postAfter(engine::Millis delay, shell::HostMessage message) {
+  std::erase_if(pending_, [](const engine::Timer& timer) { return !timer.isPending(); });
+  pending_.push_back(scheduler_.after(delay, [this, message = std::move(message)] { post(message); }));
+}
+
+// --- Input ------------------------------------------------------------------------------------
+
+void DemoHost::onInput(const engine::InputEvent& input) {
+  std::visit(
+      [this](const auto& event) {
+        using Event = std::decay_t<decltype(event)>;
+        if constexpr (std::is_same_v<Event, engine::KeyboardInput>) {
+          onKeyboard(event);
+        } else if constexpr (std::is_same_v<Event, engine::GamepadButtonInput>) {
+          onGamepadButton(event);
+        } else if constexpr (std::is_same_v<Event, engine::GamepadAxisInput>) {
+          onGamepadAxis(event);
+        } else if constexpr (std::is_same_v<Event, engine::GamepadDeviceInput>) {
+          onGamepadDevice(event);
+        }
+        // Touches and quit are the program's own business.
+      },
+      input);
+}
+
+void DemoHost::postKey(bool press, int androidCode) {
+  // Keys are input, not answers: they go to the UI at once.
+  post({std::string(C::J_ACTION_EVENT_GAMEPAD), std::string(C::GAMEPAD_KEY_EVENT_KEY),
+        "{\"key_action\":" + std::string(press ? "0" : "1") + ",\"key_code\":" + std::to_string(androidCode) + "}"});
+}
+
+void DemoHost::onKeyboard(const engine::KeyboardInput& input) {
+  if (input.repeat) return;  // the UI repeats held direction keys on its own clock
+  if (const auto code = androidCodeOfKey(input.code)) postKey(input.down, *code);
+}
+
+void DemoHost::onGamepadButton(const engine::GamepadButtonInput& input) {
+  const auto code = androidCodeOfButton(input.button);
+  if (!code) return;
+  std::vector<int>& held = padKeys_[input.gamepadId].buttons;
+  std::erase(held, *code);
+  if (input.down) held.push_back(*code);
+  postKey(input.down, *code);
+}
+
+void DemoHost::onGamepadAxis(const engine::GamepadAxisInput& input) {
+  if (input.axis == engine::GamepadAxis::other) return;
+  const bool horizontal = input.axis == engine::GamepadAxis::leftX;
+  // The platform's y axis grows downwards.
+  const int negative = horizontal ? android::dpadLeft : android::dpadUp;
+  const int positive = horizontal ? android::dpadRight : android::dpadDown;
+  PadKeys& keys = padKeys_[input.gamepadId];
+  int& held = horizontal ? keys.stickX : keys.stickY;
+
+  const double value = input.value;
+  int wanted = held;
+  if ((held == positive && value < kStickRelease) || (held == negative && value > -kStickRelease)) wanted = 0;
+  if (value > kStickPress) {
+    wanted = positive;
+  } else if (value < -kStickPress) {
+    wanted = negative;
+  }
+  if (wanted == held) return;
+  if (held != 0) postKey(false, held);
+  held = wanted;
+  if (held != 0) postKey(true, held);
+}
+
+void DemoHost::onGamepadDevice(const engine::GamepadDeviceInput& input) {
+  const auto pad = std::find_if(gamepads_.begin(), gamepads_.end(), [&](const Gamepad& g) { return g.id == input.gamepadId; });
+  if (input.connected) {
+    const std::string name = gamepadName(input);
+    if (pad != gamepads_.end()) {
+      if (pad->name == name) return;
+      pad->name = name;
+    } else {
+      gamepads_.push_back({input.gamepadId, name});
+    }
+  } else {
+    if (pad == gamepads_.end()) return;
+    gamepads_.erase(pad);
+    // A gamepad pulled out with keys down would leave the UI repeating a direction for ever.
+    if (const auto keys = padKeys_.find(input.gamepadId); keys != padKeys_.end()) {
+      for (int code : keys->second.buttons) postKey(false, code);
+      for (int code : {keys->second.stickX, keys->second.stickY}) {
+        if (code != 0) postKey(false, code);
+      }
+      padKeys_.erase(keys);
+    }
+  }
+  gamepadsChanged();
+}
+
+void DemoHost::gamepadsChanged() {
+  // Before the UI is prepared the list is only kept; the prepared sequence reports it.
+  if (prepared_) reply(gamepadsMessage());
+}
+
+}  // namespace host::demo

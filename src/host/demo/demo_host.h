@@ -1,0 +1,140 @@
+#pragma once
+// The demo host: a simulated TV box behind the host link, so the UI runs on a desktop and in
+// tests as it does on a box. It reads the UI's message texts, answers them by a table after a
+// small latency on the UI's own scheduler (tests on the manual clock see every answer at an
+// exact time), and forwards the desktop's keyboard and gamepads as the box forwards its remote
+// and gamepad keys.
+//
+// Wiring in a program: make the shell with the DemoHost as its link, call start(), pass every
+// platform input to onInput(), and after each scheduler step hand takeInbox() to the shell's
+// javaEventHandler, oldest first.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/scheduler.h"
+#include "shell/protocol/host_link.h"
+
+namespace host::demo {
+
+// Looks up one environment variable: nullopt when it is not set.
+using Environment = std::function<std::optional<std::string>(const char* name)>;
+// The environment of this process.
+std::optional<std::string> processEnvironment(const char* name);
+
+// "CHN" when the locale of messages is Chinese, else "EN". The locale is the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty; it is Chinese when it starts with "zh".
+std::string languageFromLocale(const Environment& env = processEnvironment);
+
+// The per-user state folder: $XDG_STATE_HOME/gamecentre when that is an absolute path, else
+// $HOME/.local/state/gamecentre; empty when neither is known.
+std::filesystem::path defaultStateFolder(const Environment& env = processEnvironment);
+
+struct DemoHostOptions {
+  std::string language = "EN";         // sent at start; "CHN" selects Chinese
+  engine::Millis latencyMs = 30;       // delay of every answer and status message
+  std::filesystem::path dataFolder = "data/demo";  // the demo catalogue (read only)
+  std::filesystem::path documentsFolder;           // where fetched images are stored for the UI
+  std::filesystem::path stateFolder;               // what the simulated box remembers between runs
+
+  // The options of a desktop run: language from the locale, the per-user state folder. The
+  // program then applies its command line (--lang, --documents) on top.
+  static DemoHostOptions fromEnvironment(const Environment& env = processEnvironment);
+};
+
+class DemoHost : public shell::HostLink {
+ public:
+  // Start-up progress: 0, 10, ... 110, one step every kProgressStepMs after the language.
+  static constexpr int kProgressStep = 10;
+  static constexpr int kProgressEnd = 110;
+  static constexpr engine::Millis kProgressStepMs = 90;
+  // The stick presses a direction beyond this deflection and releases it below kStickRelease,
+  // so a stick resting near one threshold does not chatter.
+  static constexpr double kStickPress = 0.6;
+  static constexpr double kStickRelease = 0.3;
+  // The demo account of the simulated user centre.
+  static constexpr const char* kDemoUserName = "Mira Stone";
+  static constexpr const char* kDemoUserIcon = "icon7";
+
+  // A gamepad connected to the box.
+  struct Gamepad {
+    int id = 0;
+    std::string name;
+    friend bool operator==(const Gamepad&, const Gamepad&) = default;
+  };
+
+  DemoHost(engine::Scheduler& scheduler, DemoHostOptions options);
+  ~DemoHost() override;
+  DemoHost(const DemoHost&) = delete;
+  DemoHost& operator=(const DemoHost&) = delete;
+
+  // Boots the simulated box: after the latency the language, then the login progress rising to
+  // the number 110 over about a second. Only the first call counts.
+  void start();
+
+  // Reads one message text of the UI and answers it after the latency. Messages that do not read
+  // or that the table does not know are logged at debug level and ignored.
+  void send(const std::string& text) override;
+
+  // Platform input: gamepad hot-plug updates the connected list (reported once the UI is
+  // prepared); keyboard keys and gamepad buttons and sticks are forwarded at once as the box's
+  // key presses and releases, with Android key codes. The operating system's key repeat is not
+  // forwarded: the UI repeats held keys itself.
+  void onInput(const engine::InputEvent& input);
+
+  const DemoHostOptions& options() const { return options_; }
+  // True once the UI has said it is prepared.
+  bool isPrepared() const { return prepared_; }
+  bool isUserLoggedIn() const { return userLoggedIn_; }
+  // The connected gamepads, in the order they were connected.
+  const std::vector<Gamepad>& gamepads() const { return gamepads_; }
+
+ private:
+  using Handler = void (DemoHost::*)(const nlohmann::json& data);
+
+  // The keys one gamepad holds down, so that they can be released when it is unplugged.
+  struct PadKeys {
+    std::vector<int> buttons;  // Android codes of the buttons held
+    int stickX = 0;            // code the stick's x axis holds (0: none)
+    int stickY = 0;
+  };
+
+  void buildRoutes();
+  // Message handlers, by (action, key).
+  void onPrepared(const nlohmann::json& data);
+  void onUserCentre(const nlohmann::json& data);
+
+  // Status messages of the box.
+  shell::HostMessage gamepadsMessage() const;
+  shell::HostMessage userInfoMessage() const;
+
+  // Input.
+  void onKeyboard(const engine::KeyboardInput& input);
+  void onGamepadButton(const engine::GamepadButtonInput& input);
+  void onGamepadAxis(const engine::GamepadAxisInput& input);
+  void onGamepadDevice(const engine::GamepadDeviceInput& input);
+  void gamepadsChanged();
+  void postKey(bool press, int androidCode);
+
+  // Posts `message` to the UI after the latency.
+  void reply(shell::HostMessage message);
+  void postAfter(engine::Millis delay, shell::HostMessage message);
+
+  engine::Scheduler& scheduler_;
+  DemoHostOptions options_;
+  std::map<std::pair<std::string, std::string>, Handler> routes_;  // (action, key) -> handler
+  std::vector<engine::Timer> pending_;  // answers on their way; dropped with the host
+  bool started_ = false;
+  bool prepared_ = false;
+  bool userLoggedIn_ = false;
+  std::vector<Gamepad> gamepads_;
+  std::map<int, PadKeys> padKeys_;  // by gamepad id
+};
+
+}  // namespace host::demo
