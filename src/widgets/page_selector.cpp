@@ -1,0 +1,61 @@
+#include "widgets/page_selector.h"
+
+namespace widgets {
+
+pageSelector::pageSelector(engine::Group& parent, const std::string& suffix)
+    : SelectorStrip(parent, "pageSelector",
+                    {.slideTime = kSlideTime, .currentWithFocus = ButtonMode::focused,
+                     .currentWithoutFocus = ButtonMode::selected}),
+      sheetFile("pageselector" + suffix + ".png") {
+  redBackdrop = highlight->add<engine::Image>(engine::ImageSource{engine::Folder::assets, sheetFile, kRedFrame},
+                                              kRedWidth, kRedHeight);
+  redBackdrop->setName("redBackdrop");
+  focusLine = highlight->add<engine::Rect>(kLineWidth, kLineHeight);
+  focusLine->setName("focusLine");
+  focusLine->setY(kLineY);
+  focusLine->setVisible(false);
+}
+
+void pageSelector::setButtons() {
+  if (!buttons.empty()) return;  // built once
+  for (int i = 0; i < kTabCount; ++i) {
+    // Frames come in pairs per tab: normal, then highlighted.
+    const engine::ImageSource normal{engine::Folder::assets, sheetFile, 2 * i + 1};
+    const engine::ImageSource highlighted{engine::Folder::assets, sheetFile, 2 * i + 2};
+    addButton(normal, highlighted, kTabWidth, kTabHeight, kTabX[static_cast<size_t>(i)], 0);
+  }
+}
+
+void pageSelector::showRed() { redBackdrop->setVisible(true); }
+
+void pageSelector::hideRed() { redBackdrop->setVisible(false); }
+
+void pageSelector::onFocus(std::optional<std::string> direction) {
+  (void)direction;
+  isOnFocus = true;
+  setButtonFocusById(focusedButtonId);
+  focusLine->setVisible(true);
+}
+
+void pageSelector::lostFocus() {
+  isOnFocus = false;
+  setButtonFocusById(focusedButtonId);
+  focusLine->setVisible(false);
+}
+
+void pageSelector::onKeyEvent(const KeyEvent& event) {
+  if (!isOnFocus) return;
+  if (event.value == "left") {
+    goLeft();
+  } else if (event.value == "right") {
+    goRight();
+  } else if (event.value == "up" || event.value == "down") {
+    report("focusLost", event.value);
+  }
+}
+
+void pageSelector::currentButtonSet(int id) {
+  if (isOnFocus) report("flipPage", id);
+}
+
+}  // namespace widgets
