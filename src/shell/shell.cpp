@@ -1,8 +1,14 @@
 #include "shell/shell.h"
 
 #include "engine/log.h"
+#include "pages/cell_layout.h"
+#include "pages/stand_in_page.h"
 #include "shell/language.h"
+#include "shell/layout_cells.h"
 #include "shell/protocol/decoders.h"
+#include "widgets/page_flipper.h"
+#include "widgets/page_selector.h"
+#include "widgets/top_selector.h"
 
 namespace shell {
 
@@ -13,13 +19,18 @@ namespace {
 constexpr int kHintA = 1, kLogo = 5, kFooterShade = 6;
 constexpr double kHintW = 225, kHintH = 45, kLogoW = 350, kLogoH = 60, kShadeH = 168;
 constexpr double kMargin = 60;
+// Where the main screen's parts stand.
+constexpr double kTopStripX = 1920 - 560, kTopStripY = 22;
+constexpr double kTabStripX = 150, kTabStripY = 190;
+constexpr double kFlipperY = 275;
+constexpr int kFirstPage = 3;
 }  // namespace
 
 Shell::Shell(engine::Stage& stage, HostLink& link)
     : stage_(stage),
       sender_(link),
       keys_(stage.scheduler(), KeyPipeline::Shell{
-                                   .keysOpen = [this] { return isInitReady_ && !isTransAni_; },
+                                   .keysOpen = [this] { return isInitReady_ && !transitions_.isTransAni(); },
                                    .userCentre = [this] { sender_.send(outbound::userCentre()); },
                                    .deviceManagerFocused = [] { return false; },
                                    .openDeviceManager = [] {},
@@ -49,6 +60,10 @@ void Shell::buildRoutes() {
   route(C::J_ACTION_APP_STATUS, C::J_STATUS_DEVICE_COUNT, &Shell::onDeviceCount);
   route(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, &Shell::onGamepadKey);
   route(C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO, &Shell::onUserInfo);
+  route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, &Shell::onHotLayout);
+  route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE, &Shell::onRemoteLayout);
+  route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_GAMEPAD, &Shell::onGamepadLayout);
+  route(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, &Shell::onImageData);
 }
 
 void Shell::javaEventHandler(const HostMessage& message) {
@@ -101,8 +116,51 @@ void Shell::onGamepadKey(const std::string& data) {
 }
 
 void Shell::onUserInfo(const std::string& data) {
-  // The top strip shows the login state; until it exists the state is only decoded.
-  if (!decodeUserInfo(data)) return;
+  if (!topSelector_) return;
+  const auto user = decodeUserInfo(data);
+  if (!user) return;
+  if (user->state == UserState::loggedIn) {
+    topSelector_->login(user->name, user->icon);
+  } else {
+    topSelector_->logout();
+  }
+}
+
+void Shell::onLayout(pages::cellLayout* page, bool loadNow, const std::string& data) {
+  if (page == nullptr) return;
+  const auto cells = decodeLayout(data);
+  if (!cells) return;
+  page->createBasicButtons(toCellRecords(*cells));
+  // The first page shown asks for its posters at once; the others when they become current.
+  if (loadNow) page->loadImages();
+}
+
+void Shell::onHotLayout(const std::string& data) { onLayout(recommendedGames_, true, data); }
+void Shell::onRemoteLayout(const std::string& data) { onLayout(remoteGames_, false, data); }
+void Shell::onGamepadLayout(const std::string& data) { onLayout(controllerGames_, false, data); }
+
+void Shell::onImageData(const std::string& data) {
+  if (!isInitReady_) return;
+  const auto reply = decodeImageReply(data);
+  if (!reply) return;
+  const auto* index = std::get_if<std::int64_t>(&reply->receipt.buttonId);
+  if (index == nullptr || *index < 0 || *index > 100000) {
+    engine::log::debug("image reply without a tile index ignored: ", reply->receipt.scene);
+    return;
+  }
+  updateImage(reply->receipt.scene, static_cast<int>(*index), reply->path);
+}
+
+void Shell::updateImage(const std::string& scene, int buttonId, const std::string& path) {
+  static const std::pair<const char*, int> kPagesByScene[] = {
+      {"recommendedGames", 3}, {"remoteGames", 4}, {"controllerGames", 5}};
+  for (const auto& [tag, pageId] : kPagesByScene) {
+    if (scene == tag) {
+      if (widgets::Page* receiver = page(pageId)) receiver->updateButtonImage(buttonId, path);
+      return;
+    }
+  }
+  engine::log::debug("image reply for an unknown scene ignored: ", scene);
 }
 
 void Shell::initWithLang(const std::string& lang) {
@@ -119,7 +177,10 @@ void Shell::initWithLang(const std::string& lang) {
   overlayLayer_->setName("overlays");
   chromeLayer_ = stage_.root().add<engine::Group>();
   chromeLayer_->setName("chrome");
+  buildStrips(suffix);
+  buildPages(lang);
   buildFrame(suffix);
+  listen();
   sender_.send(outbound::prepared());
   reportPage(C::PAGE_MAIN);
   isInitReady_ = true;
@@ -149,7 +210,61 @@ void Shell::buildFrame(const std::string& suffix) {
   gamepadIndicator_->view->setPosition(Stage::kWidth - kMargin - gamePadIndicator::kSize * 3.5, -56);
 }
 
+void Shell::buildStrips(const std::string& suffix) {
+  topSelector_ = std::make_unique<widgets::topSelector>(*contentLayer_, suffix);
+  topSelector_->view->setPosition(kTopStripX, kTopStripY);
+  topSelector_->setButtonFocusById(widgets::topSelector::kUserButton);
+  topSelector_->lostFocus();
+  assignSlot("topSelector", topSelector_.get());
+
+  pageSelector_ = std::make_unique<widgets::pageSelector>(*contentLayer_, suffix);
+  pageSelector_->setButtons();
+  pageSelector_->view->setPosition(kTabStripX, kTabStripY);
+  pageSelector_->setButtonFocusById(kFirstPage);
+  pageSelector_->onFocus();  // the tab strip holds the first focus
+  assignSlot("pageSelector", pageSelector_.get());
+}
+
+void Shell::buildPages(const std::string& lang) {
+  pageFlipper_ = std::make_unique<widgets::pageFlipper>(*contentLayer_);
+  pageFlipper_->view->setY(kFlipperY);
+  assignSlot("pageFlipper", pageFlipper_.get());
+  const bool chinese = isChinese(lang);
+  auto standIn = [&](const char* english, const char* chinese_, const char* tag) {
+    auto page = std::make_unique<pages::StandInPage>(*pageFlipper_->scrollView, chinese ? chinese_ : english);
+    page->tag = tag;
+    return page;
+  };
+  auto layout = [&](const char* tag, pages::cellLayout*& slot) {
+    auto page = std::make_unique<pages::cellLayout>(*pageFlipper_->scrollView, lang);
+    page->tag = tag;
+    slot = page.get();
+    return page;
+  };
+  pages_.push_back(standIn("Search", "搜索", "search"));
+  pages_.push_back(standIn("My games", "我的游戏", "myGames"));
+  pages_.push_back(layout("recommendedGames", recommendedGames_));
+  pages_.push_back(layout("remoteGames", remoteGames_));
+  pages_.push_back(layout("controllerGames", controllerGames_));
+  pages_.push_back(standIn("Top list", "排行榜", "topGameList"));
+  for (size_t i = 0; i < pages_.size(); ++i) pageFlipper_->addPage(*pages_[i], static_cast<int>(i) + 1);
+  pageFlipper_->setPageFocusById(kFirstPage);
+}
+
+widgets::Page* Shell::page(int id) const {
+  if (id < 1 || id > static_cast<int>(pages_.size())) return nullptr;
+  return pages_[static_cast<size_t>(id - 1)].get();
+}
+
+void Shell::assignSlot(const char* name, widgets::FocusComponent* component) {
+  for (auto& slot : prioritySlots_) {
+    if (std::string_view(slot.name) == name) slot.component = component;
+  }
+}
+
 void Shell::reportPage(std::string_view page) { sender_.send(outbound::pageReport(page)); }
+
+void Shell::requestInstalledGames() { sender_.send(outbound::installedGames()); }
 
 std::vector<widgets::FocusComponent*> Shell::keyPriority() const {
   std::vector<widgets::FocusComponent*> out;

@@ -17,6 +17,17 @@
 #include "shell/protocol/host_link.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/splash.h"
+#include "shell/transitions.h"
+
+namespace widgets {
+class Page;
+class pageFlipper;
+class pageSelector;
+class topSelector;
+}  // namespace widgets
+namespace pages {
+class cellLayout;
+}
 
 namespace shell {
 
@@ -35,10 +46,15 @@ class Shell {
 
   const std::string& language() const { return language_; }
   bool isInitReady() const { return isInitReady_; }
-  bool isTransAni() const { return isTransAni_; }
+  bool isTransAni() const { return transitions_.isTransAni(); }
   const splash* splashScreen() const { return splash_.get(); }
   const gamePadIndicator* gamepadIndicator() const { return gamepadIndicator_.get(); }
   KeyPipeline& keys() { return keys_; }
+  // The main screen's components (null until start-up has built them).
+  widgets::topSelector* topStrip() const { return topSelector_.get(); }
+  widgets::pageSelector* tabStrip() const { return pageSelector_.get(); }
+  widgets::pageFlipper* flipper() const { return pageFlipper_.get(); }
+  widgets::Page* page(int id) const;
 
   // The focus flag of every component the shell holds, by its name.
   std::vector<std::pair<std::string, bool>> focusStates() const;
@@ -51,18 +67,34 @@ class Shell {
   void onDeviceCount(const std::string& data);
   void onGamepadKey(const std::string& data);
   void onUserInfo(const std::string& data);
+  void onLayout(pages::cellLayout* page, bool loadNow, const std::string& data);
+  void onHotLayout(const std::string& data);
+  void onRemoteLayout(const std::string& data);
+  void onGamepadLayout(const std::string& data);
+  void onImageData(const std::string& data);
+  // Puts an arrived image on the receiver named by the receipt's scene tag.
+  void updateImage(const std::string& scene, int buttonId, const std::string& path);
 
   // Builds the main screen once, in the given language.
   void initWithLang(const std::string& lang);
+  void buildStrips(const std::string& suffix);
+  void buildPages(const std::string& lang);
   void buildFrame(const std::string& suffix);
+  void listen();
+  void onTopSelector(const engine::ComponentEvent& event);
+  void onPageSelector(const engine::ComponentEvent& event);
+  void onPageFlipper(const engine::ComponentEvent& event);
   void reportPage(std::string_view page);
+  void requestImages(const engine::Value& list);
+  void requestInstalledGames();
+  void assignSlot(const char* name, widgets::FocusComponent* component);
   std::vector<widgets::FocusComponent*> keyPriority() const;
 
   engine::Stage& stage_;
   JLCommunication sender_;
   std::string language_ = "EN";
   bool isInitReady_ = false;
-  bool isTransAni_ = false;
+  ScreenTransitions transitions_;
   std::unique_ptr<splash> splash_;
   std::unique_ptr<javaEmu> keyboardSource_;
   std::unique_ptr<gamePadIndicator> gamepadIndicator_;
@@ -82,6 +114,14 @@ class Shell {
     widgets::FocusComponent* component;
   };
   std::vector<Slot> prioritySlots_;
+
+  std::unique_ptr<widgets::topSelector> topSelector_;
+  std::unique_ptr<widgets::pageSelector> pageSelector_;
+  std::unique_ptr<widgets::pageFlipper> pageFlipper_;
+  std::vector<std::unique_ptr<widgets::Page>> pages_;  // pages 1 to 6 of the flipper
+  pages::cellLayout* recommendedGames_ = nullptr;     // page 3
+  pages::cellLayout* remoteGames_ = nullptr;          // page 4
+  pages::cellLayout* controllerGames_ = nullptr;      // page 5
 };
 
 }  // namespace shell

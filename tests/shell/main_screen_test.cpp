@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "pages/cell_layout.h"
+#include "support/booted_shell.h"
+#include "widgets/page_flipper.h"
+#include "widgets/page_selector.h"
+#include "widgets/top_selector.h"
+
+using shell::JLCommunication;
+using Names = std::vector<std::string>;
+
+namespace {
+
+// A full 16 x 4 layout: four 4 x 2 tiles on top, sixteen 1 x 2 portrait tiles below.
+std::string fullLayout() {
+  std::string out = "[";
+  int id = 100;
+  auto cell = [&](int l, int t, int r, int b) {
+    if (out.size() > 1) out += ",";
+    out += R"({"struct_position":")" + std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," +
+           std::to_string(b) + R"(","struct_name":"Game )" + std::to_string(id) + R"(","app_id":")" + std::to_string(id) +
+           R"(","struct_onclick":"game_detail","struct_display":"demo://p/)" + std::to_string(id) +
+           R"(.jpg","struct_background":"demo://w/)" + std::to_string(id) + R"(.jpg"})";
+    ++id;
+  };
+  for (int c = 1; c <= 13; c += 4) cell(c, 1, c + 3, 2);
+  for (int c = 1; c <= 16; ++c) cell(c, 3, c, 4);
+  return out + "]";
+}
+
+class MainScreenTest : public testing_support::BootedShellTest {};
+
+}  // namespace
+
+TEST_F(MainScreenTest, StartsOnTheTabStripWithPageThreeShown) {
+  EXPECT_EQ(focused(), Names{"pageSelector"});
+  EXPECT_EQ(app.tabStrip()->focusedButtonId, 3);
+  EXPECT_EQ(app.flipper()->focusedPageId, 3);
+  EXPECT_EQ(app.flipper()->scrollView->x(), -3840);
+}
+
+TEST_F(MainScreenTest, ArrowsMoveTheFocusBetweenStripsAndPages) {
+  using C = JLCommunication;
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, fullLayout());
+  sent();
+  press("down");
+  EXPECT_EQ(focused(), Names{"pageFlipper"});
+  press("up");  // the page's top row gives the focus back to the tab strip
+  EXPECT_EQ(focused(), Names{"pageSelector"});
+  press("up");
+  EXPECT_EQ(focused(), Names{"topSelector"});
+  press("right");
+  press("down");
+  EXPECT_EQ(focused(), Names{"pageSelector"});
+  for (const auto& message : sent()) {  // moving around asks for nothing but the shown page's posters
+    EXPECT_EQ(message.rfind("{'action':'lua_request_image'", 0), 0u) << message;
+  }
+}
+
+TEST_F(MainScreenTest, TabsFlipPagesAndTheMyGamesTabAsksForInstalledGames) {
+  press("left");
+  EXPECT_EQ(app.flipper()->focusedPageId, 2);
+  EXPECT_EQ(sent(), Names{"{'action':'lua_request_my_game','key':installed_games,'data':''}"});
+  press("left");
+  press("left");  // wraps from tab 1 to tab 6
+  EXPECT_EQ(app.tabStrip()->focusedButtonId, 6);
+  EXPECT_EQ(app.flipper()->focusedPageId, 6);
+}
+
+TEST_F(MainScreenTest, LeavingAPageSidewaysFlipsAndMovesTheTab) {
+  using C = JLCommunication;
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, fullLayout());
+  press("down");
+  for (int i = 0; i < 4; ++i) press("right");  // along the top row to column 16, then off the page
+  EXPECT_EQ(app.flipper()->focusedPageId, 4);
+  EXPECT_EQ(app.tabStrip()->focusedButtonId, 4);
+  EXPECT_EQ(focused(), Names{"pageFlipper"});
+}
+
+TEST_F(MainScreenTest, TheRecommendedLayoutAsksForItsPostersAtOnceTheOthersWhenShown) {
+  using C = JLCommunication;
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE, fullLayout());
+  EXPECT_TRUE(sent().empty());
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, fullLayout());
+  const auto messages = sent();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("{'action':'lua_request_image','key':loadImage,'data':[", 0), 0u);
+  EXPECT_NE(messages[0].find(R"("request":"demo://w/100.jpg?imageView2/2/h/256")"), std::string::npos);
+  EXPECT_NE(messages[0].find(R"("scene":"recommendedGames")"), std::string::npos);
+  press("right");  // tab 4: the remote page becomes current and asks for its posters
+  const auto remote = sent();
+  ASSERT_EQ(remote.size(), 1u);
+  EXPECT_NE(remote[0].find(R"("scene":"remoteGames")"), std::string::npos);
+}
+
+TEST_F(MainScreenTest, ImageRepliesReachTheTileOfTheirScene) {
+  using C = JLCommunication;
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, fullLayout());
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA,
+           "{'state'='ok','key'={'scene'='recommendedGames','buttonId'=2,'action'='loadImage'},'path'='p102.png'}");
+  auto* page = static_cast<pages::cellLayout*>(app.page(3));
+  const auto* poster = page->button(2)->posterImage;
+  EXPECT_EQ(poster->source().file, "p102.png");
+  EXPECT_EQ(poster->source().folder, engine::Folder::documents);
+  for (const char* ignored : {"{'state'='ok','key'={'scene'='nowhere','buttonId'=1,'action'='loadImage'},'path'='x.png'}",
+                              "{'state'='fail','key'={'scene'='recommendedGames','buttonId'=3,'action'='loadImage'},'path'='x.png'}"}) {
+    fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, ignored);
+  }
+  EXPECT_EQ(page->button(3)->posterImage, nullptr);
+}
+
+TEST_F(MainScreenTest, UserStateLogsTheTopStripInAndOut) {
+  using C = JLCommunication;
+  fromHost(C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO,
+           R"({"user_state":"logged_in","user_name":"Mira Stone","user_icon":"icon7"})");
+  EXPECT_EQ(app.topStrip()->userName, "Mira Stone");
+  fromHost(C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO, R"({"user_state":"logged_out"})");
+  EXPECT_EQ(app.topStrip()->userName, std::nullopt);
+  press("up");
+  press("up");  // the top strip's user button asks for the user centre
+  press("enter");
+  EXPECT_EQ(sent(), Names{"{'action':'" + std::string(JLCommunication::L_REQUEST_USER_CENTER) + "','key':'','data':''}"});
+}
+
+TEST_F(MainScreenTest, BackOnTheMainScreenSendsNothingAndChangesNothing) {
+  for (int i = 0; i < 2; ++i) {
+    press("back");
+    press("down");
+  }
+  press("back");
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(app.flipper()->focusedPageId, 3);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A shell booted to its main screen against a recording host, on the virtual clock, with
+// helpers that keep scenario tests as readable as the behaviour they check.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/protocol/jl_communication.h"
+#include "shell/shell.h"
+#include "support/recording_host.h"
+#include "support/stage_fixture.h"
+
+namespace testing_support {
+
+class BootedShellTest : public StageTest {
+ protected:
+  RecordingHost host;
+  shell::Shell app{stage, host};
+
+  void SetUp() override { boot("EN"); }
+
+  void boot(const std::string& language) {
+    using C = shell::JLCommunication;
+    fromHost(C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_LANGUAGE, language);
+    fromHost(C::J_ACTION_APP_STATUS, C::J_STATUS_LOGIN_PROGRESS, R"({"progress":110})");
+    host.take();
+  }
+  void fromHost(std::string_view action, std::string_view key, std::string data) {
+    app.javaEventHandler({std::string(action), std::string(key), std::move(data)});
+  }
+  // A press and release of an Android key code, as the host forwards them.
+  void press(int keyCode) {
+    using C = shell::JLCommunication;
+    const std::string code = std::to_string(keyCode);
+    fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":0,"key_code":)" + code + "}");
+    fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":1,"key_code":)" + code + "}");
+  }
+  void press(std::string_view key) {
+    static const std::pair<std::string_view, int> kCodes[] = {{"up", 19},   {"down", 20}, {"left", 21}, {"right", 22},
+                                                            {"enter", 66}, {"back", 4},  {"x", 99},    {"y", 100}};
+    for (const auto& [name, code] : kCodes) {
+      if (name == key) press(code);
+    }
+  }
+  std::vector<std::string> sent() { return host.take(); }
+  // The names of the components that hold the focus.
+  std::vector<std::string> focused() const {
+    std::vector<std::string> out;
+    for (const auto& [name, on] : app.focusStates()) {
+      if (on) out.push_back(name);
+    }
+    return out;
+  }
+};
+
+}  // namespace testing_support
