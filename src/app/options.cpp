@@ -1,0 +1,75 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+std::optional<engine::Millis> parseMillis(const std::string& text) {
+  engine::Millis value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+  return value;
+}
+}  // namespace
+
+std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
+  Options options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // Options that take a value accept it as the next argument or after '='.
+    std::string name = arg, value;
+    bool hasValue = false;
+    if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      hasValue = true;
+    }
+    auto takeValue = [&]() -> std::optional<std::string> {
+      if (hasValue) return value;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (name == "--headless") {
+      options.headless = true;
+    } else if (name == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (name == "--help" || name == "-h") {
+      options.help = true;
+    } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
+               name == "--font") {
+      const auto v = takeValue();
+      if (!v || v->empty()) return name + " needs a value";
+      if (name == "--screenshot") {
+        options.screenshotPath = *v;
+      } else if (name == "--exit-after") {
+        options.exitAfter = parseMillis(*v);
+        if (!options.exitAfter) return "--exit-after needs a whole number of milliseconds, not '" + *v + "'";
+      } else if (name == "--documents") {
+        options.documentsFolder = *v;
+      } else if (name == "--font") {
+        options.fontPath = *v;
+      } else if (!engine::log::parseLevel(*v, options.logLevel)) {
+        return "--log-level is one of debug, info, warn, error, off; not '" + *v + "'";
+      }
+    } else {
+      return "unknown option '" + arg + "'";
+    }
+  }
+  return options;
+}
+
+std::string usage(const std::string& program) {
+  return "Usage: " + program +
+         " [options]\n"
+         "  --headless           draw offscreen with the software renderer (no window)\n"
+         "  --fullscreen         fill the screen\n"
+         "  --screenshot PATH    save the canvas as a PNG file when the program ends\n"
+         "  --exit-after MS      end after MS milliseconds of running time\n"
+         "  --documents DIR      the documents folder (default: ~/.local/share/gamecentre/documents)\n"
+         "  --font PATH          the font for Latin text (default: the system's sans)\n"
+         "  --log-level LEVEL    debug, info, warn, error or off (default: info)\n"
+         "  --help               show this text\n";
+}
+
+}  // namespace app

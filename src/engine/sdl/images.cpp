@@ -1,0 +1,385 @@
+#include "engine/sdl/images.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "engine/log.h"
+#include "engine/sheets.h"
+
+namespace engine::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxRemembered = 4096;  // failures and statuses kept before starting afresh
+
+uint32_t readBig32(std::span<const uint8_t> b, size_t at) {
+  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | uint32_t{b[at + 3]};
+}
+uint32_t readBig16(std::span<const uint8_t> b, size_t at) { return (uint32_t{b[at]} << 8) | uint32_t{b[at + 1]}; }
+
+ImageStatus checkSize(uint64_t width, uint64_t height, const ImageLimits& limits) {
+  if (width == 0 || height == 0) return ImageStatus::corrupt;
+  const auto side = static_cast<uint64_t>(limits.maxSide);
+  if (width > side || height > side || width * height * 4 > limits.maxDecodedBytes) return ImageStatus::tooLarge;
+  return ImageStatus::ok;
+}
+
+ImageStatus inspectPng(std::span<const uint8_t> b, const ImageLimits& limits, ImageHeader& header) {
+  // Signature (8), then IHDR: length (4), type (4), width (4), height (4), ...
+  if (b.size() < 8 + 8 + 13) return ImageStatus::truncated;
+  if (readBig32(b, 8) != 13 || std::memcmp(&b[12], "IHDR", 4) != 0) return ImageStatus::corrupt;
+  header = {ImageHeader::Format::png, static_cast<int>(std::min<uint32_t>(readBig32(b, 16), INT32_MAX)),
+            static_cast<int>(std::min<uint32_t>(readBig32(b, 20), INT32_MAX))};
+  if (auto s = checkSize(readBig32(b, 16), readBig32(b, 20), limits); s != ImageStatus::ok) return s;
+  // Walk the chunks: each must fit in the file, and the last must be IEND.
+  size_t at = 8;
+  while (at + 12 <= b.size()) {
+    const uint32_t length = readBig32(b, at);
+    if (length > 0x7FFFFFFFu) return ImageStatus::corrupt;
+    if (at + 12 + length > b.size()) return ImageStatus::truncated;
+    if (std::memcmp(&b[at + 4], "IEND", 4) == 0) return ImageStatus::ok;
+    at += 12 + length;
+  }
+  return ImageStatus::truncated;
+}
+
+// True when the surface has no alpha channel or every pixel in it is opaque.
+bool isOpaque(SDL_Surface* surface) {
+  if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (rgba == nullptr) return false;
+  bool opaque = true;
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h && opaque; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x) {
+      if (row[x * 4 + 3] != 255) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return opaque;
+}
+
+bool isStartOfFrame(uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+ImageStatus inspectJpeg(std::span<const uint8_t> b, const ImageLimits& limits, ImageHeader& header) {
+  bool haveFrame = false;
+  size_t at = 2;
+  while (true) {
+    // A marker: one or more 0xFF, then its code.
+    if (at >= b.size()) return ImageStatus::truncated;
+    if (b[at] != 0xFF) return ImageStatus::corrupt;
+    while (at < b.size() && b[at] == 0xFF) ++at;
+    if (at >= b.size()) return ImageStatus::truncated;
+    const uint8_t marker = b[at++];
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (marker == 0xD9) return haveFrame ? ImageStatus::ok : ImageStatus::corrupt;
+    if (at + 2 > b.size()) return ImageStatus::truncated;
+    const uint32_t length = readBig16(b, at);
+    if (length < 2) return ImageStatus::corrupt;
+    if (at + length > b.size()) return ImageStatus::truncated;
+    if (isStartOfFrame(marker)) {
+      if (length < 7) return ImageStatus::corrupt;
+      const uint32_t height = readBig16(b, at + 3), width = readBig16(b, at + 5);
+      header = {ImageHeader::Format::jpeg, static_cast<int>(width), static_cast<int>(height)};
+      if (auto s = checkSize(width, height, limits); s != ImageStatus::ok) return s;
+      haveFrame = true;
+    }
+    at += length;
+    if (marker != 0xDA) continue;
+    if (!haveFrame) return ImageStatus::corrupt;
+    // Entropy-coded data: 0xFF is stuffed as FF 00 and restarts are FF D0..D7; any other
+    // FF xx is the next marker (EOI, or the tables of the next scan).
+    while (true) {
+      while (at < b.size() && b[at] != 0xFF) ++at;
+      if (at + 1 >= b.size()) return ImageStatus::truncated;
+      const uint8_t next = b[at + 1];
+      if (next == 0x00 || next == 0xFF || (next >= 0xD0 && next <= 0xD7)) {
+        at += next == 0xFF ? 1 : 2;
+        continue;
+      }
+      break;
+    }
+  }
+}
+
+std::optional<std::vector<uint8_t>> readFile(const fs::path& path, uint64_t maxBytes, ImageStatus& status) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    status = fs::exists(path, ec) ? ImageStatus::unreadable : ImageStatus::missing;
+    return std::nullopt;
+  }
+  if (size > maxBytes) {
+    status = ImageStatus::tooLarge;
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    status = ImageStatus::unreadable;
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+}  // namespace
+
+std::string_view statusName(ImageStatus status) {
+  switch (status) {
+    case ImageStatus::ok: return "ok";
+    case ImageStatus::badName: return "bad name";
+    case ImageStatus::missing: return "missing";
+    case ImageStatus::unreadable: return "unreadable";
+    case ImageStatus::unknownFormat: return "not a PNG or JPEG";
+    case ImageStatus::truncated: return "truncated";
+    case ImageStatus::tooLarge: return "too large";
+    case ImageStatus::corrupt: return "corrupt";
+  }
+  return "?";
+}
+
+ImageStatus inspectImage(std::span<const uint8_t> bytes, const ImageLimits& limits, ImageHeader& header) {
+  static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (bytes.size() >= 8 && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) return inspectPng(bytes, limits, header);
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return inspectJpeg(bytes, limits, header);
+  if (bytes.size() < 8) return bytes.empty() ? ImageStatus::truncated : ImageStatus::unknownFormat;
+  return ImageStatus::unknownFormat;
+}
+
+bool writePng(const fs::path& path, int width, int height, std::span<const uint8_t> rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return false;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return false;
+  const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+ImageCache::ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget, ImageLimits limits)
+    : renderer_(renderer), folders_(std::move(folders)), sheets_(sheets), budget_(byteBudget), limits_(limits) {
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+ImageCache::~ImageCache() { clear(); }
+
+std::string ImageCache::keyOf(Folder folder, std::string_view file) {
+  std::string key(folder == Folder::assets ? "a:" : "d:");
+  key += file;
+  return key;
+}
+
+std::optional<fs::path> ImageCache::pathOf(Folder folder, std::string_view file) const {
+  if (folder == Folder::documents) {
+    if (!folders_.documents) return std::nullopt;
+    return folders_.documents->resolve(file);
+  }
+  // Asset names come from our own code, but they get the same care.
+  if (!isPlainRelativeName(file)) return std::nullopt;
+  return folders_.assets / fs::path(file);
+}
+
+SDL_Surface* ImageCache::decode(Folder folder, std::string_view file, ImageStatus& status) {
+  const auto path = pathOf(folder, file);
+  if (!path) {
+    status = ImageStatus::badName;
+    return nullptr;
+  }
+  auto bytes = readFile(*path, limits_.maxFileBytes, status);
+  if (!bytes) return nullptr;
+  ImageHeader header;
+  status = inspectImage(*bytes, limits_, header);
+  if (status != ImageStatus::ok) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, header.format == ImageHeader::Format::png ? "PNG" : "JPG");
+  ++decodes_;
+  if (surface == nullptr || surface->w != header.width || surface->h != header.height) {
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    status = ImageStatus::corrupt;
+    return nullptr;
+  }
+  return surface;
+}
+
+bool ImageCache::failureStillHolds(const std::string& key, const std::optional<fs::path>& path) const {
+  auto it = failures_.find(key);
+  if (it == failures_.end()) return false;
+  if (!path) return true;  // a refused name stays refused
+  std::error_code ec;
+  const bool exists = fs::exists(*path, ec);
+  if (exists != it->second.existed) return false;
+  if (!exists) return true;
+  return fs::last_write_time(*path, ec) == it->second.mtime && fs::file_size(*path, ec) == it->second.size;
+}
+
+void ImageCache::recordFailure(const std::string& key, const std::optional<fs::path>& path, ImageStatus status) {
+  if (failures_.size() >= kMaxRemembered) failures_.clear();
+  Failure failure{status, {}, 0, false};
+  std::error_code ec;
+  if (path && fs::exists(*path, ec)) {
+    failure.existed = true;
+    failure.mtime = fs::last_write_time(*path, ec);
+    failure.size = fs::file_size(*path, ec);
+  }
+  failures_[key] = failure;
+}
+
+const ImageCache::Entry* ImageCache::load(Folder folder, std::string_view file) {
+  std::string key = keyOf(folder, file);
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return &it->second;
+  }
+  const auto path = pathOf(folder, file);
+  if (failureStillHolds(key, path)) return nullptr;
+
+  if (statuses_.size() >= kMaxRemembered) statuses_.clear();
+  ImageStatus status = ImageStatus::ok;
+  SDL_Surface* surface = decode(folder, file, status);
+  SDL_Texture* texture = nullptr;
+  if (surface != nullptr) {
+    texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (texture == nullptr) status = ImageStatus::unreadable;
+  }
+  statuses_[key] = status;
+  if (texture == nullptr) {
+    if (surface != nullptr) SDL_FreeSurface(surface);
+    log::debug("image not shown (", statusName(status), "): ", file);
+    recordFailure(key, path, status);
+    return nullptr;
+  }
+  failures_.erase(key);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  Entry entry{texture, surface->w, surface->h, isOpaque(surface), uint64_t(surface->w) * uint64_t(surface->h) * 4, {}};
+  SDL_FreeSurface(surface);
+  evictTo(budget_ > entry.bytes ? budget_ - entry.bytes : 0);
+  lru_.push_front(key);
+  entry.lru = lru_.begin();
+  bytesUsed_ += entry.bytes;
+  return &entries_.emplace(std::move(key), entry).first->second;
+}
+
+void ImageCache::evictTo(uint64_t budget) {
+  while (bytesUsed_ > budget && !lru_.empty()) {
+    auto it = entries_.find(lru_.back());
+    lru_.pop_back();
+    if (it == entries_.end()) continue;
+    bytesUsed_ -= it->second.bytes;
+    SDL_DestroyTexture(it->second.texture);
+    entries_.erase(it);
+  }
+}
+
+std::optional<ImageCache::Drawable> ImageCache::drawable(const ImageSource& source) {
+  const Entry* entry = load(source.folder, source.file);
+  if (entry == nullptr) return std::nullopt;
+  Drawable d{entry->texture, 0, 0, entry->width, entry->height, entry->width, entry->height, entry->opaque};
+  if (source.frame == 0) return d;
+  const auto frame = sheets_ != nullptr ? sheets_->frame(source.file, source.frame) : std::nullopt;
+  // The frame, clipped to the texture: a table that does not match its sheet draws what it can.
+  const int l = frame ? std::max(0, static_cast<int>(frame->x)) : 0;
+  const int t = frame ? std::max(0, static_cast<int>(frame->y)) : 0;
+  const int r = frame ? std::min(entry->width, static_cast<int>(frame->right())) : 0;
+  const int b = frame ? std::min(entry->height, static_cast<int>(frame->bottom())) : 0;
+  if (!frame || r <= l || b <= t) {
+    auto [it, first] = missingFrames_.try_emplace({keyOf(source.folder, source.file), source.frame}, true);
+    if (first) log::debug("no frame ", source.frame, " in sheet ", source.file);
+    return std::nullopt;
+  }
+  d.x = l;
+  d.y = t;
+  d.width = r - l;
+  d.height = b - t;
+  return d;
+}
+
+std::optional<ImageCache::MaskArea> ImageCache::maskArea(const ImageSource& source) {
+  const auto key = std::make_pair(keyOf(source.folder, source.file), source.frame);
+  if (auto it = masks_.find(key); it != masks_.end()) return it->second;
+  std::optional<MaskArea> area;
+  ImageStatus status = ImageStatus::ok;
+  SDL_Surface* decoded = decode(source.folder, source.file, status);
+  SDL_Surface* surface = decoded != nullptr ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (decoded != nullptr) SDL_FreeSurface(decoded);
+  if (surface == nullptr) {
+    log::debug("mask not usable (", statusName(status), "): ", source.file);
+  } else {
+    int fx = 0, fy = 0, fw = surface->w, fh = surface->h;
+    if (source.frame != 0) {
+      const auto frame = sheets_ != nullptr ? sheets_->frame(source.file, source.frame) : std::nullopt;
+      if (frame) {
+        fx = std::clamp(static_cast<int>(frame->x), 0, surface->w);
+        fy = std::clamp(static_cast<int>(frame->y), 0, surface->h);
+        fw = std::clamp(static_cast<int>(frame->width), 0, surface->w - fx);
+        fh = std::clamp(static_cast<int>(frame->height), 0, surface->h - fy);
+      } else {
+        fw = fh = 0;
+      }
+    }
+    // The bounding box of the pixels that are more opaque than not.
+    int l = fw, t = fh, r = 0, b = 0;
+    SDL_LockSurface(surface);
+    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+    for (int y = 0; y < fh; ++y) {
+      const uint8_t* row = pixels + static_cast<ptrdiff_t>(fy + y) * surface->pitch + static_cast<ptrdiff_t>(fx) * 4;
+      for (int x = 0; x < fw; ++x) {
+        if (row[x * 4 + 3] < 128) continue;
+        l = std::min(l, x);
+        r = std::max(r, x + 1);
+        t = std::min(t, y);
+        b = std::max(b, y + 1);
+      }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    const Bounds opaque = r > l && b > t ? Bounds{double(l), double(t), double(r - l), double(b - t)} : Bounds{};
+    area = MaskArea{opaque, double(fw), double(fh)};
+  }
+  masks_[key] = area;
+  return area;
+}
+
+std::optional<ImageStatus> ImageCache::status(Folder folder, std::string_view file) const {
+  auto it = statuses_.find(keyOf(folder, file));
+  if (it == statuses_.end()) return std::nullopt;
+  return it->second;
+}
+
+void ImageCache::forget(Folder folder, std::string_view file) {
+  const std::string key = keyOf(folder, file);
+  failures_.erase(key);
+  std::erase_if(masks_, [&](const auto& m) { return m.first.first == key; });
+  auto it = entries_.find(key);
+  if (it == entries_.end()) return;
+  bytesUsed_ -= it->second.bytes;
+  SDL_DestroyTexture(it->second.texture);
+  lru_.erase(it->second.lru);
+  entries_.erase(it);
+}
+
+void ImageCache::clear() {
+  for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
+  entries_.clear();
+  lru_.clear();
+  failures_.clear();
+  bytesUsed_ = 0;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,236 @@
+#include "engine/sdl/platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/log.h"
+#include "engine/stage.h"
+
+namespace engine::sdl {
+
+namespace {
+
+int keyCodeOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT: return keycode::left;
+    case SDLK_RIGHT: return keycode::right;
+    case SDLK_UP: return keycode::up;
+    case SDLK_DOWN: return keycode::down;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return keycode::enter;
+    case SDLK_BACKSPACE: return keycode::backspace;
+    case SDLK_ESCAPE: return keycode::escape;
+    case SDLK_x: return keycode::x;
+    case SDLK_y: return keycode::y;
+    default: return keycode::other;
+  }
+}
+
+GamepadButton buttonOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::a;
+    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::b;
+    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::x;
+    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::y;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::dpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::dpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::dpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::dpadRight;
+    default: return GamepadButton::other;
+  }
+}
+
+}  // namespace
+
+Platform::Platform(const PlatformOptions& options) : headless_(options.headless) {
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the main loop paces itself
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (headless_) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // Keep the window's pixels in plain memory: no GPU context behind the software renderer.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("video cannot start (try --headless): ") + SDL_GetError());
+  }
+  subsystems_ = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  // A headless run is driven by a program, not by gamepads.
+  if (!headless_) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+      subsystems_ |= SDL_INIT_GAMECONTROLLER;
+    } else {
+      log::warn("game controllers unavailable: ", SDL_GetError());
+    }
+  }
+
+  Uint32 windowFlags = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen && !headless_) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.windowWidth),
+                             std::max(1, options.windowHeight), windowFlags);
+  if (window_ == nullptr) {
+    const std::string error = SDL_GetError();
+    SDL_QuitSubSystem(subsystems_);
+    throw std::runtime_error("window cannot open: " + error);
+  }
+  if (!headless_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) log::info("no accelerated renderer, drawing in software: ", SDL_GetError());
+  }
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) {
+    const std::string error = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(subsystems_);
+    throw std::runtime_error("renderer cannot start: " + error);
+  }
+  log::info("renderer: ", rendererName(), headless_ ? " (headless)" : "");
+}
+
+Platform::~Platform() {
+  for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(subsystems_);
+}
+
+std::string Platform::rendererName() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
+  return info.name;
+}
+
+Letterbox Platform::letterbox() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return Letterbox::fit(w, h, Stage::kWidth, Stage::kHeight);
+}
+
+Point Platform::toCanvas(int windowX, int windowY) const {
+  // Mouse positions are in window points; the letterbox is in output pixels (they differ on high-DPI screens).
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const double sx = ww > 0 ? static_cast<double>(ow) / ww : 1.0;
+  const double sy = wh > 0 ? static_cast<double>(oh) / wh : 1.0;
+  return letterbox().toCanvas(windowX * sx, windowY * sy);
+}
+
+void Platform::openController(int deviceIndex, std::vector<InputEvent>& out) {
+  if (SDL_IsGameController(deviceIndex) == SDL_FALSE) return;
+  SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+  if (controller == nullptr) {
+    log::debug("game controller cannot open: ", SDL_GetError());
+    return;
+  }
+  const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+  if (controllers_.contains(id)) {
+    SDL_GameControllerClose(controller);  // already open: drop the extra reference
+    return;
+  }
+  controllers_[id] = controller;
+  const char* name = SDL_GameControllerName(controller);
+  out.emplace_back(GamepadDeviceInput{id, name != nullptr ? name : "", true});
+}
+
+std::vector<InputEvent> Platform::poll() {
+  std::vector<InputEvent> out;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) convert(event, out);
+  return out;
+}
+
+void Platform::convert(const SDL_Event& event, std::vector<InputEvent>& out) {
+  switch (event.type) {
+    case SDL_QUIT:
+      out.emplace_back(QuitInput{});
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      out.emplace_back(KeyboardInput{keyCodeOf(event.key.keysym.sym), event.type == SDL_KEYDOWN, event.key.repeat != 0});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      if (down == pointerDown_) break;  // a release without a press, or a second press
+      pointerDown_ = down;
+      const Point p = toCanvas(event.button.x, event.button.y);
+      out.emplace_back(PointerInput{down ? TouchPhase::began : TouchPhase::ended, p.x, p.y});
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (pointerDown_) {
+        const Point p = toCanvas(event.motion.x, event.motion.y);
+        out.emplace_back(PointerInput{TouchPhase::moved, p.x, p.y});
+      }
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      openController(event.cdevice.which, out);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      auto it = controllers_.find(event.cdevice.which);
+      if (it == controllers_.end()) break;
+      const char* name = SDL_GameControllerName(it->second);
+      out.emplace_back(GamepadDeviceInput{it->first, name != nullptr ? name : "", false});
+      SDL_GameControllerClose(it->second);
+      controllers_.erase(it);
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      out.emplace_back(GamepadButtonInput{event.cbutton.which, buttonOf(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN});
+      break;
+    case SDL_CONTROLLERAXISMOTION: {
+      const auto axis = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX   ? GamepadAxis::leftX
+                        : event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY ? GamepadAxis::leftY
+                                                                        : GamepadAxis::other;
+      if (axis == GamepadAxis::other) break;  // triggers and the right stick are not used
+      out.emplace_back(GamepadAxisInput{event.caxis.which, axis, std::clamp(event.caxis.value / 32767.0, -1.0, 1.0)});
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          windowChanged_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (pointerDown_) {
+            pointerDown_ = false;
+            out.emplace_back(PointerInput{TouchPhase::cancelled, 0, 0});
+          }
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      targetsLost_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      deviceLost_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+bool Platform::takeWindowChanged() { return std::exchange(windowChanged_, false); }
+bool Platform::takeTargetsLost() { return std::exchange(targetsLost_, false); }
+bool Platform::takeDeviceLost() { return std::exchange(deviceLost_, false); }
+
+double Platform::nowMs() const {
+  static const double msPerCount = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) * msPerCount;
+}
+
+void Platform::sleepMs(double ms) {
+  if (ms >= 1) SDL_Delay(static_cast<Uint32>(ms));
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,72 @@
+#pragma once
+// The window, the graphics renderer and the input of the desktop program, from SDL: keyboard,
+// mouse (as touches on the canvas), game controllers with hot-plug, resize and quit. Headless,
+// it uses SDL's offscreen video driver and the software renderer.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/letterbox.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+typedef struct _SDL_GameController SDL_GameController;
+union SDL_Event;
+
+namespace engine::sdl {
+
+struct PlatformOptions {
+  bool headless = false;
+  bool fullscreen = false;
+  int windowWidth = 1280, windowHeight = 720;
+  std::string title = "Game centre";
+};
+
+class Platform {
+ public:
+  // Starts SDL and opens the window and renderer; throws std::runtime_error when it cannot.
+  explicit Platform(const PlatformOptions& options);
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // Takes every pending event, converted; window events are kept as flags below.
+  std::vector<InputEvent> poll();
+  // True once since the window was resized, exposed or shown.
+  bool takeWindowChanged();
+  // True once since the renderer lost its target contents (redraw) or its whole device (reload).
+  bool takeTargetsLost();
+  bool takeDeviceLost();
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  bool isHeadless() const { return headless_; }
+  // The name of the renderer in use ("software", "opengl", ...).
+  std::string rendererName() const;
+  // Where the canvas sits in the window now.
+  Letterbox letterbox() const;
+
+  // Real time in milliseconds (fractional), for pacing the main loop only.
+  double nowMs() const;
+  // Sleeps the thread for about ms milliseconds.
+  static void sleepMs(double ms);
+
+ private:
+  void convert(const SDL_Event& event, std::vector<InputEvent>& out);
+  Point toCanvas(int windowX, int windowY) const;
+  void openController(int deviceIndex, std::vector<InputEvent>& out);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  uint32_t subsystems_ = 0;
+  bool headless_ = false;
+  bool windowChanged_ = true;
+  bool targetsLost_ = false;
+  bool deviceLost_ = false;
+  bool pointerDown_ = false;
+  std::map<int, SDL_GameController*> controllers_;  // by joystick instance id
+};
+
+}  // namespace engine::sdl

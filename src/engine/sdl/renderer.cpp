@@ -1,0 +1,438 @@
+#include "engine/sdl/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/stage.h"
+#include "engine/sdl/images.h"
+#include "engine/sdl/shapes.h"
+#include "engine/sdl/text.h"
+
+namespace engine::sdl {
+
+namespace {
+
+constexpr int kCanvasWidth = static_cast<int>(Stage::kWidth);
+constexpr int kCanvasHeight = static_cast<int>(Stage::kHeight);
+
+Uint8 toByte(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
+
+SDL_Color colorOf(const Color& c, double alpha) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alpha)}; }
+
+Bounds grow(const Bounds& b, double by) {
+  // Shrinking past the centre collapses the box onto its centre line.
+  const double w = std::max(0.0, b.width + 2 * by), h = std::max(0.0, b.height + 2 * by);
+  return {b.x + (b.width - w) / 2, b.y + (b.height - h) / 2, w, h};
+}
+
+SDL_FRect canvasBox(const Bounds& box, const Affine& m) {
+  const Point p[] = {m.apply({box.x, box.y}), m.apply({box.right(), box.y}), m.apply({box.x, box.bottom()}),
+                     m.apply({box.right(), box.bottom()})};
+  double l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
+  for (const Point& q : p) {
+    l = std::min(l, q.x);
+    r = std::max(r, q.x);
+    t = std::min(t, q.y);
+    b = std::max(b, q.y);
+  }
+  return {static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
+}
+
+}  // namespace
+
+CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTextMetrics& metrics)
+    : renderer_(renderer),
+      images_(images),
+      texts_(std::make_unique<TextCache>(renderer, metrics)),
+      shapes_(std::make_unique<ShapeCache>(renderer)) {
+  makeCanvas();
+}
+
+CanvasRenderer::~CanvasRenderer() {
+  texts_.reset();
+  shapes_.reset();
+  if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+}
+
+void CanvasRenderer::makeCanvas() {
+  if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight);
+  if (canvas_ == nullptr) {
+    log::error("canvas texture cannot be made: ", SDL_GetError());
+    return;
+  }
+  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+}
+
+bool CanvasRenderer::render(Stage& stage) {
+  const bool draw = stage.needsRedraw();
+  if (draw) {
+    drawCanvas(stage);
+    stage.clearChanged();
+  }
+  if (presenting_ && (draw || windowDirty_)) present();
+  return draw;
+}
+
+void CanvasRenderer::drawCanvas(Stage& stage) {
+  if (canvas_ == nullptr) return;
+  SDL_SetRenderTarget(renderer_, canvas_);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const Clip whole{0, 0, kCanvasWidth, kCanvasHeight};
+  currentClip_ = {};
+  applyClip(whole);
+  stats_.objectsDrawn = 0;
+  stats_.objectsCulled = 0;
+  drawObject(stage.root(), Affine{}, 1.0, whole);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  ++stats_.framesDrawn;
+}
+
+bool CanvasRenderer::applyClip(const Clip& clip) {
+  if (clip.isEmpty()) return false;
+  if (clip.x != currentClip_.x || clip.y != currentClip_.y || clip.w != currentClip_.w || clip.h != currentClip_.h) {
+    const SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer_, &r);
+    currentClip_ = clip;
+  }
+  return true;
+}
+
+CanvasRenderer::Clip CanvasRenderer::clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const {
+  // Pixels whose centres fall inside the box; a rotated box clips by its bounding box.
+  const SDL_FRect f = canvasBox(box, toCanvas);
+  const int l = std::max(within.x, static_cast<int>(std::lround(f.x)));
+  const int t = std::max(within.y, static_cast<int>(std::lround(f.y)));
+  const int r = std::min(within.x + within.w, static_cast<int>(std::lround(f.x + f.w)));
+  const int b = std::min(within.y + within.h, static_cast<int>(std::lround(f.y + f.h)));
+  return {l, t, std::max(0, r - l), std::max(0, b - t)};
+}
+
+std::optional<CanvasRenderer::Clip> CanvasRenderer::maskClip(const DisplayObject& object, const Affine& toCanvas,
+                                                             const Clip& within) {
+  const Mask& mask = *object.mask();
+  const auto area = images_.maskArea(mask.image);
+  if (!area) return std::nullopt;  // an unusable mask leaves the object unmasked
+  // The mask is centred on the object's origin, stretched and moved as the mask says.
+  double x0 = mask.x + (area->opaque.x - area->width / 2) * mask.xScale;
+  double x1 = mask.x + (area->opaque.right() - area->width / 2) * mask.xScale;
+  double y0 = mask.y + (area->opaque.y - area->height / 2) * mask.yScale;
+  double y1 = mask.y + (area->opaque.bottom() - area->height / 2) * mask.yScale;
+  if (area->opaque.isEmpty()) return Clip{};
+  const Bounds local{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+  return clipOfBox(local, toCanvas, within);
+}
+
+void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip) {
+  if (!object.isVisible()) return;
+  const double alpha = parentAlpha * object.alpha();
+  if (alpha < 0.5 / 255) return;
+  const Affine m = parentToCanvas * object.localTransform();
+  if (object.mask()) {
+    if (auto masked = maskClip(object, m, clip)) clip = *masked;
+    if (clip.isEmpty()) return;
+  }
+  const ObjectKind kind = object.kind();
+  if (kind == ObjectKind::group || kind == ObjectKind::container) {
+    if (kind == ObjectKind::container) {
+      clip = clipOfBox(object.localBounds(), m, clip);
+      if (clip.isEmpty()) return;
+    }
+    for (const auto& child : static_cast<const Group&>(object).children()) drawObject(*child, m, alpha, clip);
+    return;
+  }
+
+  // A leaf: skip it when nothing of it falls inside its clip.
+  Bounds box = object.localBounds();
+  Bounds reach = box;
+  if (kind == ObjectKind::rect) reach = grow(box, static_cast<const Rect&>(object).strokeWidth() / 2 + 2);
+  if (clipOfBox(reach, m, clip).isEmpty() || !applyClip(clip)) {
+    ++stats_.objectsCulled;
+    return;
+  }
+  ++stats_.objectsDrawn;
+  switch (kind) {
+    case ObjectKind::rect:
+      drawRect(static_cast<const Rect&>(object), m, alpha);
+      break;
+    case ObjectKind::image:
+    case ObjectKind::sprite: {
+      const ImageSource source =
+          kind == ObjectKind::image ? static_cast<const Image&>(object).source() : static_cast<const Sprite&>(object).source();
+      if (kind == ObjectKind::sprite && source.frame == 0) break;  // a sprite without frames shows nothing
+      if (auto d = images_.drawable(source)) {
+        // An opaque image at full opacity covers what is under it: no blending needed.
+        const bool cover = d->opaque && toByte(alpha) == 255;
+        SDL_SetTextureBlendMode(d->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        drawTexture(d->texture, d->x, d->y, d->width, d->height, d->textureWidth, d->textureHeight, box, m, alpha, Color{});
+      }
+      break;
+    }
+    case ObjectKind::text: {
+      const auto& text = static_cast<const Text&>(object);
+      if (const auto* t = texts_->get(text.text(), text.style())) {
+        drawTexture(t->texture, 0, 0, t->width, t->height, t->width, t->height, box, m, alpha, text.style().color);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box,
+                                 const Affine& m, double alpha, Color tint) {
+  if (box.isEmpty() || sw <= 0 || sh <= 0) return;
+  const SDL_Rect src{sx, sy, sw, sh};
+  if (m.isAxisAligned()) {
+    double x0 = m.a * box.x + m.tx, x1 = m.a * box.right() + m.tx;
+    double y0 = m.d * box.y + m.ty, y1 = m.d * box.bottom() + m.ty;
+    int flip = SDL_FLIP_NONE;
+    if (x1 < x0) {
+      std::swap(x0, x1);
+      flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (y1 < y0) {
+      std::swap(y0, y1);
+      flip |= SDL_FLIP_VERTICAL;
+    }
+    SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
+    if (std::abs(x1 - x0 - sw) < 1e-6 && std::abs(y1 - y0 - sh) < 1e-6) {
+      // Drawn at its own size: keep it on whole pixels, so texts stay crisp.
+      dst.x = std::round(dst.x);
+      dst.y = std::round(dst.y);
+    }
+    SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+    SDL_SetTextureAlphaMod(texture, toByte(tint.a * alpha));
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return;
+  }
+  // Rotated: a textured quad, tinted through its vertex colours.
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  const SDL_Color c = colorOf(tint, alpha);
+  const float u0 = static_cast<float>(sx) / static_cast<float>(tw), u1 = static_cast<float>(sx + sw) / static_cast<float>(tw);
+  const float v0 = static_cast<float>(sy) / static_cast<float>(th), v1 = static_cast<float>(sy + sh) / static_cast<float>(th);
+  const Point corners[] = {{box.x, box.y}, {box.right(), box.y}, {box.x, box.bottom()}, {box.right(), box.bottom()}};
+  const SDL_FPoint uv[] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+  SDL_Vertex vertices[4];
+  for (int i = 0; i < 4; ++i) {
+    const Point p = m.apply(corners[i]);
+    vertices[i] = {{static_cast<float>(p.x), static_cast<float>(p.y)}, c, uv[i]};
+  }
+  static constexpr int kIndices[] = {0, 1, 2, 1, 3, 2};
+  SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void CanvasRenderer::drawRect(const Rect& rect, const Affine& m, double alpha) {
+  const Bounds box = rect.localBounds();
+  const bool hasFill = rect.fill().a > 0;
+  const double strokeWidth = rect.stroke().a > 0 ? std::max(0.0, rect.strokeWidth()) : 0.0;
+  if (!hasFill && strokeWidth == 0) return;
+  const double radius = std::clamp(rect.cornerRadius(), 0.0, std::min(box.width, box.height) / 2);
+
+  if (m.isAxisAligned() && radius == 0) {
+    // Square and upright: plain filled rectangles, exact to the pixel. The outline is centred on the edge.
+    const SDL_FRect r = canvasBox(box, m);
+    if (hasFill) {
+      const SDL_Color fill = colorOf(rect.fill(), alpha);
+      // An opaque fill replaces what is under it: no blending needed, which the software renderer does much faster.
+      if (fill.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
+      SDL_RenderFillRectF(renderer_, &r);
+      if (fill.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    if (strokeWidth > 0) {
+      const SDL_Color stroke = colorOf(rect.stroke(), alpha);
+      const auto hx = static_cast<float>(strokeWidth / 2 * std::abs(m.a)), hy = static_cast<float>(strokeWidth / 2 * std::abs(m.d));
+      const SDL_FRect sides[] = {{r.x - hx, r.y - hy, r.w + 2 * hx, 2 * hy},
+                                 {r.x - hx, r.y + r.h - hy, r.w + 2 * hx, 2 * hy},
+                                 {r.x - hx, r.y + hy, 2 * hx, r.h - 2 * hy},
+                                 {r.x + r.w - hx, r.y + hy, 2 * hx, r.h - 2 * hy}};
+      SDL_SetRenderDrawColor(renderer_, stroke.r, stroke.g, stroke.b, stroke.a);
+      SDL_RenderFillRectsF(renderer_, sides, 4);
+    }
+    return;
+  }
+
+  // Rounded or rotated: antialiased shape textures, at the size the rectangle has on the canvas.
+  const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  if (sx <= 0 || sy <= 0) return;
+  const int radiusPx = static_cast<int>(std::lround(radius * std::min(sx, sy)));
+  if (hasFill) drawShape(box, m, sx, sy, radiusPx, 0, rect.fill(), alpha);
+  if (strokeWidth > 0) {
+    const int quarters = std::max(1, static_cast<int>(std::lround(strokeWidth * std::min(sx, sy) * 4)));
+    drawShape(box, m, sx, sy, radiusPx, quarters, rect.stroke(), alpha);
+  }
+}
+
+void CanvasRenderer::drawShape(const Bounds& box, const Affine& m, double sx, double sy, int radiusPx, int strokeQuarters,
+                               const Color& color, double alpha) {
+  const double wPx = box.width * sx, hPx = box.height * sy;
+  // Past its corners a rounded rectangle is the same along each edge, so a small shape with the
+  // same corners is drawn in nine slices: corners as they are, edges stretched, the middle filled
+  // (or left out for an outline). Its core must be wider than the outline, so the middle is empty.
+  const int core = std::max(radiusPx, (strokeQuarters + 7) / 8 + 1);
+  const int slice = 2 * core + 1;
+  const bool sliced = wPx >= slice && hPx >= slice;
+  const ShapeKey key = sliced ? ShapeKey{slice, slice, radiusPx, strokeQuarters}
+                              : ShapeKey{std::max(1, static_cast<int>(std::lround(wPx))), std::max(1, static_cast<int>(std::lround(hPx))),
+                                         radiusPx, strokeQuarters};
+  const ShapeCache::Shape* shape = shapes_->get(key);
+  if (shape == nullptr) return;
+  const int pad = shape->pad;
+  if (!sliced) {
+    const double px = pad / sx, py = pad / sy;
+    const Bounds padded{box.x - px, box.y - py, box.width + 2 * px, box.height + 2 * py};
+    drawTexture(shape->texture, 0, 0, shape->width, shape->height, shape->width, shape->height, padded, m, alpha, color);
+    return;
+  }
+  const int corner = core + pad;
+  const int srcEdges[4] = {0, corner, corner + 1, shape->width};
+  const bool hollow = strokeQuarters > 0;
+
+  if (m.isAxisAligned()) {
+    // Upright: slices on whole canvas pixels, so they meet without seams. The shape is symmetric,
+    // so a mirroring transform draws it the same.
+    const SDL_FRect r = canvasBox(box, m);
+    const int l = static_cast<int>(std::lround(r.x)) - pad, t = static_cast<int>(std::lround(r.y)) - pad;
+    const int rr = static_cast<int>(std::lround(r.x + r.w)) + pad, b = static_cast<int>(std::lround(r.y + r.h)) + pad;
+    if (rr - l < 2 * corner || b - t < 2 * corner) return;
+    const int xs[4] = {l, l + corner, rr - corner, rr};
+    const int ys[4] = {t, t + corner, b - corner, b};
+    // Corners from the texture, unscaled.
+    SDL_SetTextureColorMod(shape->texture, toByte(color.r), toByte(color.g), toByte(color.b));
+    SDL_SetTextureAlphaMod(shape->texture, toByte(color.a * alpha));
+    for (int row = 0; row < 3; row += 2) {
+      for (int col = 0; col < 3; col += 2) {
+        const SDL_Rect src{srcEdges[col], srcEdges[row], corner, corner};
+        const SDL_Rect dst{xs[col], ys[row], corner, corner};
+        SDL_RenderCopy(renderer_, shape->texture, &src, &dst);
+      }
+    }
+    // Edges and middle as plain fills, one per run of equal coverage across the edge: most of a
+    // thin outline's slice is empty, and blended fills are far cheaper than stretched texels.
+    const SDL_Color c = colorOf(color, alpha);
+    const auto& profile = shape->edgeProfile;
+    std::vector<SDL_Rect> runs;
+    auto fillRuns = [&](uint8_t coverage) {
+      if (runs.empty()) return;
+      const auto a = static_cast<Uint8>((c.a * coverage + 127) / 255);
+      if (a > 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, a);
+        SDL_RenderFillRects(renderer_, runs.data(), static_cast<int>(runs.size()));
+      }
+      runs.clear();
+    };
+    const int midW = xs[2] - xs[1], midH = ys[2] - ys[1];
+    for (int i = 0; i < corner;) {
+      int j = i + 1;
+      while (j < corner && profile[static_cast<size_t>(j)] == profile[static_cast<size_t>(i)]) ++j;
+      const int n = j - i;
+      runs.push_back({xs[1], t + i, midW, n});           // top
+      runs.push_back({xs[1], b - j, midW, n});           // bottom
+      runs.push_back({l + i, ys[1], n, midH});           // left
+      runs.push_back({rr - j, ys[1], n, midH});          // right
+      fillRuns(profile[static_cast<size_t>(i)]);
+      i = j;
+    }
+    if (!hollow) {
+      runs.push_back({xs[1], ys[1], midW, midH});
+      fillRuns(255);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return;
+  }
+  // Rotated: the same nine slices as textured quads, placed in the rectangle's own coordinates.
+  const double px = pad / sx, py = pad / sy, cx = corner / sx, cy = corner / sy;
+  const double xs[4] = {box.x - px, box.x - px + cx, box.right() + px - cx, box.right() + px};
+  const double ys[4] = {box.y - py, box.y - py + cy, box.bottom() + py - cy, box.bottom() + py};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      if (hollow && row == 1 && col == 1) continue;
+      const Bounds part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+      drawTexture(shape->texture, srcEdges[col], srcEdges[row], srcEdges[col + 1] - srcEdges[col], srcEdges[row + 1] - srcEdges[row],
+                  shape->width, shape->height, part, m, alpha, color);
+    }
+  }
+}
+
+void CanvasRenderer::present() {
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (canvas_ != nullptr) {
+    const Letterbox lb = letterbox();
+    const SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
+                       static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(Stage::kHeight * lb.scale))};
+    SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
+  }
+  SDL_RenderPresent(renderer_);
+  windowDirty_ = false;
+}
+
+void CanvasRenderer::deviceReset(Stage& stage) {
+  texts_->clear();
+  shapes_->clear();
+  images_.clear();
+  makeCanvas();
+  stage.markChanged();
+  windowDirty_ = true;
+}
+
+Letterbox CanvasRenderer::letterbox() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return Letterbox::fit(w, h, Stage::kWidth, Stage::kHeight);
+}
+
+Pixels CanvasRenderer::readCanvas() {
+  Pixels p;
+  if (canvas_ == nullptr) return p;
+  p.width = kCanvasWidth;
+  p.height = kCanvasHeight;
+  p.argb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+  SDL_SetRenderTarget(renderer_, canvas_);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
+    log::warn("canvas cannot be read: ", SDL_GetError());
+    p = {};
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return p;
+}
+
+Pixels CanvasRenderer::readWindow() {
+  Pixels p;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_GetRendererOutputSize(renderer_, &p.width, &p.height);
+  if (p.width <= 0 || p.height <= 0) return {};
+  p.argb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) return {};
+  return p;
+}
+
+bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path) {
+  Pixels p = readCanvas();
+  if (p.argb.empty()) return false;
+  for (uint32_t& px : p.argb) px |= 0xFF000000u;  // the canvas is opaque
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return false;
+  const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
+  if (!ok) log::warn("screenshot not saved: ", IMG_GetError());
+  SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace engine::sdl

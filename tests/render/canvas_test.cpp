@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/display.h"
+#include "engine/sdl/text.h"
+#include "render/backend_fixture.h"
+
+using engine::Color;
+using engine::Container;
+using engine::Group;
+using engine::Rect;
+using render_testing::Backend;
+using render_testing::near;
+using render_testing::Rgb;
+using render_testing::ScratchFolder;
+
+namespace {
+
+// Puts the object's top-left corner at (x, y).
+template <class T>
+T* place(T* object, double x, double y) {
+  object->setAnchor(0, 0);
+  object->setPosition(x, y);
+  return object;
+}
+
+Rect* box(Group& parent, double x, double y, double w, double h, Color fill, double radius = 0) {
+  auto* r = parent.add<Rect>(w, h, radius);
+  r->setFill(fill);
+  return place(r, x, y);
+}
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+}  // namespace
+
+// One small scene covers what the renderer composes: fills, opacity down the tree, clipping
+// intersected through nested containers, flipped images, masks, rotation and rounded corners.
+TEST(CanvasRenderer, DrawsTheSceneWithOpacityClippingFlipsMasksAndRoundedCorners) {
+  ScratchFolder assets;
+  // A 2 x 1 image, red on the left and blue on the right; a mask whose opaque area is its middle half.
+  ASSERT_TRUE(engine::sdl::writePng(assets.path() / "halves.png", 2, 1, render_testing::solidRgba(2, 1, {0xFF0000, 0x0000FF})));
+  std::vector<uint8_t> mask = render_testing::solidRgba(20, 20, {0xFFFFFF}, 0);
+  for (int y = 5; y < 15; ++y) {
+    for (int x = 5; x < 15; ++x) mask[static_cast<size_t>(y * 20 + x) * 4 + 3] = 255;
+  }
+  ASSERT_TRUE(engine::sdl::writePng(assets.path() / "mask.png", 20, 20, mask));
+  Backend b(1280, 720, assets.path());
+  Group& root = b.stage.root();
+
+  box(root, 100, 100, 100, 100, {1, 0, 0, 1});
+
+  auto* faded = root.add<Group>();
+  faded->setAlpha(0.5);
+  box(*faded, 300, 100, 100, 100, {1, 1, 1, 1})->setAlpha(0.5);
+
+  auto* outer = place(root.add<Container>(100, 100), 500, 100);
+  auto* inner = place(outer->add<Container>(100, 100), 50, 50);  // reaches past the outer one
+  box(*inner, 0, 0, 300, 300, {0, 1, 0, 1});
+
+  auto* image = place(root.add<engine::Image>(engine::ImageSource{engine::Folder::assets, "halves.png", 0}, 100, 50), 800, 100);
+  image->setXScale(-1);  // spans 700..800, mirrored
+
+  auto* masked = root.add<Rect>(200, 200);
+  masked->setFill({0, 0, 1, 1});
+  masked->setPosition(1000, 200);  // centred there: 900..1100
+  masked->setMask(engine::Mask{{engine::Folder::assets, "mask.png", 0}, 0, 0, 4, 4});  // opaque 40 x 40 around the origin
+
+  auto* bar = root.add<Rect>(200, 20);
+  bar->setFill({0, 1, 0, 1});
+  bar->setPosition(1300, 200);
+  bar->setRotation(90);  // now 20 wide and 200 high
+
+  box(root, 100, 400, 100, 100, {1, 1, 1, 1}, 30);
+
+  ASSERT_TRUE(b.renderer.render(b.stage));
+  const auto px = b.renderer.readCanvas();
+  ASSERT_EQ(px.width, 1920);
+
+  EXPECT_TRUE(near(px.at(150, 150), kRed));
+  EXPECT_TRUE(near(px.at(350, 150), {64, 64, 64}));  // 0.5 x 0.5 of white over black
+
+  EXPECT_TRUE(near(px.at(575, 175), kGreen));  // inside both containers
+  EXPECT_TRUE(near(px.at(525, 125), kBlack));  // inside the outer container only
+  EXPECT_TRUE(near(px.at(625, 175), kBlack));  // inside the inner container only
+
+  EXPECT_TRUE(near(px.at(705, 125), kBlue, 8));
+  EXPECT_TRUE(near(px.at(795, 125), kRed, 8));
+
+  EXPECT_TRUE(near(px.at(1000, 200), kBlue));
+  EXPECT_TRUE(near(px.at(1015, 215), kBlue));
+  EXPECT_TRUE(near(px.at(1030, 200), kBlack));  // covered by the rectangle, outside the mask's opaque area
+  EXPECT_TRUE(near(px.at(900, 110), kBlack));
+
+  EXPECT_TRUE(near(px.at(1300, 280), kGreen));
+  EXPECT_TRUE(near(px.at(1350, 200), kBlack));
+
+  // Rounded corner: empty at the corner, solid along the edge, and partly covered pixels on the arc.
+  EXPECT_TRUE(near(px.at(101, 401), kBlack));
+  EXPECT_TRUE(near(px.at(150, 400), kWhite));
+  EXPECT_TRUE(near(px.at(100, 450), kWhite));
+  int partial = 0;
+  for (int d = 0; d < 30; ++d) {
+    const int v = render_testing::rgbOf(px.at(100 + d, 400 + d)).r;
+    if (v > 10 && v < 245) ++partial;
+  }
+  EXPECT_GE(partial, 1) << "the arc is not antialiased";
+}
+
+// A still screen costs nothing: no drawing and no text rendering until something changes.
+TEST(CanvasRenderer, DrawsOnlyWhenTheStageChangedAndRendersEachTextOnce) {
+  Backend b;
+  auto* caption = b.stage.root().add<engine::Text>("Recommended games", engine::TextStyle{});
+  caption->setPosition(400, 300);
+  EXPECT_TRUE(b.renderer.render(b.stage));
+  EXPECT_FALSE(b.stage.needsRedraw());
+  const uint64_t rendered = b.renderer.texts().renderCount();
+  EXPECT_EQ(rendered, 1u);
+
+  EXPECT_FALSE(b.renderer.render(b.stage));
+  EXPECT_EQ(b.renderer.stats().framesDrawn, 1u);
+
+  caption->setX(420);  // moving a text reuses its texture
+  caption->setColor({1, 0, 0, 1});  // and so does recolouring it
+  EXPECT_TRUE(b.renderer.render(b.stage));
+  EXPECT_EQ(b.renderer.texts().renderCount(), rendered);
+
+  caption->setText("推荐游戏");
+  EXPECT_TRUE(b.renderer.render(b.stage));
+  EXPECT_EQ(b.renderer.texts().renderCount(), rendered + 1);
+}
+
+// The canvas keeps its aspect in any window: bars above and below in a square one, and pointer
+// positions map back onto the canvas.
+TEST(CanvasRenderer, LetterboxesTheCanvasIntoTheWindow) {
+  Backend b(1000, 1000);
+  box(b.stage.root(), 0, 0, 1920, 1080, {1, 0, 0, 1});
+  b.renderer.render(b.stage);
+  const auto window = b.renderer.readWindow();
+  ASSERT_EQ(window.width, 1000);
+  ASSERT_EQ(window.height, 1000);
+  // 1000 / 1920 of the canvas: 562.5 pixels high, from 218.75 down.
+  EXPECT_TRUE(near(window.at(500, 200), kBlack));
+  EXPECT_TRUE(near(window.at(500, 230), kRed));
+  EXPECT_TRUE(near(window.at(500, 770), kRed));
+  EXPECT_TRUE(near(window.at(500, 790), kBlack));
+  const auto centre = b.platform.letterbox().toCanvas(500, 500);
+  EXPECT_NEAR(centre.x, 960, 1e-9);
+  EXPECT_NEAR(centre.y, 540, 1e-9);
+}

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/documents.h"
+#include "engine/sdl/images.h"
+#include "render/backend_fixture.h"
+
+using engine::Folder;
+using engine::sdl::ImageStatus;
+using render_testing::Backend;
+using render_testing::ScratchFolder;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const Bytes& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void append32(Bytes& b, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// A PNG made of chunks whose checksums are not checked by the header reader.
+Bytes pngWithHeader(uint32_t width, uint32_t height, const Bytes& idat) {
+  Bytes b{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  auto chunk = [&](const char* type, const Bytes& data) {
+    append32(b, static_cast<uint32_t>(data.size()));
+    b.insert(b.end(), type, type + 4);
+    b.insert(b.end(), data.begin(), data.end());
+    append32(b, 0);  // checksum
+  };
+  Bytes ihdr;
+  append32(ihdr, width);
+  append32(ihdr, height);
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  chunk("IHDR", ihdr);
+  if (!idat.empty()) chunk("IDAT", idat);
+  chunk("IEND", {});
+  return b;
+}
+
+// A baseline JPEG's markers around a scan of made-up data (0xFF stuffed, one restart marker).
+Bytes jpeg(uint16_t width, uint16_t height, bool withFrame = true, bool withEnd = true) {
+  Bytes b{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 'J', 'F'};
+  if (withFrame) {
+    b.insert(b.end(), {0xFF, 0xC0, 0x00, 0x0B, 8, static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+                       static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width), 1, 1, 0x11, 0});
+  }
+  b.insert(b.end(), {0xFF, 0xDA, 0x00, 0x08, 1, 1, 0, 0, 0x3F, 0});
+  b.insert(b.end(), {0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56});
+  if (withEnd) b.insert(b.end(), {0xFF, 0xD9});
+  return b;
+}
+
+}  // namespace
+
+TEST(ImageHeaders, ReadSizeAndCheckStructureBeforeAnyDecoding) {
+  const engine::sdl::ImageLimits limits;
+  Bytes cut = jpeg(16, 16);
+  cut.resize(cut.size() - 6);
+  Bytes overrun = jpeg(16, 16);
+  overrun[5] = 0x40;  // the first segment claims more bytes than there are
+  Bytes withoutEnd = pngWithHeader(8, 8, {1, 2, 3});
+  withoutEnd.resize(withoutEnd.size() - 12);  // the IEND chunk
+  const struct {
+    const char* what;
+    Bytes bytes;
+    ImageStatus status;
+    int width, height;
+  } cases[] = {
+      {"jpeg", jpeg(640, 360), ImageStatus::ok, 640, 360},
+      {"jpeg without its end", jpeg(16, 16, true, false), ImageStatus::truncated, 16, 16},
+      {"jpeg cut in its scan", cut, ImageStatus::truncated, 16, 16},
+      {"jpeg segment overrun", overrun, ImageStatus::truncated, 0, 0},
+      {"jpeg without a frame", jpeg(16, 16, false), ImageStatus::corrupt, 0, 0},
+      {"jpeg too wide", jpeg(4097, 10), ImageStatus::tooLarge, 4097, 10},
+      {"png", pngWithHeader(4096, 4096, {1}), ImageStatus::ok, 4096, 4096},
+      {"png too many pixels", pngWithHeader(5000, 5000, {1}), ImageStatus::tooLarge, 5000, 5000},
+      {"png without its end", withoutEnd, ImageStatus::truncated, 8, 8},
+      {"png of zero width", pngWithHeader(0, 8, {1}), ImageStatus::corrupt, 0, 8},
+      {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, ImageStatus::unknownFormat, 0, 0},
+      {"empty", Bytes{}, ImageStatus::truncated, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::sdl::ImageHeader header;
+    EXPECT_EQ(engine::sdl::inspectImage(c.bytes, limits, header), c.status);
+    EXPECT_EQ(header.width, c.width);
+    EXPECT_EQ(header.height, c.height);
+  }
+}
+
+// Files named by the host: only plain names inside the documents folder, and nothing that is
+// not a whole, reasonably sized PNG or JPEG; refusals happen before decoding where they can.
+TEST(ImageCache, ShowsOnlyWholeImagesFromInsideTheDocumentsFolder) {
+  ScratchFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  const auto folder = engine::sdl::DocumentsFolder::open(docs);
+  ASSERT_TRUE(folder.has_value());
+  ASSERT_TRUE(engine::sdl::writePng(docs / "ok.png", 4, 4, render_testing::solidRgba(4, 4, {0x336699})));
+  fs::create_directories(docs / "posters");
+  ASSERT_TRUE(engine::sdl::writePng(docs / "posters" / "inner.png", 4, 4, render_testing::solidRgba(4, 4, {0x336699})));
+  ASSERT_TRUE(engine::sdl::writePng(scratch.path() / "outside.png", 4, 4, render_testing::solidRgba(4, 4, {0x336699})));
+  const Bytes good = readBytes(docs / "ok.png");
+  writeBytes(docs / "truncated.png", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+  writeBytes(docs / "huge.png", pngWithHeader(20000, 20000, {1, 2, 3}));
+  writeBytes(docs / "huge.jpg", jpeg(9000, 9000));
+  writeBytes(docs / "corrupt.png", pngWithHeader(4, 4, {0xDE, 0xAD, 0xBE, 0xEF}));
+  writeBytes(docs / "notes.png", Bytes{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+  fs::create_symlink(scratch.path() / "outside.png", docs / "link.png");
+
+  Backend b(1280, 720, {}, folder);
+  const struct {
+    std::string name;
+    ImageStatus status;
+    bool decodes;  // whether the decoder gets to see the file at all
+  } cases[] = {
+      {"ok.png", ImageStatus::ok, true},
+      {"posters/inner.png", ImageStatus::ok, true},
+      {"missing.png", ImageStatus::missing, false},
+      {"truncated.png", ImageStatus::truncated, false},
+      {"huge.png", ImageStatus::tooLarge, false},
+      {"huge.jpg", ImageStatus::tooLarge, false},
+      {"notes.png", ImageStatus::unknownFormat, false},
+      {"corrupt.png", ImageStatus::corrupt, true},
+      {"../outside.png", ImageStatus::badName, false},
+      {"posters/../../outside.png", ImageStatus::badName, false},
+      {(scratch.path() / "outside.png").string(), ImageStatus::badName, false},
+      {"posters\\inner.png", ImageStatus::badName, false},
+      {std::string("ok.png\0.txt", 11), ImageStatus::badName, false},
+      {"link.png", ImageStatus::badName, false},  // a link leading out of the folder
+      {"", ImageStatus::badName, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t decodesBefore = b.images.decodeCount();
+    const auto drawable = b.images.drawable({Folder::documents, c.name, 0});
+    EXPECT_EQ(drawable.has_value(), c.status == ImageStatus::ok);
+    EXPECT_EQ(b.images.status(Folder::documents, c.name), c.status);
+    EXPECT_EQ(b.images.decodeCount() - decodesBefore, c.decodes ? 1u : 0u);
+  }
+
+  // A failed file is not read again on every frame, but it is once the host has written it.
+  const uint64_t decodes = b.images.decodeCount();
+  EXPECT_FALSE(b.images.drawable({Folder::documents, "corrupt.png", 0}));
+  EXPECT_EQ(b.images.decodeCount(), decodes);
+  fs::copy_file(docs / "ok.png", docs / "missing.png");
+  EXPECT_TRUE(b.images.drawable({Folder::documents, "missing.png", 0}));
+}
+
+TEST(ImageCache, KeepsWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
+  ScratchFolder assets;
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    ASSERT_TRUE(engine::sdl::writePng(assets.path() / name, 16, 16, render_testing::solidRgba(16, 16, {0x808080})));
+  }
+  Backend b;
+  engine::sdl::ImageCache cache(b.platform.renderer(), {assets.path(), std::nullopt}, nullptr, 2 * 16 * 16 * 4);
+  auto show = [&](const char* name) { return cache.drawable({Folder::assets, name, 0}).has_value(); };
+  ASSERT_TRUE(show("a.png"));
+  ASSERT_TRUE(show("b.png"));
+  ASSERT_TRUE(show("a.png"));  // a is now the most recent
+  ASSERT_TRUE(show("c.png"));  // so b goes
+  EXPECT_EQ(cache.texturesHeld(), 2u);
+  EXPECT_LE(cache.bytesUsed(), 2u * 16 * 16 * 4);
+  const uint64_t decodes = cache.decodeCount();
+  ASSERT_TRUE(show("a.png"));
+  EXPECT_EQ(cache.decodeCount(), decodes);
+  ASSERT_TRUE(show("b.png"));
+  EXPECT_EQ(cache.decodeCount(), decodes + 1);
+}
+
+TEST(DocumentsFolder, DefaultsPerUserAndIsCreatedWhenMissing) {
+  ScratchFolder scratch;
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string previous = saved != nullptr ? saved : "";
+  ::setenv("XDG_DATA_HOME", scratch.path().c_str(), 1);
+  EXPECT_EQ(engine::sdl::DocumentsFolder::defaultPath(), scratch.path() / "gamecentre" / "documents");
+  const auto folder = engine::sdl::DocumentsFolder::open();
+  if (saved != nullptr) {
+    ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_DATA_HOME");
+  }
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_TRUE(fs::is_directory(scratch.path() / "gamecentre" / "documents"));
+}

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/display.h"
+#include "engine/sdl/text.h"
+#include "render/backend_fixture.h"
+
+using engine::TextAlign;
+using engine::TextStyle;
+using render_testing::Backend;
+
+namespace {
+
+std::string lineText(const engine::sdl::TextLayout::Line& line) {
+  std::string s;
+  for (const auto& run : line.runs) s += run.utf8;
+  return s;
+}
+
+std::vector<std::string> lineTexts(const engine::sdl::TextLayout& layout) {
+  std::vector<std::string> out;
+  for (const auto& line : layout.lines) out.push_back(lineText(line));
+  return out;
+}
+
+}  // namespace
+
+class TextTest : public ::testing::Test {
+ protected:
+  engine::sdl::SdlTextMetrics metrics{engine::sdl::findSystemFonts()};
+  double widthOf(const std::string& text, double size = 32) { return metrics.measure(text, TextStyle{size}).width; }
+};
+
+TEST_F(TextTest, ChineseTextUsesRealGlyphsAboutOneEmWide) {
+  const auto latin = metrics.measure("Recommended games", TextStyle{32});
+  EXPECT_GT(latin.width, 100);
+  EXPECT_EQ(latin.height, metrics.layout("x", TextStyle{32}).lineHeight);
+
+  const double twoHanzi = widthOf("推荐", 40);
+  EXPECT_GE(twoHanzi, 2 * 40 * 0.85);
+  EXPECT_LE(twoHanzi, 2 * 40 * 1.15);
+
+  // Two different characters drawn: a font without them would draw the same empty box twice.
+  Backend b;
+  for (const auto* hanzi : {"推", "游"}) {
+    auto* t = b.stage.root().add<engine::Text>(hanzi, TextStyle{64});
+    t->setAnchor(0, 0);
+    t->setPosition(hanzi == std::string("推") ? 100 : 300, 100);
+  }
+  b.renderer.render(b.stage);
+  const auto px = b.renderer.readCanvas();
+  int differing = 0, inked = 0;
+  for (int y = 100; y < 180; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const uint32_t a = px.at(100 + x, y) & 0xFFFFFF, c = px.at(300 + x, y) & 0xFFFFFF;
+      differing += a != c;
+      inked += a != 0;
+    }
+  }
+  EXPECT_GT(inked, 200);
+  EXPECT_GT(differing, 200);
+}
+
+// The texture drawn for a text has exactly the measured size, whatever the text.
+TEST_F(TextTest, MeasuredSizeIsTheDrawnSize) {
+  Backend b;
+  const struct {
+    std::string text;
+    TextStyle style;
+  } cases[] = {
+      {"Recommended games", TextStyle{32}},
+      {"推荐游戏", TextStyle{40}},
+      {"Games 游戏 mixed 混排", TextStyle{28}},
+      {"two\nlines", TextStyle{24, 0, TextAlign::center}},
+      {"A paragraph long enough to be wrapped onto several lines", TextStyle{26, 300, TextAlign::right}},
+      {"一段足够长的中文文字会被折成好几行", TextStyle{30, 200}},
+      {"broken \xff\xfe utf-8 \xe6\x8e", TextStyle{24}},
+      {"size 17.6", TextStyle{17.6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto size = b.metrics.measure(c.text, c.style);
+    const auto* drawn = b.renderer.texts().get(c.text, c.style);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->width, size.width);
+    EXPECT_EQ(drawn->height, size.height);
+  }
+}
+
+TEST_F(TextTest, WrapsAtBlanksForLatinAndBetweenAnyCjkCharacters) {
+  const struct {
+    std::string text;
+    std::string fitsOneLine;  // the wrap width is this text's width plus one pixel
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"alpha beta gamma", "alpha beta", {"alpha beta", "gamma"}},
+      {"一二三四五六", "一二三", {"一二三", "四五六"}},
+      {"one\ntwo", "", {"one", "two"}},  // no wrapping: only "\n" breaks
+      {"one\n\nthree", "", {"one", "", "three"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double wrap = c.fitsOneLine.empty() ? 0 : widthOf(c.fitsOneLine) + 1;
+    const auto layout = metrics.layout(c.text, TextStyle{32, wrap});
+    EXPECT_EQ(lineTexts(layout), c.lines);
+    EXPECT_EQ(layout.height, layout.lineHeight * static_cast<int>(c.lines.size()));
+  }
+  // A word longer than the line is cut between characters, each piece fitting.
+  const double narrow = widthOf("superca") + 1;
+  const auto cut = metrics.layout("supercalifragilistic", TextStyle{32, narrow});
+  ASSERT_GE(cut.lines.size(), 3u);
+  std::string joined;
+  for (const auto& line : cut.lines) {
+    EXPECT_LE(line.width, narrow);
+    joined += lineText(line);
+  }
+  EXPECT_EQ(joined, "supercalifragilistic");
+  EXPECT_EQ(lineText(cut.lines[0]), "superca");
+
+  // Closing punctuation never starts a line.
+  const auto layout = metrics.layout("你好，世界，你好。", TextStyle{32, widthOf("你好") + 1});
+  ASSERT_GT(layout.lines.size(), 1u);
+  for (const auto& line : lineTexts(layout)) {
+    EXPECT_FALSE(line.starts_with("，") || line.starts_with("。")) << line;
+  }
+}
+
+TEST_F(TextTest, AlignsLinesWithinTheTextsWidth) {
+  for (const auto align : {TextAlign::left, TextAlign::center, TextAlign::right}) {
+    const auto layout = metrics.layout("a\nlonger line", TextStyle{32, 0, align});
+    ASSERT_EQ(layout.lines.size(), 2u);
+    const int room = layout.width - layout.lines[0].width;
+    EXPECT_EQ(layout.lines[0].x, align == TextAlign::left ? 0 : align == TextAlign::center ? room / 2 : room);
+    EXPECT_EQ(layout.lines[1].x, 0);
+  }
+}
