@@ -198,3 +198,27 @@ TEST(DocumentsFolder, DefaultsPerUserAndIsCreatedWhenMissing) {
   ASSERT_TRUE(folder.has_value());
   EXPECT_TRUE(fs::is_directory(scratch.path() / "gamecentre" / "documents"));
 }
+
+TEST(ImageCache, DecodesDocumentsInTheBackgroundAndShowsThemOncePumped) {
+  ScratchFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  const auto folder = engine::sdl::DocumentsFolder::open(docs);
+  ASSERT_TRUE(folder.has_value());
+  for (const char* name : {"p1.png", "p2.png"}) {
+    ASSERT_TRUE(engine::sdl::writePng(docs / name, 8, 8, render_testing::solidRgba(8, 8, {0x224466})));
+  }
+  writeBytes(docs / "bad.png", Bytes{'x'});
+  Backend b;
+  engine::sdl::ImageCache cache(b.platform.renderer(), {scratch.path(), folder}, nullptr);
+  cache.startBackgroundDecoding();
+  for (const char* name : {"p1.png", "p2.png", "bad.png", "p1.png"}) {
+    EXPECT_FALSE(cache.drawable({Folder::documents, name, 0})) << name;  // queued, not decoded here
+  }
+  EXPECT_TRUE(cache.finishPending());
+  EXPECT_EQ(cache.decodeCount(), 2u);  // each file once; the unreadable one never reaches the decoder
+  EXPECT_TRUE(cache.drawable({Folder::documents, "p1.png", 0}));
+  EXPECT_TRUE(cache.drawable({Folder::documents, "p2.png", 0}));
+  EXPECT_FALSE(cache.drawable({Folder::documents, "bad.png", 0}));
+  EXPECT_FALSE(cache.pump());  // nothing new, and the failure is not queued again
+  EXPECT_EQ(cache.status(Folder::documents, "bad.png"), ImageStatus::unknownFormat);
+}

@@ -177,7 +177,10 @@ ImageCache::ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
-ImageCache::~ImageCache() { clear(); }
+ImageCache::~ImageCache() {
+  stopBackgroundDecoding();
+  clear();
+}
 
 std::string ImageCache::keyOf(Folder folder, std::string_view file) {
   std::string key(folder == Folder::assets ? "a:" : "d:");
@@ -249,9 +252,23 @@ const ImageCache::Entry* ImageCache::load(Folder folder, std::string_view file) 
   const auto path = pathOf(folder, file);
   if (failureStillHolds(key, path)) return nullptr;
 
-  if (statuses_.size() >= kMaxRemembered) statuses_.clear();
+  if (folder == Folder::documents && worker_.joinable()) {
+    // Posters come in bursts: decode them on the worker and show them once they are ready.
+    if (pending_.insert(key).second) {
+      std::lock_guard lock(jobsMutex_);
+      jobs_.push_back({key, folder, std::string(file), nullptr, ImageStatus::ok});
+      jobsReady_.notify_one();
+    }
+    return nullptr;
+  }
   ImageStatus status = ImageStatus::ok;
   SDL_Surface* surface = decode(folder, file, status);
+  return store(std::move(key), file, path, surface, status);
+}
+
+const ImageCache::Entry* ImageCache::store(std::string key, std::string_view file, const std::optional<fs::path>& path,
+                                           SDL_Surface* surface, ImageStatus status) {
+  if (statuses_.size() >= kMaxRemembered) statuses_.clear();
   SDL_Texture* texture = nullptr;
   if (surface != nullptr) {
     texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -274,6 +291,71 @@ const ImageCache::Entry* ImageCache::load(Folder folder, std::string_view file) 
   entry.lru = lru_.begin();
   bytesUsed_ += entry.bytes;
   return &entries_.emplace(std::move(key), entry).first->second;
+}
+
+void ImageCache::startBackgroundDecoding() {
+  if (worker_.joinable()) return;
+  stopping_ = false;
+  worker_ = std::thread([this] { decodeJobs(); });
+}
+
+void ImageCache::stopBackgroundDecoding() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard lock(jobsMutex_);
+    stopping_ = true;
+    jobsReady_.notify_all();
+  }
+  worker_.join();
+  for (auto& done : done_) {
+    if (done.surface != nullptr) SDL_FreeSurface(done.surface);
+  }
+  done_.clear();
+  jobs_.clear();
+  pending_.clear();
+}
+
+void ImageCache::decodeJobs() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(jobsMutex_);
+      jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+      ++busy_;
+    }
+    // Decoding reads only the folders and limits, which never change while the worker runs.
+    job.surface = decode(job.folder, job.file, job.status);
+    std::lock_guard lock(jobsMutex_);
+    done_.push_back(std::move(job));
+    --busy_;
+    jobsIdle_.notify_all();
+  }
+}
+
+bool ImageCache::pump() {
+  std::vector<Job> finished;
+  {
+    std::lock_guard lock(jobsMutex_);
+    finished.assign(std::make_move_iterator(done_.begin()), std::make_move_iterator(done_.end()));
+    done_.clear();
+  }
+  for (auto& job : finished) {
+    pending_.erase(job.key);
+    store(job.key, job.file, pathOf(job.folder, job.file), job.surface, job.status);
+  }
+  return !finished.empty();
+}
+
+bool ImageCache::finishPending() {
+  if (!worker_.joinable()) return false;
+  {
+    std::unique_lock lock(jobsMutex_);
+    jobsIdle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+  }
+  return pump();
 }
 
 void ImageCache::evictTo(uint64_t budget) {

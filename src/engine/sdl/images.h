@@ -2,8 +2,14 @@
 // Image files decoded once into textures, kept in a cache with a byte budget (least recently
 // used first out). A file that is missing, truncated, corrupt or too large shows nothing:
 // its header is checked before anything is decoded, and the reason is logged at debug level.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <list>
 #include <map>
 #include <optional>
@@ -87,6 +93,15 @@ class ImageCache {
   // Drops every texture (the renderer lost its device).
   void clear();
 
+  // From now on files of the documents folder are decoded on a worker thread: drawable() gives
+  // nothing until pump() has turned the decoded file into a texture between frames.
+  void startBackgroundDecoding();
+  void stopBackgroundDecoding();
+  // Makes textures of the files decoded since the last call; true if any arrived (redraw).
+  bool pump();
+  // Waits for every queued decode, then pumps (screenshots want the finished picture).
+  bool finishPending();
+
   uint64_t bytesUsed() const { return bytesUsed_; }
   size_t texturesHeld() const { return entries_.size(); }
   // Number of files decoded so far (for tests and benchmarks).
@@ -112,6 +127,10 @@ class ImageCache {
   // Reads, checks and decodes the file; nullptr with the status set on failure.
   SDL_Surface* decode(Folder folder, std::string_view file, ImageStatus& status);
   const Entry* load(Folder folder, std::string_view file);
+  // Makes the texture of a decoded surface (taking it) and caches it; records a failure otherwise.
+  const Entry* store(std::string key, std::string_view file, const std::optional<std::filesystem::path>& path,
+                     SDL_Surface* surface, ImageStatus status);
+  void decodeJobs();
   void evictTo(uint64_t budget);
   bool failureStillHolds(const std::string& key, const std::optional<std::filesystem::path>& path) const;
   void recordFailure(const std::string& key, const std::optional<std::filesystem::path>& path, ImageStatus status);
@@ -128,7 +147,24 @@ class ImageCache {
   std::map<std::pair<std::string, int>, std::optional<MaskArea>> masks_;
   std::map<std::pair<std::string, int>, bool> missingFrames_;  // logged once each
   uint64_t bytesUsed_ = 0;
-  uint64_t decodes_ = 0;
+  std::atomic<uint64_t> decodes_ = 0;
+
+  // Background decoding of documents-folder files.
+  struct Job {
+    std::string key;
+    Folder folder = Folder::documents;
+    std::string file;
+    SDL_Surface* surface = nullptr;
+    ImageStatus status = ImageStatus::ok;
+  };
+  std::thread worker_;
+  std::mutex jobsMutex_;
+  std::condition_variable jobsReady_, jobsIdle_;
+  std::deque<Job> jobs_;
+  std::vector<Job> done_;
+  std::set<std::string, std::less<>> pending_;  // queued or decoding (UI thread only)
+  int busy_ = 0;
+  bool stopping_ = false;
 };
 
 }  // namespace engine::sdl
