@@ -1,0 +1,75 @@
+#pragma once
+// The scrolling cell grid: a layout grid page turned into a clipped window that scrolls
+// vertically over a taller, fixed grid of tiles. The owner hands it a fixed layout once
+// (setPageLayout), fills the tiles later, and may replace the scrolling itself; this class
+// builds the grid, clips the window, snaps the window to the block of rows that holds the
+// focused tile and lets the user drag the window up and down.
+//
+// Every focus change of the layout grid (arrow keys, taps, onFocus, the cell search) goes
+// through setButtonFocus, which here also scrolls; grids built on this one replace
+// updateScrollView to move their tiles as the window moves.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/display.h"
+#include "pages/cell_layout.h"
+
+namespace pages {
+
+class scrollCellLayout : public cellLayout {
+ public:
+  static constexpr const char* kMaskFile = "mask.png";
+  static constexpr double kMaskSize = 200;      // the mask image is square, fully opaque
+  static constexpr engine::Millis kScrollTime = 500;
+  static constexpr double kDragThreshold = 80;  // a drag beyond this many px turns the window
+  static constexpr int kDragRows = 4;           // rows a drag turns, whatever scrollCellLimit is
+  static constexpr double kTouchAreaAlpha = 0.01;
+
+  // Makes the empty grid inside parent, showing a window of w x h px.
+  scrollCellLayout(engine::Group& parent, double w, double h);
+  // The view outlives the grid in its parent; a scroll still running must not call back.
+  ~scrollCellLayout() override;
+
+  // Tiles live inside scrollView, so they move with the window.
+  std::unique_ptr<LayoutTile> createButton(double cellsWidth, double cellsHeight) override;
+
+  // Builds the fixed grid of empty tiles, one per cell rectangle (replacing an earlier grid),
+  // and remembers the first tile without showing its focus.
+  void setPageLayout(const std::vector<CellRect>& cells);
+  // Animates scrollView so that row visibleCellTop is at the top of the window.
+  virtual void updateScrollView();
+  // Cancels a running scroll transition.
+  virtual void updateScrollViewDone();
+  // Focus plus scrolling: remembers the tile (the first one when none is given), snaps the window
+  // to the block of scrollCellLimit rows holding the tile's top row, then shows the tile's focus.
+  void setButtonFocus(LayoutTile* tile) override;
+  // Drag scrolling on touchArea; never claims the touch.
+  bool touchEventListener(const engine::TouchEvent& event);
+
+  // The size of the visible window, in px.
+  double windowWidth() const { return width_; }
+  double windowHeight() const { return height_; }
+  // The scroll offset that puts row visibleCellTop at the top of the window.
+  double scrollTarget() const;
+
+  engine::Rect* touchArea = nullptr;
+  engine::Group* scrollView = nullptr;  // holds every tile; its y is the scroll offset
+  int visibleCellTop = 1;               // the grid row shown at the top of the window
+  int scrollCellLimit = 4;              // rows per window block
+  engine::TweenHandle transScroll;      // the running scroll transition, if any
+  std::optional<double> touchStartY, touchY;  // where the current drag began, and was last seen
+
+ protected:
+  // Tile taps need both directions within the tap slop; moves are reported, "began" is not.
+  void onButtonTouch(LayoutTile& tile, const engine::TouchEvent& event) override;
+  // Whether a canvas point lies inside the clipped window (tiles scrolled out of it still sit
+  // under the neighbouring widgets, and must not take their taps).
+  bool isInWindow(double x, double y) const;
+
+ private:
+  double width_, height_;
+  bool tapTaken_ = false;  // a tile took the tap of the current touch
+};
+
+}  // namespace pages
