@@ -4,9 +4,15 @@
 #include <system_error>
 #include <variant>
 
+#include <iostream>
+#include <nlohmann/json.hpp>
+
 #include "app/build_paths.h"
 #include "app/test_card.h"
 #include "engine/log.h"
+#include "engine/scene_dump.h"
+#include "host/demo/demo_host.h"
+#include "shell/shell.h"
 
 namespace app {
 
@@ -54,21 +60,89 @@ App::App(const Options& options)
       textMetrics_(engine::sdl::findSystemFonts(options.fontPath ? std::optional<std::filesystem::path>(*options.fontPath) : std::nullopt)),
       stage_(scheduler_, textMetrics_),
       sheets_(loadSheets(GC_ASSETS_DIR)),
-      images_(platform_.renderer(), imageFolders(options), &sheets_),
+      folders_(imageFolders(options)),
+      images_(platform_.renderer(), folders_, &sheets_),
       renderer_(platform_.renderer(), images_, textMetrics_) {
   renderer_.setPresenting(!options.headless);  // headless, only the canvas matters (screenshots)
-  // The shell takes this place once it exists; until then the test card shows the engine at work.
-  testCard_ = std::make_unique<TestCard>(stage_.root(), sheets_, GC_ASSETS_DIR);
+  images_.startBackgroundDecoding();
+  if (options_.testCard) {
+    testCard_ = std::make_unique<TestCard>(stage_.root(), sheets_, GC_ASSETS_DIR);
+    return;
+  }
+  makeHost();
 }
 
 App::~App() = default;
 
+void App::makeHost() {
+  if (options_.host == Options::Host::stdio) {
+    bridge_ = std::make_unique<host::stdio::StdioBridge>(std::cout);
+    link_ = bridge_.get();
+  } else {
+    auto demo = host::demo::DemoHostOptions::fromEnvironment();
+    if (options_.language) demo.language = *options_.language;
+    demo.dataFolder = std::filesystem::path(GC_DATA_DIR) / "demo";
+    if (folders_.documents) demo.documentsFolder = folders_.documents->path();
+    demoHost_ = std::make_unique<host::demo::DemoHost>(scheduler_, demo, transcoder_);
+    link_ = demoHost_.get();
+  }
+  shell_ = std::make_unique<shell::Shell>(stage_, *link_);
+  shell_->setDevKeys(options_.devKeys);
+  if (demoHost_) demoHost_->start();
+  if (bridge_) bridge_->startReading(std::cin);
+}
+
+int App::runManual() {
+  while (auto line = bridge_->nextLine(true)) {
+    if (bridge_->handleLine(*line, *this) == host::stdio::StdioBridge::Outcome::quit) break;
+  }
+  return saveScreenshot() ? 0 : 1;
+}
+
+bool App::pumpBridge() {
+  if (!bridge_) return true;
+  while (auto line = bridge_->nextLine(false)) {
+    if (bridge_->handleLine(*line, *this) == host::stdio::StdioBridge::Outcome::quit) return false;
+  }
+  return !bridge_->inputEnded();
+}
+
+void App::deliver(const shell::HostMessage& message) {
+  if (shell_) shell_->javaEventHandler(message);
+}
+
+int64_t App::advance(int64_t ms) {
+  step(ms);
+  return scheduler_.now();
+}
+
+void App::touch(engine::TouchPhase phase, double x, double y) { stage_.touch(phase, x, y); }
+
+std::string App::sceneJson() { return engine::dumpScene(stage_.root()); }
+
+std::string App::focusJson() {
+  nlohmann::ordered_json focus = nlohmann::ordered_json::object();
+  if (shell_) {
+    for (const auto& [name, on] : shell_->focusStates()) focus[name] = on;
+  }
+  return focus.dump();
+}
+
+bool App::screenshot(const std::string& path) {
+  // The first drawing asks for the images it lacks; the second shows them once decoded.
+  renderer_.drawCanvas(stage_);
+  if (images_.finishPending()) renderer_.drawCanvas(stage_);
+  return renderer_.saveScreenshot(path);
+}
+
 int App::run() {
+  if (bridge_ && options_.manualClock) return runManual();
   double last = platform_.nowMs();
   double nextFrame = last;
   double unspent = 0;  // real milliseconds not yet given to the clock
   while (!quit_) {
     for (const auto& input : platform_.poll()) handle(input);
+    if (!pumpBridge()) break;
     if (platform_.takeWindowChanged()) renderer_.windowChanged();
     if (platform_.takeDeviceLost()) {
       renderer_.deviceReset(stage_);
@@ -83,6 +157,7 @@ int App::run() {
     const auto ms = static_cast<engine::Millis>(unspent);
     unspent -= static_cast<double>(ms);
     step(ms);
+    if (images_.pump()) stage_.markChanged();  // decoded posters appear between frames
     renderer_.render(stage_);
     if (options_.exitAfter && scheduler_.now() >= *options_.exitAfter) break;
 
@@ -103,8 +178,9 @@ void App::step(engine::Millis ms) {
 }
 
 void App::deliverHostMessages() {
-  // The host bridge goes here: take the host link's inbox (queued from any thread) and hand each
-  // message to the shell's inbound dispatch, in order, on this thread. Nothing to deliver yet.
+  // Host messages are queued from any thread; the shell takes them in order on this one.
+  if (!link_ || !shell_) return;
+  for (const auto& message : link_->takeInbox()) shell_->javaEventHandler(message);
 }
 
 void App::handle(const engine::InputEvent& input) {
@@ -115,10 +191,15 @@ void App::handle(const engine::InputEvent& input) {
           quit_ = true;
         } else if constexpr (std::is_same_v<T, engine::PointerInput>) {
           stage_.touch(event.phase, event.x, event.y);
-        } else if constexpr (std::is_same_v<T, engine::GamepadDeviceInput>) {
-          engine::log::info("gamepad ", event.gamepadId, event.connected ? " connected: " : " disconnected: ", event.name);
         } else {
-          // Keys and gamepad input: the host forwards these on a box; the test card reads them here.
+          if constexpr (std::is_same_v<T, engine::GamepadDeviceInput>) {
+            engine::log::info("gamepad ", event.gamepadId, event.connected ? " connected: " : " disconnected: ", event.name);
+          }
+          if constexpr (std::is_same_v<T, engine::KeyboardInput>) {
+            if (shell_) shell_->onKeyboard(event);  // the development key source, when enabled
+          }
+          // Keys and gamepads reach the UI as the host's key events, as on a box.
+          if (demoHost_) demoHost_->onInput(input);
           if (testCard_) testCard_->onInput(input);
         }
       },
@@ -127,8 +208,7 @@ void App::handle(const engine::InputEvent& input) {
 
 bool App::saveScreenshot() {
   if (!options_.screenshotPath) return true;
-  if (stage_.needsRedraw()) renderer_.render(stage_);
-  if (!renderer_.saveScreenshot(*options_.screenshotPath)) {
+  if (!screenshot(*options_.screenshotPath)) {
     engine::log::error("screenshot not saved: ", *options_.screenshotPath);
     return false;
   }

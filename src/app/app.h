@@ -10,21 +10,33 @@
 #include "engine/sdl/platform.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/text.h"
+#include "engine/sdl/sdl_image_transcoder.h"
 #include "engine/sheets.h"
 #include "engine/stage.h"
+#include "host/stdio/stdio_bridge.h"
+
+namespace host::demo {
+class DemoHost;
+}
+namespace shell {
+class HostLink;
+class Shell;
+}  // namespace shell
 
 namespace app {
 
 class TestCard;
 
-class App {
+// The program is also the automation bridge's target: host messages, the clock, touches,
+// dumps and screenshots arrive through it when a program on stdin plays the host.
+class App : public host::stdio::AutomationTarget {
  public:
   static constexpr double kFramesPerSecond = 30;
 
   // Opens the window (or the headless canvas) and builds the first screen; throws
   // std::runtime_error when the platform cannot start.
   explicit App(const Options& options);
-  ~App();
+  ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
@@ -33,7 +45,21 @@ class App {
 
   engine::Stage& stage() { return stage_; }
 
+  // The automation bridge's commands.
+  void deliver(const shell::HostMessage& message) override;
+  int64_t advance(int64_t ms) override;
+  void touch(engine::TouchPhase phase, double x, double y) override;
+  std::string sceneJson() override;
+  std::string focusJson() override;
+  bool screenshot(const std::string& path) override;
+
  private:
+  // The host: the demo host (default) or the automation bridge on stdin/stdout.
+  void makeHost();
+  // With the manual clock nothing runs between the bridge's lines: each is handled in turn.
+  int runManual();
+  // Handles the bridge's lines that arrived; false once the program should end.
+  bool pumpBridge();
   // Hands one input to whoever reads it: touches to the stage, keys to the screen.
   void handle(const engine::InputEvent& input);
   // One step of the clock: timers and tweens run, then the host's queued messages arrive.
@@ -49,9 +75,15 @@ class App {
   engine::Scheduler scheduler_;
   engine::Stage stage_;
   engine::SheetTable sheets_;
+  engine::sdl::ImageCache::Folders folders_;
   engine::sdl::ImageCache images_;
   engine::sdl::CanvasRenderer renderer_;
   std::unique_ptr<TestCard> testCard_;
+  engine::sdl::SdlImageTranscoder transcoder_;
+  std::unique_ptr<host::demo::DemoHost> demoHost_;
+  std::unique_ptr<host::stdio::StdioBridge> bridge_;
+  shell::HostLink* link_ = nullptr;
+  std::unique_ptr<shell::Shell> shell_;
   bool quit_ = false;
 };
 

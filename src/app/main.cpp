@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "engine/log.h"
+#include "shell/protocol/jl_communication.h"
 
 int main(int argc, char** argv) {
   const std::string program = argc > 0 ? argv[0] : "gamecentre";
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   const auto& options = std::get<app::Options>(parsed);
   if (options.help) {
     std::fputs(app::usage(program).c_str(), stdout);
+    return 0;
+  }
+  if (options.constants) {
+    std::printf("%s\n", shell::JLCommunication::constantsJson().c_str());
     return 0;
   }
   engine::log::setLevel(options.logLevel);

@@ -36,8 +36,14 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       options.fullscreen = true;
     } else if (name == "--help" || name == "-h") {
       options.help = true;
+    } else if (name == "--dev-keys") {
+      options.devKeys = true;
+    } else if (name == "--constants") {
+      options.constants = true;
+    } else if (name == "--test-card") {
+      options.testCard = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
-               name == "--font") {
+               name == "--font" || name == "--lang" || name == "--host" || name == "--clock") {
       const auto v = takeValue();
       if (!v || v->empty()) return name + " needs a value";
       if (name == "--screenshot") {
@@ -49,6 +55,14 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         options.documentsFolder = *v;
       } else if (name == "--font") {
         options.fontPath = *v;
+      } else if (name == "--lang") {
+        options.language = *v;
+      } else if (name == "--host") {
+        if (*v != "demo" && *v != "stdio") return "--host is demo or stdio; not '" + *v + "'";
+        options.host = *v == "stdio" ? Options::Host::stdio : Options::Host::demo;
+      } else if (name == "--clock") {
+        if (*v != "real" && *v != "manual") return "--clock is real or manual; not '" + *v + "'";
+        options.manualClock = *v == "manual";
       } else if (!engine::log::parseLevel(*v, options.logLevel)) {
         return "--log-level is one of debug, info, warn, error, off; not '" + *v + "'";
       }
@@ -68,7 +82,13 @@ std::string usage(const std::string& program) {
          "  --exit-after MS      end after MS milliseconds of running time\n"
          "  --documents DIR      the documents folder (default: ~/.local/share/gamecentre/documents)\n"
          "  --font PATH          the font for Latin text (default: the system's sans)\n"
-         "  --log-level LEVEL    debug, info, warn, error or off (default: info)\n"
+         "  --lang CODE          the demo host's language: CHN for Chinese (default: from the locale)\n"
+         "  --host demo|stdio    the built-in demo host (default) or a program on stdin/stdout\n"
+         "  --clock real|manual  with --host stdio: time moves only on advance commands\n"
+         "  --dev-keys           also read the arrows, Return and Delete as the development key source\n"
+         "  --constants          print every protocol constant as one JSON object and exit\n"
+         "  --test-card          show the engine's test card\n"
+         "  --log-level LEVEL    debug, info, warn, error or off (default: warn)\n"
          "  --help               show this text\n";
 }
 

@@ -18,7 +18,13 @@ struct Options {
   std::optional<engine::Millis> exitAfter;     // ms of running time before quitting
   std::optional<std::string> documentsFolder;  // the default is per user
   std::optional<std::string> fontPath;         // replaces the system's Latin font
-  engine::log::Level logLevel = engine::log::Level::info;
+  engine::log::Level logLevel = engine::log::Level::warn;
+  enum class Host { demo, stdio } host = Host::demo;  // who plays the host
+  bool manualClock = false;                   // time moves only on the automation bridge's "advance"
+  std::optional<std::string> language;        // the demo host's language (default from the locale)
+  bool devKeys = false;                       // the development keyboard source, besides the host's keys
+  bool constants = false;                     // print the protocol constants and exit
+  bool testCard = false;                      // show the engine's test card instead of the game centre
 };
 
 // The options, or the message explaining what is wrong with them.

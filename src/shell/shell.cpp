@@ -1,9 +1,11 @@
 #include "shell/shell.h"
 
 #include "engine/log.h"
+#include "grids/paged_grid_panel.h"
 #include "pages/cell_layout.h"
 #include "pages/stand_in_page.h"
 #include "shell/language.h"
+#include "shell/game_records.h"
 #include "shell/layout_cells.h"
 #include "shell/protocol/decoders.h"
 #include "widgets/page_flipper.h"
@@ -64,6 +66,8 @@ void Shell::buildRoutes() {
   route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE, &Shell::onRemoteLayout);
   route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_GAMEPAD, &Shell::onGamepadLayout);
   route(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, &Shell::onImageData);
+  route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE, &Shell::onTopListFirstPage);
+  route(C::J_ACTION_PAGE_DATA, C::J_ACTION_ALL_THE_PEOPLE_DATA, &Shell::onTopListPage);
 }
 
 void Shell::javaEventHandler(const HostMessage& message) {
@@ -139,6 +143,21 @@ void Shell::onHotLayout(const std::string& data) { onLayout(recommendedGames_, t
 void Shell::onRemoteLayout(const std::string& data) { onLayout(remoteGames_, false, data); }
 void Shell::onGamepadLayout(const std::string& data) { onLayout(controllerGames_, false, data); }
 
+void Shell::onTopListFirstPage(const std::string& data) {
+  if (topGameList_ == nullptr) return;
+  if (const auto games = decodeGameList(data)) topGameList_->setResult(toGameRecords(*games));
+}
+
+void Shell::onTopListPage(const std::string& data) {
+  if (topGameList_ == nullptr) return;
+  const auto page = decodeTopListPage(data);
+  if (!page) return;
+  // A reply without a whole page number would land on page 1 and overwrite it.
+  const auto number = wholeNumber(page->pageCount);
+  if (!number) return;
+  topGameList_->setResult(toGameRecords(page->games), *number);
+}
+
 void Shell::onImageData(const std::string& data) {
   if (!isInitReady_) return;
   const auto reply = decodeImageReply(data);
@@ -153,7 +172,7 @@ void Shell::onImageData(const std::string& data) {
 
 void Shell::updateImage(const std::string& scene, int buttonId, const std::string& path) {
   static const std::pair<const char*, int> kPagesByScene[] = {
-      {"recommendedGames", 3}, {"remoteGames", 4}, {"controllerGames", 5}};
+      {"recommendedGames", 3}, {"remoteGames", 4}, {"controllerGames", 5}, {"topGameList", 6}};
   for (const auto& [tag, pageId] : kPagesByScene) {
     if (scene == tag) {
       if (widgets::Page* receiver = page(pageId)) receiver->updateButtonImage(buttonId, path);
@@ -246,7 +265,9 @@ void Shell::buildPages(const std::string& lang) {
   pages_.push_back(layout("recommendedGames", recommendedGames_));
   pages_.push_back(layout("remoteGames", remoteGames_));
   pages_.push_back(layout("controllerGames", controllerGames_));
-  pages_.push_back(standIn("Top list", "排行榜", "topGameList"));
+  auto topList = grids::scrollPanel_allpeople(*pageFlipper_->scrollView, lang);
+  topGameList_ = topList.get();
+  pages_.push_back(std::move(topList));
   for (size_t i = 0; i < pages_.size(); ++i) pageFlipper_->addPage(*pages_[i], static_cast<int>(i) + 1);
   pageFlipper_->setPageFocusById(kFirstPage);
 }

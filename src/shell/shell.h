@@ -28,6 +28,9 @@ class topSelector;
 namespace pages {
 class cellLayout;
 }
+namespace grids {
+class PagedGridPanel;
+}
 
 namespace shell {
 
@@ -72,6 +75,8 @@ class Shell {
   void onRemoteLayout(const std::string& data);
   void onGamepadLayout(const std::string& data);
   void onImageData(const std::string& data);
+  void onTopListFirstPage(const std::string& data);
+  void onTopListPage(const std::string& data);
   // Puts an arrived image on the receiver named by the receipt's scene tag.
   void updateImage(const std::string& scene, int buttonId, const std::string& path);
 
@@ -122,6 +127,7 @@ class Shell {
   pages::cellLayout* recommendedGames_ = nullptr;     // page 3
   pages::cellLayout* remoteGames_ = nullptr;          // page 4
   pages::cellLayout* controllerGames_ = nullptr;      // page 5
+  grids::PagedGridPanel* topGameList_ = nullptr;      // page 6
 };
 
 }  // namespace shell

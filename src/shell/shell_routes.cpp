@@ -99,6 +99,8 @@ void Shell::onPageFlipper(const engine::ComponentEvent& event) {
     pageSelector_->onFocus();  // reports "flipPage" for its current tab
   } else if (type == "updatePage") {
     pageSelector_->setButtonFocusById(event.value.asInt(-1));
+  } else if (type == "requestAllPeoplePage") {
+    sender_.send(outbound::topListPage(event.value.toText()));
   } else if (type == "javaLoadImage") {
     requestImages(event.value);
   } else if (type == "searchGame") {

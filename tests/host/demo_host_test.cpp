@@ -3,12 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "demo_catalogue_fixture.h"
 #include "engine/scheduler.h"
+#include "engine/sdl/sdl_image_transcoder.h"
 #include "shell/protocol/decoders.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/protocol/outbound.h"
@@ -21,18 +31,48 @@ namespace {
 
 constexpr engine::Millis kLatency = 40;
 
-DemoHostOptions testOptions(std::string language = "EN") {
+// Options on the manual clock; the catalogue folder holds no catalogue unless one is given.
+DemoHostOptions testOptions(std::string language = "EN", std::filesystem::path dataFolder = "no-catalogue-here") {
   DemoHostOptions options;
   options.language = std::move(language);
   options.latencyMs = kLatency;
+  options.dataFolder = std::move(dataFolder);
+  options.synchronousImages = true;
   return options;
 }
 
-// A demo host on the manual clock, spoken to through the UI's own sender.
+// The platform's transcoder, counting the copies it makes and noting the threads it runs on.
+class CountingTranscoder : public engine::ImageTranscoder {
+ public:
+  bool scaleToHeight(const std::filesystem::path& in, const std::filesystem::path& out, int height) override {
+    {
+      std::lock_guard lock(mutex);
+      threads.push_back(std::this_thread::get_id());
+    }
+    ++calls;
+    return real.scaleToHeight(in, out, height);
+  }
+  engine::sdl::SdlImageTranscoder real;
+  std::atomic<int> calls = 0;
+  std::mutex mutex;
+  std::vector<std::thread::id> threads;
+};
+
+// A demo host on the manual clock with the fixture catalogue, spoken to through the UI's own
+// sender; images are made inline after the latency.
 class DemoHostTest : public ::testing::Test {
  protected:
+  host_testing::FixtureCatalogue catalogue;
+  host_testing::ScratchFolder documents;
+  CountingTranscoder transcoder;
   engine::Scheduler clock;
-  DemoHost host{clock, testOptions()};
+  DemoHost host{clock,
+                [this] {
+                  DemoHostOptions options = testOptions("EN", catalogue.path());
+                  options.documentsFolder = documents.path();
+                  return options;
+                }(),
+                transcoder};
   JLCommunication ui{host};
 
   // Advances the clock and takes what the host posted meanwhile.
@@ -138,25 +178,311 @@ TEST_F(DemoHostTest, UserCentreTogglesTheDemoUserAfterTheLatency) {
   };
   const auto in = userCentre();
   EXPECT_EQ(in.state, shell::UserState::loggedIn);
-  EXPECT_EQ(in.name, DemoHost::kDemoUserName);
-  EXPECT_EQ(in.icon, DemoHost::kDemoUserIcon);
+  EXPECT_EQ(in.name, "Fixture Otter");  // the catalogue's user.json
+  EXPECT_EQ(in.icon, "icon3");
   EXPECT_TRUE(host.isUserLoggedIn());
   EXPECT_EQ(userCentre().state, shell::UserState::loggedOut);
   EXPECT_EQ(userCentre().state, shell::UserState::loggedIn);
 }
 
-TEST_F(DemoHostTest, PreparedIsAnsweredWithTheGamepadsAndTheUserState) {
+TEST(DemoHostUser, WithoutAUserFileTheBuiltInDemoUserLogsIn) {
+  engine::Scheduler clock;
+  DemoHost host{clock, testOptions()};
+  JLCommunication ui{host};
+  ui.send(shell::outbound::userCentre());
+  clock.advance(kLatency);
+  const auto replies = host.takeInbox();
+  ASSERT_EQ(replies.size(), 1u);
+  const auto info = shell::decodeUserInfo(replies[0].data);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->name, DemoHost::kDemoUserName);
+  EXPECT_EQ(info->icon, DemoHost::kDemoUserIcon);
+}
+
+TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheGamepadsAndTheUserState) {
   plug(3, "Pad Three");
   EXPECT_TRUE(advance(1000).empty());  // nothing is reported before the UI is prepared
   ui.send(shell::outbound::prepared());
   EXPECT_TRUE(advance(kLatency - 1).empty());
   const auto replies = advance(1);
-  ASSERT_EQ(replies.size(), 2u);
-  EXPECT_EQ(gamepadNames(replies[0]), std::vector<std::string>{"Pad Three"});
-  const auto user = shell::decodeUserInfo(replies[1].data);
+
+  using C = JLCommunication;
+  const std::vector<std::pair<std::string_view, std::string_view>> order = {
+      {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT},
+      {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE},
+      {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_GAMEPAD},
+      {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_RECOMMEND},
+      {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE},
+      {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_SEARCH},
+      {C::J_ACTION_APP_STATUS, C::J_STATUS_DEVICE_COUNT},
+      {C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO},
+  };
+  ASSERT_EQ(replies.size(), order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    EXPECT_TRUE(is(replies[i], order[i].first, order[i].second)) << i << ": " << replies[i].key;
+  }
+  // Each payload is what the UI's decoders read.
+  const std::vector<std::string> captions = {"hot en", "remote en", "gamepad en", "search_recommend en"};
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const auto cells = shell::decodeLayout(replies[i].data);
+    ASSERT_TRUE(cells && cells->size() == 1u) << replies[i].data;
+    EXPECT_EQ(cells->front().caption, captions[i]);
+  }
+  const auto top = shell::decodeGameList(replies[4].data);
+  ASSERT_TRUE(top.has_value()) << replies[4].data;
+  ASSERT_EQ(top->size(), 32u);
+  EXPECT_EQ(top->front().appId, host_testing::fixtureIdAt(1));
+  EXPECT_EQ(top->back().appId, host_testing::fixtureIdAt(32));
+  const auto topics = shell::decodeTopics(replies[5].data);
+  ASSERT_TRUE(topics && topics->size() == 1u);
+  EXPECT_EQ(topics->front().structId, "501");
+  EXPECT_EQ(gamepadNames(replies[6]), std::vector<std::string>{"Pad Three"});
+  const auto user = shell::decodeUserInfo(replies[7].data);
   ASSERT_TRUE(user.has_value());
   EXPECT_EQ(user->state, shell::UserState::loggedOut);
   EXPECT_TRUE(host.isPrepared());
+}
+
+TEST(DemoHostPrepared, LayoutsComeInTheHostsLanguage) {
+  const host_testing::FixtureCatalogue data;
+  engine::Scheduler clock;
+  DemoHost host{clock, testOptions("CHN", data.path())};
+  JLCommunication{host}.send(shell::outbound::prepared());
+  clock.advance(kLatency);
+  const auto replies = host.takeInbox();
+  ASSERT_GE(replies.size(), 5u);
+  const auto hot = shell::decodeLayout(replies[0].data);
+  ASSERT_TRUE(hot && !hot->empty());
+  EXPECT_EQ(hot->front().caption, "hot chs");
+  const auto top = shell::decodeGameList(replies[4].data);
+  ASSERT_TRUE(top && !top->empty());
+  EXPECT_EQ(top->front().name, "游戏100");
+}
+
+// --- Top list ---------------------------------------------------------------------------------
+
+TEST_F(DemoHostTest, TheTopListIsServedPageByPageInDownloadOrder) {
+  struct Case {
+    const char* data;
+    int page;       // page_count of the reply
+    int firstRank;  // place of its first game
+    int games;      // games on it
+  };
+  const std::vector<Case> served = {
+      {"{'page_count':'1','page_size':'32'}", 1, 1, 32},
+      {"{'page_count':'2','page_size':'32'}", 2, 33, 32},
+      {"{'page_count':'3','page_size':'32'}", 3, 65, host_testing::kFixtureGames - 64},  // the short last page
+      {"{'page_count':'4','page_size':'32'}", 4, 0, 0},                                   // past the end
+      {"{'page_count':'999999999','page_size':'32'}", 999999999, 0, 0},
+      {"{'page_count':'2','page_size':'10'}", 2, 11, 10},
+      {"{'page_count':'2'}", 2, 33, 32},  // no size: the UI's 32
+  };
+  for (const Case& c : served) {
+    SCOPED_TRACE(c.data);
+    host.send("{'action':'lua_request_all_the_people_data','key':'','data':" + std::string(c.data) + "}");
+    const auto replies = advance(kLatency);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_TRUE(is(replies[0], JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_ACTION_ALL_THE_PEOPLE_DATA));
+    const auto page = shell::decodeTopListPage(replies[0].data);
+    ASSERT_TRUE(page && page->pageCount) << replies[0].data;
+    EXPECT_EQ(page->pageCount->value, c.page);
+    EXPECT_FALSE(page->pageCount->sentAsText);
+    std::vector<std::string> ids, expected;
+    for (const auto& game : page->games) ids.push_back(game.appId);
+    for (int i = 0; i < c.games; ++i) expected.push_back(host_testing::fixtureIdAt(c.firstRank + i));
+    EXPECT_EQ(ids, expected);
+  }
+
+  // The UI's own request text reads the same.
+  ui.send(shell::outbound::topListPage(2));
+  const auto replies = advance(kLatency);
+  ASSERT_EQ(replies.size(), 1u);
+  const auto page = shell::decodeTopListPage(replies[0].data);
+  ASSERT_TRUE(page && page->games.size() == 32u);
+  EXPECT_EQ(page->games.front().appId, host_testing::fixtureIdAt(33));
+
+  for (const char* data : {"{'page_count':'0','page_size':'32'}", "{'page_count':'-1','page_size':'32'}",
+                           "{'page_count':'x','page_size':'32'}", "{'page_count':'1.5','page_size':'32'}",
+                           "{'page_size':'32'}", "{'page_count':'1','page_size':'0'}",
+                           "{'page_count':'1','page_size':'1000'}", "''", "['1']"}) {
+    host.send("{'action':'lua_request_all_the_people_data','key':'','data':" + std::string(data) + "}");
+  }
+  EXPECT_TRUE(advance(1000).empty());
+}
+
+// --- Images -----------------------------------------------------------------------------------
+
+shell::ImageRequest imageRequest(std::string address, std::variant<std::int64_t, std::string> buttonId,
+                                 std::string scene, std::optional<std::string> structId = std::nullopt) {
+  return {std::move(address), {"loadImage", std::move(buttonId), std::move(scene), std::move(structId)}};
+}
+
+std::string bytesOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> filesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) {
+  struct Case {
+    shell::ImageRequest request;
+    const char* path;
+    std::pair<int, int> size;
+  };
+  const std::vector<Case> cases = {
+      {imageRequest("demo://posters/tiny.png?imageView2/2/h/2", 3, "guess"), "tiny_h2.png", {3, 2}},
+      {imageRequest("demo://posters/tiny.png?imageView2/2/h/8", "611", "gameInfoLayout"), "tiny_h8.png", {12, 8}},
+      {imageRequest("demo://posters/tiny.png?imageView2/2/h/6", 0, "category", "113"), "tiny_h6.png", {9, 6}},
+      {imageRequest("demo://posters/tiny_jpeg.jpg?imageView2/2/h/8", 4, "myGames"), "tiny_jpeg_h8.jpg", {12, 8}},
+      {imageRequest("demo://posters/tiny.png?imageView2/2/h/4", 5, "myGames"), "tiny_h4.png", {6, 4}},
+      // No size, or one beyond what is served: the picture as it is.
+      {imageRequest("demo://posters/tiny.png", 1, "topGameList"), "tiny_orig.png", {6, 4}},
+      {imageRequest("demo://posters/tiny.png?imageView2/2/h/4096", 2, "topGameList"), "tiny_orig.png", {6, 4}},
+  };
+  std::vector<shell::ImageRequest> requests;
+  for (const Case& c : cases) requests.push_back(c.request);
+  ui.send(shell::outbound::imageRequests(requests));
+  EXPECT_TRUE(advance(kLatency - 1).empty());
+  const auto replies = advance(1);
+
+  ASSERT_EQ(replies.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].request.request);
+    EXPECT_TRUE(is(replies[i], JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_DATA_IMAGE_DATA));
+    EXPECT_EQ(replies[i].data.find('"'), std::string::npos) << replies[i].data;  // the host's written form
+    const auto reply = shell::decodeImageReply(replies[i].data);
+    ASSERT_TRUE(reply.has_value()) << replies[i].data;
+    EXPECT_EQ(reply->receipt, cases[i].request.receipt);
+    EXPECT_EQ(reply->path, cases[i].path);
+    EXPECT_EQ(host_testing::imageSize(documents.path() / reply->path), cases[i].size);
+  }
+  EXPECT_EQ(transcoder.calls, 5);
+  EXPECT_EQ(filesIn(documents.path()), (std::vector<std::string>{"tiny_h2.png", "tiny_h4.png", "tiny_h6.png", "tiny_h8.png",
+                                                                 "tiny_jpeg_h8.jpg", "tiny_orig.png"}));
+  // The picture as it is, and one asked for at its own height, are the poster's own bytes.
+  const std::string poster = bytesOf(catalogue.path() / "posters" / "tiny.png");
+  EXPECT_EQ(bytesOf(documents.path() / "tiny_orig.png"), poster);
+  EXPECT_EQ(bytesOf(documents.path() / "tiny_h4.png"), poster);
+}
+
+TEST_F(DemoHostTest, AStoredCopyIsReusedInsteadOfScaledAgain) {
+  const auto request = [&](int height) {
+    ui.send(shell::outbound::imageRequests(
+        {imageRequest("demo://posters/tiny.png?imageView2/2/h/" + std::to_string(height), 5, "recommendedGames")}));
+    const auto replies = advance(kLatency);
+    EXPECT_EQ(replies.size(), 1u);
+    const auto reply = replies.empty() ? std::nullopt : shell::decodeImageReply(replies[0].data);
+    return reply ? reply->path : std::string("(none)");
+  };
+  EXPECT_EQ(request(2), "tiny_h2.png");
+  EXPECT_EQ(request(2), "tiny_h2.png");
+  EXPECT_EQ(transcoder.calls, 1);
+  // A copy stored by an earlier run counts as well.
+  host_testing::writeFile(documents.path() / "tiny_h3.png", "stored before");
+  EXPECT_EQ(request(3), "tiny_h3.png");
+  EXPECT_EQ(transcoder.calls, 1);
+}
+
+TEST_F(DemoHostTest, RefusedImageRequestsAreAnsweredByNothingAndStoreNothing) {
+  // Each is one entry of a request list, as standard JSON.
+  const std::vector<std::string> refused = {
+      R"({"request":"http://img.example/k.png?imageView2/2/h/256","receipt":{"action":"loadImage","buttonId":1,"scene":"guess"}})",
+      R"({"request":"https://img.example/k.png","receipt":{"action":"loadImage","buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://posters/../games.json","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://posters/../posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://posters/sub/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://posters/Tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://posters/tiny.png.png/","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://posters/tiny.gif","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://posters/.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://layouts/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"file:///etc/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"/tmp/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"demo://posters/missing.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      // Receipts the reply form would not carry back unchanged.
+      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"scene":"it's"}})",
+      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"scene":"a=b"}})",
+      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"scene":"a\"b"}})",
+      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"sc'ene":"guess"}})",
+      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":[1],"scene":"guess"}})",
+      R"({"request":"demo://posters/tiny.png","receipt":"guess"})",
+      R"({"request":"demo://posters/tiny.png"})",
+      R"({"request":5,"receipt":{"buttonId":1,"scene":"guess"}})",
+      R"("demo://posters/tiny.png")",
+  };
+  std::string list = "[";
+  for (const auto& entry : refused) list += entry + ",";
+  // A good entry in the same list is still served.
+  list += R"({"request":"demo://posters/tiny.png?imageView2/2/h/2","receipt":{"action":"loadImage","buttonId":9,"scene":"myGames"}}])";
+  host.send("{'action':'lua_request_image','key':loadImage,'data':" + list + "}");
+  for (const char* data : {"''", R"({"request":"demo://posters/tiny.png"})"}) {  // not a list
+    host.send("{'action':'lua_request_image','key':loadImage,'data':" + std::string(data) + "}");
+  }
+  const auto replies = advance(1000);
+  ASSERT_EQ(replies.size(), 1u);
+  const auto reply = shell::decodeImageReply(replies[0].data);
+  ASSERT_TRUE(reply.has_value());
+  EXPECT_EQ(reply->receipt.scene, "myGames");
+  EXPECT_EQ(filesIn(documents.path()), std::vector<std::string>{"tiny_h2.png"});
+}
+
+TEST(DemoHostImages, WithoutATranscoderOrADocumentsFolderNoImageIsServed) {
+  const host_testing::FixtureCatalogue data;
+  engine::sdl::SdlImageTranscoder transcoder;
+  engine::Scheduler clock;
+  DemoHost noTranscoder{clock, testOptions("EN", data.path())};
+  DemoHost noDocuments{clock, testOptions("EN", data.path()), transcoder};
+  for (DemoHost* host : {&noTranscoder, &noDocuments}) {
+    JLCommunication{*host}.send(shell::outbound::imageRequests({imageRequest("demo://posters/tiny.png", 1, "guess")}));
+  }
+  clock.advance(1000);
+  EXPECT_TRUE(noTranscoder.takeInbox().empty());
+  EXPECT_TRUE(noDocuments.takeInbox().empty());
+}
+
+TEST(DemoHostImages, WithoutSynchronousImagesTheyAreScaledOnTheHostsWorkerThread) {
+  const host_testing::FixtureCatalogue data;
+  const host_testing::ScratchFolder documents;
+  CountingTranscoder transcoder;
+  engine::Scheduler clock;
+  DemoHostOptions options = testOptions("EN", data.path());
+  options.documentsFolder = documents.path();
+  options.synchronousImages = false;
+  DemoHost host{clock, options, transcoder};
+  JLCommunication{host}.send(shell::outbound::imageRequests({imageRequest("demo://posters/tiny.png?imageView2/2/h/2", 4, "guess"),
+                                                             imageRequest("demo://posters/tiny.png?imageView2/2/h/3", 5, "guess")}));
+  // The replies are posted by the worker when each copy is stored, whatever the UI's clock does.
+  std::vector<shell::HostMessage> replies;
+  while (replies.size() < 2) {
+    for (auto& message : host.takeInbox()) replies.push_back(std::move(message));
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(shell::decodeImageReply(replies[0].data).value_or(shell::ImageReply{}).path, "tiny_h2.png");
+  EXPECT_EQ(shell::decodeImageReply(replies[1].data).value_or(shell::ImageReply{}).path, "tiny_h3.png");
+  {
+    std::lock_guard lock(transcoder.mutex);
+    ASSERT_EQ(transcoder.threads.size(), 2u);
+    EXPECT_NE(transcoder.threads[0], std::this_thread::get_id());
+    EXPECT_EQ(transcoder.threads[0], transcoder.threads[1]);  // one worker, one job after another
+  }
+
+  // A host that goes with images still queued finishes the one in hand and leaves the rest: it
+  // neither hangs nor lets the worker touch what is gone (the sanitizer builds watch this).
+  std::vector<shell::ImageRequest> many;
+  for (int height = 10; height < 40; ++height) {
+    many.push_back(imageRequest("demo://posters/tiny.png?imageView2/2/h/" + std::to_string(height), height, "guess"));
+  }
+  {
+    DemoHost leaving{clock, options, transcoder};
+    JLCommunication{leaving}.send(shell::outbound::imageRequests(many));
+  }
 }
 
 TEST_F(DemoHostTest, UnreadableAndUnknownMessagesAreIgnored) {

@@ -1,11 +1,15 @@
 #include "host/demo/demo_host.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <type_traits>
 
+#include "engine/image_transcoder.h"
 #include "engine/log.h"
+#include "host/demo/image_service.h"
 #include "host/demo/loose_reader.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/protocol/utf8.h"
@@ -71,6 +75,26 @@ std::string logged(const std::string& text) {
 
 std::string progressData(int progress) { return dumped({{"progress", progress}}); }
 
+// A whole number in [low, high] at data[name], sent as digits (the UI's form) or as a number.
+std::optional<std::int64_t> wholeNumberAt(const Json& data, const char* name, std::int64_t low, std::int64_t high) {
+  const auto it = data.is_object() ? data.find(name) : data.end();
+  if (it == data.end()) return std::nullopt;
+  std::int64_t value = 0;
+  if (it->is_number_integer()) {
+    value = it->get<std::int64_t>();
+  } else if (it->is_string()) {
+    const std::string& digits = it->get_ref<const std::string&>();
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || digits.front() == '-' || error != std::errc() || end != digits.data() + digits.size()) {
+      return std::nullopt;
+    }
+  } else {
+    return std::nullopt;
+  }
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
 std::string gamepadName(const engine::GamepadDeviceInput& input) {
   // Cut first, then repair, so a name cut inside a character still ends well-formed.
   std::string name = shell::repairUtf8(std::string_view(input.name).substr(0, kMaxGamepadNameBytes));
@@ -116,10 +140,18 @@ DemoHostOptions DemoHostOptions::fromEnvironment(const Environment& env) {
 // --- Messages from the UI ---------------------------------------------------------------------
 
 DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
-    : scheduler_(scheduler), options_(std::move(options)) {
+    : scheduler_(scheduler),
+      options_(std::move(options)),
+      catalogue_(Catalogue::read(options_.dataFolder, options_.language, options_.topListFile)) {
   buildRoutes();
 }
 
+DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options, engine::ImageTranscoder& transcoder)
+    : DemoHost(scheduler, std::move(options)) {
+  transcoder_ = &transcoder;
+}
+
+// The image worker is the last member, so it is stopped before anything its jobs use goes.
 DemoHost::~DemoHost() = default;
 
 void DemoHost::buildRoutes() {
@@ -128,6 +160,8 @@ void DemoHost::buildRoutes() {
   };
   route(C::L_ACTION_PREPARED, "", &DemoHost::onPrepared);
   route(C::L_REQUEST_USER_CENTER, "", &DemoHost::onUserCentre);
+  route(C::L_REQUEST_ALL_THE_PEOPLE_DATA, "", &DemoHost::onTopListPage);
+  route(C::L_REQUEST_IMAGE, "loadImage", &DemoHost::onImages);
 }
 
 void DemoHost::send(const std::string& text) {
@@ -159,21 +193,75 @@ void DemoHost::send(const std::string& text) {
 
 void DemoHost::onPrepared(const Json&) {
   prepared_ = true;
-  // What the box sends unasked once the UI is ready, in this order. As the demo catalogue grows,
-  // the layouts, the first top-list page, the search topics, the device status and the root flag
-  // join this list ahead of the gamepads.
-  using Status = shell::HostMessage (DemoHost::*)() const;
-  const std::vector<Status> afterPrepared = {
-      &DemoHost::gamepadsMessage,
-      &DemoHost::userInfoMessage,
+  // What the box sends unasked once the UI is ready, in this order: the main screen's three
+  // layouts and the search page's recommendations, the first top-list page, the search topics,
+  // then the gamepads and the user state. All leave after the same latency, in this order.
+  const std::vector<shell::HostMessage> afterPrepared = {
+      layoutMessage(C::J_DATA_TYPE_HOT, Layout::hot),
+      layoutMessage(C::J_DATA_TYPE_REMOTE, Layout::remote),
+      layoutMessage(C::J_DATA_TYPE_GAMEPAD, Layout::gamepad),
+      layoutMessage(C::J_ACTION_PAGE_DATA_SEARCH_RECOMMEND, Layout::searchRecommend),
+      topListFirstPageMessage(),
+      layoutMessage(C::J_DATA_TYPE_SEARCH, Layout::searchTopics),
+      gamepadsMessage(),
+      userInfoMessage(),
   };
-  for (Status status : afterPrepared) reply((this->*status)());
+  for (const shell::HostMessage& message : afterPrepared) reply(message);
 }
 
 void DemoHost::onUserCentre(const Json&) {
   // A box opens its own user centre here; the demo one logs the demo user in or out at once.
   userLoggedIn_ = !userLoggedIn_;
   reply(userInfoMessage());
+}
+
+void DemoHost::onTopListPage(const Json& data) {
+  // Page numbers beyond any catalogue are still pages (empty ones); the bound keeps the
+  // arithmetic below far from overflow.
+  const auto page = wholeNumberAt(data, "page_count", 1, 999'999'999);
+  const bool sizeGiven = data.is_object() && data.contains("page_size");
+  const auto size = sizeGiven ? wholeNumberAt(data, "page_size", 1, kMaxPageSize) : std::optional(kPageSize);
+  if (!page || !size) {
+    engine::log::debug("demo host: top-list request without a readable page number or size ignored");
+    return;
+  }
+  const std::span<const CatalogueGame> games = catalogue_.games();
+  const auto first = static_cast<std::uint64_t>(*page - 1) * static_cast<std::uint64_t>(*size);
+  const auto from = std::min<std::uint64_t>(first, games.size());
+  const auto count = std::min<std::uint64_t>(static_cast<std::uint64_t>(*size), games.size() - from);
+  const nlohmann::ordered_json answer = {
+      {"page_count", *page},
+      {"allthepeople_games", entriesJson(games.subspan(from, count))},
+  };
+  reply({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_ALL_THE_PEOPLE_DATA), dumped(answer)});
+}
+
+void DemoHost::onImages(const Json& data) {
+  if (!data.is_array()) {
+    engine::log::debug("demo host: image request data is not a list");
+    return;
+  }
+  if (transcoder_ == nullptr || options_.documentsFolder.empty()) {
+    engine::log::debug("demo host: ", data.size(), " images not served, no image transcoder or documents folder");
+    return;
+  }
+  for (const Json& entry : data) {
+    auto job = imageJobFor(entry, options_.dataFolder);
+    if (!job) continue;
+    if (options_.synchronousImages) {
+      later(options_.latencyMs, [this, job = std::move(*job)] { storeAndAnnounce(job); });
+      continue;
+    }
+    if (!imageWorker_) imageWorker_ = std::make_unique<ImageWorker>([this](const ImageJob& work) { storeAndAnnounce(work); });
+    imageWorker_->enqueue(std::move(*job));
+  }
+}
+
+void DemoHost::storeAndAnnounce(const ImageJob& job) {
+  // Runs on the worker thread unless images are synchronous: it reads only what never changes
+  // after construction, and post() is thread-safe.
+  if (!storeImage(job, options_.documentsFolder, *transcoder_)) return;
+  post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
 }
 
 // --- Status messages of the box ---------------------------------------------------------------
@@ -189,12 +277,23 @@ shell::HostMessage DemoHost::gamepadsMessage() const {
 }
 
 shell::HostMessage DemoHost::userInfoMessage() const {
+  const CatalogueUser user = catalogue_.user().value_or(CatalogueUser{kDemoUserName, kDemoUserIcon});
   const nlohmann::ordered_json info = {
       {"user_state", userLoggedIn_ ? "logged_in" : "logged_out"},
-      {"user_name", userLoggedIn_ ? kDemoUserName : ""},
-      {"user_icon", userLoggedIn_ ? kDemoUserIcon : ""},
+      {"user_name", userLoggedIn_ ? user.name : ""},
+      {"user_icon", userLoggedIn_ ? user.icon : ""},
   };
   return {std::string(C::J_STATUS_USER_CENTER), std::string(C::J_STATUS_USER_INFO), dumped(info)};
+}
+
+shell::HostMessage DemoHost::layoutMessage(std::string_view key, Layout layout) const {
+  return {std::string(C::J_ACTION_PAGE_DATA), std::string(key), catalogue_.layout(layout)};
+}
+
+shell::HostMessage DemoHost::topListFirstPageMessage() const {
+  const std::span<const CatalogueGame> games = catalogue_.games();
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(kPageSize), games.size());
+  return {std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_TYPE_ALL_PEOPLE), entriesJson(games.first(count))};
 }
 
 void DemoHost::start() {
@@ -212,8 +311,12 @@ void DemoHost::start() {
 void DemoHost::reply(shell::HostMessage message) { postAfter(options_.latencyMs, std::move(message)); }
 
 void DemoHost::postAfter(engine::Millis delay, shell::HostMessage message) {
+  later(delay, [this, message = std::move(message)] { post(message); });
+}
+
+void DemoHost::later(engine::Millis delay, std::function<void()> fn) {
   std::erase_if(pending_, [](const engine::Timer& timer) { return !timer.isPending(); });
-  pending_.push_back(scheduler_.after(delay, [this, message = std::move(message)] { post(message); }));
+  pending_.push_back(scheduler_.after(delay, std::move(fn)));
 }
 
 // --- Input ------------------------------------------------------------------------------------

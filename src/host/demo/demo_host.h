@@ -8,20 +8,31 @@
 // Wiring in a program: make the shell with the DemoHost as its link, call start(), pass every
 // platform input to onInput(), and after each scheduler step hand takeInbox() to the shell's
 // javaEventHandler, oldest first.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/input.h"
 #include "engine/scheduler.h"
+#include "host/demo/catalogue.h"
 #include "shell/protocol/host_link.h"
 
+namespace engine {
+class ImageTranscoder;
+}
+
 namespace host::demo {
+
+struct ImageJob;
+class ImageWorker;
 
 // Looks up one environment variable: nullopt when it is not set.
 using Environment = std::function<std::optional<std::string>(const char* name)>;
@@ -40,8 +51,12 @@ struct DemoHostOptions {
   std::string language = "EN";         // sent at start; "CHN" selects Chinese
   engine::Millis latencyMs = 30;       // delay of every answer and status message
   std::filesystem::path dataFolder = "data/demo";  // the demo catalogue (read only)
+  std::filesystem::path topListFile;  // games.json of a benchmark top list; empty: dataFolder's own
   std::filesystem::path documentsFolder;           // where fetched images are stored for the UI
   std::filesystem::path stateFolder;               // what the simulated box remembers between runs
+  // Images are scaled inline in a scheduler timer, after the latency, instead of on the host's
+  // worker thread: replies arrive at exact times on the manual clock (tests).
+  bool synchronousImages = false;
 
   // The options of a desktop run: language from the locale, the per-user state folder. The
   // program then applies its command line (--lang, --documents) on top.
@@ -58,9 +73,12 @@ class DemoHost : public shell::HostLink {
   // so a stick resting near one threshold does not chatter.
   static constexpr double kStickPress = 0.6;
   static constexpr double kStickRelease = 0.3;
-  // The demo account of the simulated user centre.
+  // The demo account of the simulated user centre when the catalogue has no user.json.
   static constexpr const char* kDemoUserName = "Mira Stone";
   static constexpr const char* kDemoUserIcon = "icon7";
+  // Games per top-list page when a request names no page size, and the most it may name.
+  static constexpr std::int64_t kPageSize = 32;
+  static constexpr std::int64_t kMaxPageSize = 100;
 
   // A gamepad connected to the box.
   struct Gamepad {
@@ -69,7 +87,11 @@ class DemoHost : public shell::HostLink {
     friend bool operator==(const Gamepad&, const Gamepad&) = default;
   };
 
+  // Reads the catalogue of options.dataFolder (and options.topListFile) once. Without a
+  // transcoder image requests are logged and dropped; with one, each requested poster is scaled
+  // and stored in options.documentsFolder. The transcoder must outlive the host.
   DemoHost(engine::Scheduler& scheduler, DemoHostOptions options);
+  DemoHost(engine::Scheduler& scheduler, DemoHostOptions options, engine::ImageTranscoder& transcoder);
   ~DemoHost() override;
   DemoHost(const DemoHost&) = delete;
   DemoHost& operator=(const DemoHost&) = delete;
@@ -89,6 +111,8 @@ class DemoHost : public shell::HostLink {
   void onInput(const engine::InputEvent& input);
 
   const DemoHostOptions& options() const { return options_; }
+  // The catalogue as read at construction.
+  const Catalogue& catalogue() const { return catalogue_; }
   // True once the UI has said it is prepared.
   bool isPrepared() const { return prepared_; }
   bool isUserLoggedIn() const { return userLoggedIn_; }
@@ -109,10 +133,17 @@ class DemoHost : public shell::HostLink {
   // Message handlers, by (action, key).
   void onPrepared(const nlohmann::json& data);
   void onUserCentre(const nlohmann::json& data);
+  void onTopListPage(const nlohmann::json& data);
+  void onImages(const nlohmann::json& data);
 
-  // Status messages of the box.
+  // Status messages of the box and catalogue answers.
   shell::HostMessage gamepadsMessage() const;
   shell::HostMessage userInfoMessage() const;
+  shell::HostMessage layoutMessage(std::string_view key, Layout layout) const;
+  shell::HostMessage topListFirstPageMessage() const;
+
+  // Stores one requested image and posts its reply (on the worker thread, or in a timer).
+  void storeAndAnnounce(const ImageJob& job);
 
   // Input.
   void onKeyboard(const engine::KeyboardInput& input);
@@ -125,9 +156,13 @@ class DemoHost : public shell::HostLink {
   // Posts `message` to the UI after the latency.
   void reply(shell::HostMessage message);
   void postAfter(engine::Millis delay, shell::HostMessage message);
+  // Runs `fn` on the UI thread after `delay`; dropped with the host.
+  void later(engine::Millis delay, std::function<void()> fn);
 
   engine::Scheduler& scheduler_;
   DemoHostOptions options_;
+  engine::ImageTranscoder* transcoder_ = nullptr;  // none: no image service
+  Catalogue catalogue_;
   std::map<std::pair<std::string, std::string>, Handler> routes_;  // (action, key) -> handler
   std::vector<engine::Timer> pending_;  // answers on their way; dropped with the host
   bool started_ = false;
@@ -135,6 +170,9 @@ class DemoHost : public shell::HostLink {
   bool userLoggedIn_ = false;
   std::vector<Gamepad> gamepads_;
   std::map<int, PadKeys> padKeys_;  // by gamepad id
+  // Scales images off the UI thread; made with the first image request. Last, so that it is
+  // stopped before anything its jobs use goes.
+  std::unique_ptr<ImageWorker> imageWorker_;
 };
 
 }  // namespace host::demo

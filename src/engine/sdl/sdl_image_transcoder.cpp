@@ -1,0 +1,161 @@
+#include "engine/sdl/sdl_image_transcoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/sdl/images.h"
+
+namespace engine::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class OutputFormat { jpeg, png };
+
+std::optional<OutputFormat> outputFormatOf(const fs::path& out) {
+  std::string extension = out.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  if (extension == ".jpg" || extension == ".jpeg") return OutputFormat::jpeg;
+  if (extension == ".png") return OutputFormat::png;
+  return std::nullopt;
+}
+
+struct FreeSurface {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+Surface rgbaSurface(int width, int height) {
+  return Surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+}
+
+// The whole file, when it is no larger than the limit.
+std::optional<std::vector<std::uint8_t>> readBounded(const fs::path& path, std::uint64_t maxBytes) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error || size > maxBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::uint64_t>(in.gcount()) != size) return std::nullopt;
+  return bytes;
+}
+
+// Decodes PNG or JPEG bytes whose header has been checked into RGBA.
+Surface decodeRgba(const std::vector<std::uint8_t>& bytes, const ImageHeader& header, std::string_view& failure) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Surface decoded(IMG_LoadTyped_RW(rw, 1, header.format == ImageHeader::Format::png ? "PNG" : "JPG"));
+  if (!decoded || decoded->w != header.width || decoded->h != header.height) {
+    failure = "corrupt";
+    return nullptr;
+  }
+  Surface rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!rgba) failure = "out of memory";
+  return rgba;
+}
+
+// The picture stretched to width x height. A big reduction is done in halving steps first:
+// one bilinear step from 1024 to 128 rows would read only a few of them and shimmer.
+Surface scaled(Surface picture, int width, int height) {
+  while (picture->w >= 2 * width && picture->h >= 2 * height) {
+    Surface half = rgbaSurface(picture->w / 2, picture->h / 2);
+    if (!half || SDL_SoftStretchLinear(picture.get(), nullptr, half.get(), nullptr) != 0) return nullptr;
+    picture = std::move(half);
+  }
+  if (picture->w == width && picture->h == height) return picture;
+  Surface result = rgbaSurface(width, height);
+  if (!result || SDL_SoftStretchLinear(picture.get(), nullptr, result.get(), nullptr) != 0) return nullptr;
+  return result;
+}
+
+// A hidden name next to `out` that no other writer picks, for the file being written.
+fs::path temporaryFor(const fs::path& out) {
+  thread_local std::mt19937 random{std::random_device{}()};
+  return out.parent_path() / ("." + out.filename().string() + "." + std::to_string(random()) + ".part");
+}
+
+bool save(SDL_Surface* picture, OutputFormat format, const fs::path& path) {
+  const std::string name = path.string();
+  return (format == OutputFormat::jpeg ? IMG_SaveJPG(picture, name.c_str(), SdlImageTranscoder::kJpegQuality)
+                                       : IMG_SavePNG(picture, name.c_str())) == 0;
+}
+
+bool saveBytes(const std::vector<std::uint8_t>& bytes, const fs::path& path) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file.flush());
+}
+
+bool sameFormat(ImageHeader::Format in, OutputFormat out) {
+  return (in == ImageHeader::Format::png) == (out == OutputFormat::png);
+}
+
+bool refuse(const fs::path& in, std::string_view reason) {
+  log::debug("image transcoder: ", in.string(), " not scaled: ", reason);
+  return false;
+}
+
+}  // namespace
+
+SdlImageTranscoder::SdlImageTranscoder() { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); }
+
+bool SdlImageTranscoder::scaleToHeight(const fs::path& in, const fs::path& out, int height) {
+  const auto format = outputFormatOf(out);
+  if (!format) return refuse(in, "the copy's name is neither .jpg nor .png");
+  if (height < 1 || height > kMaxSide) return refuse(in, "the height is out of range");
+  const auto bytes = readBounded(in, kMaxFileBytes);
+  if (!bytes) return refuse(in, "missing, unreadable or too large");
+
+  // The header is checked before anything is decoded: a hostile one must not make us allocate.
+  ImageLimits limits;
+  limits.maxSide = kMaxSide;
+  limits.maxFileBytes = kMaxFileBytes;
+  ImageHeader header;
+  if (const ImageStatus status = inspectImage(*bytes, limits, header); status != ImageStatus::ok) {
+    return refuse(in, statusName(status));
+  }
+  // A picture already at the height is copied as it is rather than encoded a second time.
+  const bool asItIs = header.height == height && sameFormat(header.format, *format);
+  Surface picture;
+  if (!asItIs) {
+    std::string_view failure;
+    picture = decodeRgba(*bytes, header, failure);
+    if (!picture) return refuse(in, failure);
+    const double width = std::round(static_cast<double>(picture->w) * height / picture->h);
+    if (width > kMaxSide) return refuse(in, "the copy would be too wide");
+    picture = scaled(std::move(picture), std::max(1, static_cast<int>(width)), height);
+    if (!picture) return refuse(in, "out of memory");
+  }
+
+  // Written aside and renamed, so that the file under the real name is always complete.
+  const fs::path temporary = temporaryFor(out);
+  std::error_code error;
+  if (!(asItIs ? saveBytes(*bytes, temporary) : save(picture.get(), *format, temporary))) {
+    fs::remove(temporary, error);
+    return refuse(in, asItIs ? "the copy could not be written" : IMG_GetError());
+  }
+  fs::rename(temporary, out, error);
+  if (error) {
+    fs::remove(temporary, error);
+    return refuse(in, "the copy could not be renamed into place");
+  }
+  return true;
+}
+
+}  // namespace engine::sdl

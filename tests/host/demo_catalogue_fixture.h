@@ -1,0 +1,131 @@
+#pragma once
+// A small demo catalogue written to a scratch folder: enough games for three top-list pages,
+// one record per layout (English and Chinese), a topic, a user and a tiny poster as PNG and JPEG.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/sdl/images.h"
+#include "engine/sdl/sdl_image_transcoder.h"
+
+namespace host_testing {
+
+// A folder of its own under the system's temporary folder, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    static std::atomic<int> next{0};
+    path_ = std::filesystem::temp_directory_path() / ("gc_host_" + std::to_string(::getpid()) + "_" + std::to_string(next++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The games of the fixture, good ones only, and the poster they all use.
+inline constexpr int kFixtureGames = 70;
+inline constexpr int kPosterWidth = 6, kPosterHeight = 4;
+
+// App id of the fixture game that is place `rank` (from 1) of the top list: 100, 99, 102, 103,
+// ... with downloads falling. Places 2 and 3 share their count, so their ids order them, as
+// numbers: 99 before 102.
+inline std::string fixtureIdAt(int rank) { return rank == 2 ? "99" : std::to_string(99 + rank); }
+
+// One game record of games.json; `detail` stands for the large record a reader should skip.
+inline std::string fixtureGame(const std::string& id, std::uint64_t downloads) {
+  const std::string count = std::to_string(downloads);
+  return R"({"app_id":")" + id + R"(","entry":{"app_id":")" + id + R"(","struct_name":"Game )" + id +
+         R"(","struct_background":"demo://posters/tiny.png","struct_icon":"demo://posters/tiny.png",)"
+         R"("struct_platform":"FC","struct_ctrltype":"a","struct_onclick":"game_detail","struct_download_cnt":")" +
+         count + R"(","struct_app_count":")" + count + R"(","chs":{"struct_name":"游戏)" + id +
+         R"("}},"detail":{"app_id":")" + id + R"(","app_description":"Long text."},"search_keys":["game"]})";
+}
+
+// games.json: the games in reverse order (the reader sorts them), with records it must skip.
+inline std::string fixtureGamesJson(int games = kFixtureGames) {
+  std::string list;
+  for (int rank = games; rank >= 1; --rank) {
+    const std::uint64_t downloads = rank == 3 ? 1'000'000 - 2 * 1000 : 1'000'000 - rank * 1000;
+    list += fixtureGame(fixtureIdAt(rank), downloads) + ",";
+  }
+  list += fixtureGame(fixtureIdAt(1), 5) + ",";  // a repeated id
+  list += fixtureGame("12'3", 5) + ",";          // an id the UI could not send back
+  list += R"({"app_id":"7"},)";                  // no list entry
+  list += R"("not a game")";
+  return R"({"format":"gamecentre-demo-catalogue/1","page_size":32,"categories":[{"struct_id":"113"}],"games":[)" + list +
+         "]}";
+}
+
+// A layout list of one record, captioned `caption`.
+inline std::string fixtureLayout(const std::string& caption) {
+  return R"([{"struct_position":"1,1,4,4","struct_display":"demo://posters/tiny.png","struct_name":")" + caption +
+         R"(","app_id":"100","struct_id":"100","struct_onclick":"game_detail"}])";
+}
+
+// Writes the fixture catalogue into `folder`. remote has no Chinese variant (the English one
+// stands in) and platforms has no file at all.
+inline void writeDemoCatalogue(const std::filesystem::path& folder) {
+  writeFile(folder / "games.json", fixtureGamesJson());
+  for (const char* name : {"hot", "remote", "gamepad", "search_recommend"}) {
+    writeFile(folder / "layouts" / (std::string(name) + ".json"), fixtureLayout(std::string(name) + " en"));
+    if (std::string(name) != "remote") {
+      writeFile(folder / "layouts" / (std::string(name) + "_chs.json"), fixtureLayout(std::string(name) + " chs"));
+    }
+  }
+  writeFile(folder / "layouts" / "search_topics.json",
+            R"([{"struct_name":"Couch Games","struct_position":"1,1,2,1","struct_id":"501","struct_onclick":"search"}])");
+  writeFile(folder / "topics.json",
+            R"({"topics":[{"struct_id":"501","struct_name":"Couch Games","struct_desc":"For two.",)"
+            R"("chs":{"struct_name":"沙发游戏"},"app_ids":["101","100"],"art":"demo://posters/tiny.png"}]})");
+  writeFile(folder / "user.json", R"({"user_state":"logged_in","user_name":"Fixture Otter","user_icon":"icon3"})");
+  // A poster in colour bands, so that a scaled copy is a real picture.
+  std::vector<std::uint8_t> rgba;
+  for (int y = 0; y < kPosterHeight; ++y) {
+    for (int x = 0; x < kPosterWidth; ++x) {
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(60 * y), 200, 255});
+    }
+  }
+  std::filesystem::create_directories(folder / "posters");
+  engine::sdl::writePng(folder / "posters" / "tiny.png", kPosterWidth, kPosterHeight, rgba);
+  // The same picture as a JPEG, like the catalogue's own posters.
+  engine::sdl::SdlImageTranscoder().scaleToHeight(folder / "posters" / "tiny.png", folder / "posters" / "tiny_jpeg.jpg",
+                                                  kPosterHeight);
+}
+
+// A scratch folder holding the fixture catalogue.
+class FixtureCatalogue : public ScratchFolder {
+ public:
+  FixtureCatalogue() { writeDemoCatalogue(path()); }
+};
+
+// The width and height of a stored PNG or JPEG, read from its header; {0, 0} when unreadable.
+inline std::pair<int, int> imageSize(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  engine::sdl::ImageHeader header;
+  if (engine::sdl::inspectImage(bytes, engine::sdl::ImageLimits{}, header) != engine::sdl::ImageStatus::ok) return {0, 0};
+  return {header.width, header.height};
+}
+
+}  // namespace host_testing
