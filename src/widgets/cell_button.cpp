@@ -208,6 +208,7 @@ void cellButton::setCaption(std::string text, std::string_view modeName) {
     cornerText->setColor(kWhite);
     cornerText->setAnchor(1, 0);
     cornerText->setX(halfW_ - 5);
+    cornerText->setScale(1);  // off the badge the text has the poster's width
   }
 
   // The strip and the caption are reused from the last call; brought to the front, they stack
@@ -247,6 +248,11 @@ void cellButton::setCorner(std::string text) {
   if (view == nullptr) return;
   corner->setVisible(true);
   cornerText->setText(std::move(text));
+  // A long text (a download count in the millions) is narrowed to stay on its badge.
+  constexpr double kCornerTextRoom = 100;  // centred 55 px in from the edge, ending 5 px inside it
+  const double width = cornerText->width();
+  const bool onBadge = cornerText->anchorX() != 1;  // summary tiles show the text without the badge
+  cornerText->setScale(onBadge && width > kCornerTextRoom ? kCornerTextRoom / width : 1.0);
 }
 
 void cellButton::hideCorner() {

@@ -299,6 +299,16 @@ TEST_F(CellButtonTest, CornerBadgeAndTheSummaryModeCornerText) {
   EXPECT_EQ(t.cornerText->x(), 206 - 5);
   EXPECT_EQ(t.cornerText->y(), -152 + 2);
   EXPECT_EQ(t.cornerText->style().color, (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(t.cornerText->xScale(), 1);
+}
+
+TEST_F(CellButtonTest, LongCornerTextIsNarrowedToStayOnItsBadge) {
+  auto& t = tile();
+  t.setCorner("Downloads: 2421533");
+  EXPECT_LE(t.cornerText->width() * t.cornerText->xScale(), 100.0 + 1e-9);
+  EXPECT_EQ(t.cornerText->xScale(), t.cornerText->yScale());
+  t.setCorner("new");
+  EXPECT_EQ(t.cornerText->xScale(), 1);
 }
 
 TEST_F(CellButtonTest, ResetForgetsThePosterImage) {
