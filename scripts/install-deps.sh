@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libfontconfig-dev fonts-droid-fallback fonts-dejavu-core
+  libfontconfig-dev fonts-noto-core fonts-droid-fallback fonts-dejavu-core
   nlohmann-json3-dev libmpv-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-pil
