@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+
+#include "support/scratch_folder.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,27 +24,7 @@
 
 namespace render_testing {
 
-// A folder of its own under the system's temporary folder, removed afterwards.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    static std::atomic<int> next{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("gc_render_" + std::to_string(::getpid()) + "_" + std::to_string(next++));
-    std::filesystem::create_directories(path_);
-    path_ = std::filesystem::canonical(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::ScratchFolder;
 
 // Pixels of one colour per column band: a row-major RGBA image, for writePng.
 inline std::vector<uint8_t> solidRgba(int width, int height, const std::vector<uint32_t>& columnsRgb, uint8_t alpha = 255) {
