@@ -290,6 +290,13 @@ void Image::setSize(double w, double h) {
   changed();
 }
 
+void Image::setCornerRadius(double radius) {
+  radius = std::max(0.0, radius);
+  if (cornerRadius_ == radius) return;
+  cornerRadius_ = radius;
+  changed();
+}
+
 Text::Text(Stage& stage, std::string text, TextStyle style)
     : DisplayObject(stage, ObjectKind::text), text_(std::move(text)), style_(style) {
   measure();

@@ -244,10 +244,14 @@ class Image : public DisplayObject {
   double width() const override { return width_; }
   double height() const override { return height_; }
   void setSize(double w, double h);
+  // Rounds the image's corners (in its own units); 0 keeps them square.
+  double cornerRadius() const { return cornerRadius_; }
+  void setCornerRadius(double radius);
 
  private:
   ImageSource source_;
   double width_, height_;
+  double cornerRadius_ = 0;
 };
 
 enum class TextAlign { left, center, right };

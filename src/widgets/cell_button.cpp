@@ -326,6 +326,7 @@ void cellButton::fillPoster(engine::ImageSource image) {
   if (view == nullptr) return;
   if (posterImage == nullptr) {
     posterImage = poster->add<engine::Image>(std::move(image), imageWidth - 1, imageHeight - 1);
+    posterImage->setCornerRadius(kCornerRadius);
   } else {
     posterImage->setSource(std::move(image));
     posterImage->setVisible(true);

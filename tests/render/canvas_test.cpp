@@ -74,6 +74,11 @@ TEST(CanvasRenderer, DrawsTheSceneWithOpacityClippingFlipsMasksAndRoundedCorners
 
   box(root, 100, 400, 100, 100, {1, 1, 1, 1}, 30);
 
+  // A rounded image at a fractional place: its corners cut, its bands meeting without a seam.
+  ASSERT_TRUE(engine::sdl::writePng(assets.path() / "white.png", 8, 8, render_testing::solidRgba(8, 8, {0xFFFFFF})));
+  auto* rounded = place(root.add<engine::Image>(engine::ImageSource{engine::Folder::assets, "white.png", 0}, 100.4, 100.4), 300.3, 400.3);
+  rounded->setCornerRadius(29.9);
+
   ASSERT_TRUE(b.renderer.render(b.stage));
   const auto px = b.renderer.readCanvas();
   ASSERT_EQ(px.width, 1920);
@@ -106,6 +111,13 @@ TEST(CanvasRenderer, DrawsTheSceneWithOpacityClippingFlipsMasksAndRoundedCorners
     if (v > 10 && v < 245) ++partial;
   }
   EXPECT_GE(partial, 1) << "the arc is not antialiased";
+
+  EXPECT_TRUE(near(px.at(302, 402), kBlack));
+  EXPECT_TRUE(near(px.at(398, 498), kBlack));
+  for (int x = 301; x < 400; ++x) EXPECT_TRUE(near(px.at(x, 450), kWhite)) << "seam at x " << x;
+  for (int y = 401; y < 500; ++y) EXPECT_TRUE(near(px.at(350, y), kWhite)) << "seam at y " << y;
+  EXPECT_TRUE(near(px.at(305, 450), kWhite));
+  EXPECT_TRUE(near(px.at(350, 403), kWhite));
 }
 
 // A still screen costs nothing: no drawing and no text rendering until something changes.

@@ -174,7 +174,12 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
         // An opaque image at full opacity covers what is under it: no blending needed.
         const bool cover = d->opaque && toByte(alpha) == 255;
         SDL_SetTextureBlendMode(d->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        drawTexture(d->texture, d->x, d->y, d->width, d->height, d->textureWidth, d->textureHeight, box, m, alpha, Color{});
+        const double radius = kind == ObjectKind::image ? static_cast<const Image&>(object).cornerRadius() : 0;
+        if (radius > 0) {
+          drawRoundedTexture(*d, box, m, alpha, radius);
+        } else {
+          drawTexture(d->texture, d->x, d->y, d->width, d->height, d->textureWidth, d->textureHeight, box, m, alpha, Color{});
+        }
       }
       break;
     }
@@ -206,12 +211,14 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
       std::swap(y0, y1);
       flip |= SDL_FLIP_VERTICAL;
     }
+    // Edges on whole pixels: pieces that share an edge (glow rings, title bars, the bands of a
+    // rounded image) meet without a seam, and texts drawn at their own size stay crisp.
+    x0 = std::round(x0);
+    x1 = std::round(x1);
+    y0 = std::round(y0);
+    y1 = std::round(y1);
+    if (x1 <= x0 || y1 <= y0) return;
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
-    if (std::abs(x1 - x0 - sw) < 1e-6 && std::abs(y1 - y0 - sh) < 1e-6) {
-      // Drawn at its own size: keep it on whole pixels, so texts stay crisp.
-      dst.x = std::round(dst.x);
-      dst.y = std::round(dst.y);
-    }
     SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
     SDL_SetTextureAlphaMod(texture, toByte(tint.a * alpha));
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -232,6 +239,58 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
   }
   static constexpr int kIndices[] = {0, 1, 2, 1, 3, 2};
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void CanvasRenderer::drawRoundedTexture(const ImageCache::Drawable& d, const Bounds& box, const Affine& m, double alpha,
+                                        double radius) {
+  const double rx = std::min(radius, box.width / 2), ry = std::min(radius, box.height / 2);
+  const double su = d.width / box.width, sv = d.height / box.height;  // texture pixels per unit
+  // The cross of three straight bands, drawn like any image (fast, flips and all)...
+  auto band = [&](double lx, double ly, double lw, double lh) {
+    const int sx = d.x + static_cast<int>(std::lround((lx - box.x) * su));
+    const int sy = d.y + static_cast<int>(std::lround((ly - box.y) * sv));
+    const int sw = static_cast<int>(std::lround(lw * su)), sh = static_cast<int>(std::lround(lh * sv));
+    drawTexture(d.texture, sx, sy, sw, sh, d.textureWidth, d.textureHeight, {lx, ly, lw, lh}, m, alpha, Color{});
+  };
+  band(box.x + rx, box.y, box.width - 2 * rx, box.height);
+  band(box.x, box.y + ry, rx, box.height - 2 * ry);
+  band(box.right() - rx, box.y + ry, rx, box.height - 2 * ry);
+  // ...and the four corners as textured fans, blended since their round edge is not square.
+  constexpr int kSteps = 8;
+  constexpr double kHalfPi = 1.57079632679489661923;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  const SDL_Color c = colorOf(Color{}, alpha);
+  const bool snap = m.isAxisAligned();  // on the same whole pixels as the bands, so they meet
+  auto vertex = [&](double lx, double ly) {
+    Point p = m.apply({lx, ly});
+    if (snap) p = {std::round(p.x), std::round(p.y)};
+    const float u = static_cast<float>((d.x + (lx - box.x) * su) / d.textureWidth);
+    const float v = static_cast<float>((d.y + (ly - box.y) * sv) / d.textureHeight);
+    vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, c, {u, v}});
+    return static_cast<int>(vertices.size()) - 1;
+  };
+  const struct {
+    double cx, cy, start;
+  } corners[] = {{box.x + rx, box.y + ry, 2 * kHalfPi},
+                 {box.right() - rx, box.y + ry, 3 * kHalfPi},
+                 {box.right() - rx, box.bottom() - ry, 0},
+                 {box.x + rx, box.bottom() - ry, kHalfPi}};
+  for (const auto& corner : corners) {
+    const int centre = vertex(corner.cx, corner.cy);
+    int previous = -1;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double angle = corner.start + kHalfPi * i / kSteps;
+      const int point = vertex(corner.cx + rx * std::cos(angle), corner.cy + ry * std::sin(angle));
+      if (previous >= 0) indices.insert(indices.end(), {centre, previous, point});
+      previous = point;
+    }
+  }
+  SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(d.texture, 255);
+  SDL_RenderGeometry(renderer_, d.texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
 }
 
 void CanvasRenderer::drawRect(const Rect& rect, const Affine& m, double alpha) {

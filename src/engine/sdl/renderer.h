@@ -10,6 +10,7 @@
 
 #include "engine/display.h"
 #include "engine/letterbox.h"
+#include "engine/sdl/images.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -78,6 +79,8 @@ class CanvasRenderer {
     bool isEmpty() const { return w <= 0 || h <= 0; }
   };
   void drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip);
+  // An image with rounded corners: straight bands as plain copies, the corners as textured fans.
+  void drawRoundedTexture(const ImageCache::Drawable& d, const Bounds& box, const Affine& m, double alpha, double radius);
   void drawRect(const Rect& rect, const Affine& toCanvas, double alpha);
   // One rounded-rectangle shape (the fill, or an outline of strokeQuarters / 4 pixels) in a colour.
   void drawShape(const Bounds& box, const Affine& toCanvas, double sx, double sy, int radiusPx, int strokeQuarters,
