@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "shell/protocol/jl_communication.h"
+#include "support/booted_shell.h"
+#include "widgets/page_flipper.h"
+#include "widgets/page_selector.h"
+
+using shell::JLCommunication;
+
+namespace {
+class BadInputTest : public testing_support::BootedShellTest {};
+}  // namespace
+
+// Every action and key the shell knows, with payloads that are not what it expects: nothing
+// crashes, and the main screen stays as it was.
+TEST_F(BadInputTest, MalformedPayloadsOnEveryRouteChangeNothingShown) {
+  std::string deep(200, '[');
+  deep += std::string(200, ']');
+  const std::string payloads[] = {"",         "{",   "[]",   "null", "{}", "[1,2,3]", "\"text\"", "1e999", "-1",
+                                  deep,       "{\"progress\":\"110\"}", "[{\"struct_position\":\"99999,1,1,1\"}]",
+                                  "{'state'='ok','key'={'scene'='recommendedGames','buttonId'=-5},'path'='../x.png'}",
+                                  "\xff\xfe{\"user_state\":\"logged_in\",\"user_name\":\"\xc3\"}"};
+  const std::string actions[] = {std::string(JLCommunication::J_ACTION_APP_STATUS), std::string(JLCommunication::J_ACTION_PAGE_DATA),
+                                 std::string(JLCommunication::J_STATUS_USER_CENTER), std::string(JLCommunication::J_ACTION_EVENT_GAMEPAD),
+                                 std::string(JLCommunication::GAME_DOWNLOAD_STATUS_ACTION), "unknown"};
+  std::vector<std::string> keys{std::string(JLCommunication::GAMEPAD_KEY_EVENT_KEY), ""};
+  for (const auto& [name, value] : JLCommunication::constants()) keys.emplace_back(value);
+  for (const auto& action : actions) {
+    for (const auto& key : keys) {
+      for (const auto& data : payloads) fromHost(action, key, data);
+    }
+  }
+  advance(2000);
+  EXPECT_TRUE(app.isInitReady());
+  EXPECT_EQ(focused(), std::vector<std::string>{"pageSelector"});
+  EXPECT_EQ(app.tabStrip()->focusedButtonId, 3);
+  EXPECT_EQ(app.flipper()->focusedPageId, 3);
+}
