@@ -11,6 +11,11 @@
 
 namespace engine {
 
+// The file of a sheet in a language variant: ("main", "_eng") gives "main_eng.png".
+inline std::string sheetFileName(std::string_view sheet, std::string_view suffix) {
+  return std::string(sheet) + std::string(suffix) + ".png";
+}
+
 class SheetTable {
  public:
   // Reads the table from JSON text; a table that does not parse is empty.

@@ -403,7 +403,7 @@ void cellLayout::onButtonTouch(LayoutTile& tile, const engine::TouchEvent& event
     case engine::TouchPhase::moved: break;
     case engine::TouchPhase::ended:
     case engine::TouchPhase::cancelled:
-      if (beganOn(tile, event) && isOnPoster(tile, event) && std::abs(event.x - tile.touchX) < kTapSlop && takeTap()) {
+      if (beganOn(tile, event) && isOnPoster(tile, event) && std::abs(event.x - tile.touchX) < widgets::kTapSlop && takeTap()) {
         setButtonFocus(&tile);
         clickButton();  // may replace the layout: the tile is not used after this
       }

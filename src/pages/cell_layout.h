@@ -99,7 +99,6 @@ class cellLayout : public widgets::Page {
   static constexpr double kReflectAlpha = 0.2;
   static constexpr double kReflectLift = 40;    // puts the mirror's top edge 4 px under its tile
   static constexpr double kFocusGrowth = 48;    // a focused poster grows by this many px in height
-  static constexpr double kTapSlop = 10;        // a tap moves less than this sideways
   static constexpr const char* kPosterQuery = "?imageView2/2/h/";
 
   // Makes the empty page inside parent; lang "CHN" gives Chinese summary texts, else English.

@@ -128,7 +128,7 @@ void scrollCellLayout::onButtonTouch(LayoutTile& tile, const engine::TouchEvent&
     case engine::TouchPhase::ended:
     case engine::TouchPhase::cancelled:
       if (!tapTaken_ && beganOn(tile, event) && isOnPoster(tile, event) && isInWindow(event.x, event.y) &&
-          std::abs(event.x - tile.touchX) < kTapSlop && std::abs(event.y - tile.touchY) < kTapSlop) {
+          std::abs(event.x - tile.touchX) < widgets::kTapSlop && std::abs(event.y - tile.touchY) < widgets::kTapSlop) {
         tapTaken_ = true;
         setButtonFocus(&tile);
         clickButton();

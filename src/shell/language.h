@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/sheets.h"
+
 namespace shell {
 
 inline bool isChinese(std::string_view language) { return language == "CHN"; }
@@ -10,7 +12,7 @@ inline bool isChinese(std::string_view language) { return language == "CHN"; }
 inline std::string sheetSuffix(std::string_view language) { return isChinese(language) ? "_chs" : "_eng"; }
 // The localised sheet's file name: ("splash", "CHN") gives "splash_chs.png".
 inline std::string sheetFile(std::string_view sheet, std::string_view language) {
-  return std::string(sheet) + sheetSuffix(language) + ".png";
+  return engine::sheetFileName(sheet, sheetSuffix(language));
 }
 
 }  // namespace shell

@@ -89,7 +89,7 @@ void Shell::onLanguage(const std::string& data) {
     return;
   }
   language_ = *lang;
-  if (splash_) splash_->removeSelf();  // a repeated language event remakes the splash in the new language
+  // A repeated language event remakes the splash in the new language (the old one removes itself).
   splash_ = std::make_unique<splash>(stage_.root(), language_);
 }
 
@@ -99,8 +99,7 @@ void Shell::onLoginProgress(const std::string& data) {
   if (!progress) return;
   splash_->setProgress(progress->progress.value * 0.01);
   if (progress->endsStartup()) {
-    splash_->removeSelf();
-    splash_.reset();
+    splash_.reset();  // removes its images
     initWithLang(language_);
   }
 }
@@ -210,7 +209,7 @@ void Shell::buildFrame(const std::string& suffix) {
   using engine::Image;
   using engine::ImageSource;
   using engine::Stage;
-  const std::string mainSheet = "main" + suffix + ".png";
+  const std::string mainSheet = engine::sheetFileName("main", suffix);
   auto* logo = chromeLayer_->add<Image>(ImageSource{Folder::assets, mainSheet, kLogo}, kLogoW, kLogoH);
   logo->setName("headerLogo");
   logo->setPosition(kMargin + kLogoW / 2, 40 + kLogoH / 2);

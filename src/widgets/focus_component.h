@@ -9,6 +9,9 @@
 
 namespace widgets {
 
+// A touch that ends closer than this (in canvas pixels) to where it began is a tap.
+inline constexpr double kTapSlop = 10;
+
 class FocusComponent {
  public:
   virtual ~FocusComponent() = default;

@@ -1,12 +1,14 @@
 #include "widgets/page_selector.h"
 
+#include "engine/sheets.h"
+
 namespace widgets {
 
 pageSelector::pageSelector(engine::Group& parent, const std::string& suffix)
     : SelectorStrip(parent, "pageSelector",
                     {.slideTime = kSlideTime, .currentWithFocus = ButtonMode::focused,
                      .currentWithoutFocus = ButtonMode::selected}),
-      sheetFile("pageselector" + suffix + ".png") {
+      sheetFile(engine::sheetFileName("pageselector", suffix)) {
   redBackdrop = highlight->add<engine::Image>(engine::ImageSource{engine::Folder::assets, sheetFile, kRedFrame},
                                               kRedWidth, kRedHeight);
   redBackdrop->setName("redBackdrop");

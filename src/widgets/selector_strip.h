@@ -30,7 +30,6 @@ struct StripButton {
 
 class SelectorStrip : public FocusComponent {
  public:
-  static constexpr double kTapSlop = 10;  // a touch ending closer than this to its start is a tap
 
   // Makes button id current: the old one goes back to normal, the new one shows the current
   // look, the highlight slides under it. Ids without a button are ignored.

@@ -1,5 +1,7 @@
 #include "widgets/top_selector.h"
 
+#include "engine/sheets.h"
+
 namespace widgets {
 
 namespace {
@@ -17,7 +19,7 @@ topSelector::topSelector(engine::Group& parent, const std::string& suffix)
     : SelectorStrip(parent, "topSelector",
                     {.slideTime = kSlideTime, .currentWithFocus = ButtonMode::selected,
                      .currentWithoutFocus = ButtonMode::normal}),
-      sheetFile("topSelector" + suffix + ".png") {
+      sheetFile(engine::sheetFileName("topSelector", suffix)) {
   redBackdrop = highlight->add<engine::Image>(frame(kRedFrame), kRedWidth, kRedHeight);
   redBackdrop->setName("redBackdrop");
   redBackdrop->setY(kRedY);
