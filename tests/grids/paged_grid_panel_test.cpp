@@ -211,7 +211,8 @@ TEST_F(PanelTest, TheTopListAsksForTheNextPageUntilItArrives) {
 
   panel->setResult(games(32, 33), 2);
   events.clear();
-  while (panel->currentPage < 7) {
+  for (int presses = 0; panel->currentPage < 7; ++presses) {
+    ASSERT_LT(presses, 32) << "display page 7 not reached, stuck on " << panel->currentPage;
     press("down");
     if (panel->currentPage < 7) {
       EXPECT_TRUE(sent("requestAllPeoplePage").empty()) << panel->currentPage;
