@@ -174,8 +174,9 @@ std::optional<OutboundMessage> imageRequests(const std::vector<ImageRequest>& re
     }
     list.push_back(toJson(entry));
   }
-  // Addresses are escaped by the JSON writer, so any valid text arrives as it stands.
-  return OutboundMessage{std::string(C::L_REQUEST_IMAGE), "loadImage", list.dump()};
+  // Addresses are escaped by the JSON writer; bytes that are not UTF-8 become U+FFFD.
+  return OutboundMessage{std::string(C::L_REQUEST_IMAGE), "loadImage",
+                         list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
 std::optional<OutboundMessage> userCentre() { return bare(C::L_REQUEST_USER_CENTER, kEmpty); }
