@@ -32,9 +32,9 @@ void StandInPage::lostFocus() {
 
 void StandInPage::onKeyEvent(const widgets::KeyEvent& event) {
   if (!isOnFocus) return;
-  const auto direction = directionOf(event);
+  const auto direction = widgets::directionOf(event);
   if (direction && direction != widgets::Direction::down) {
-    report("focusLost", directionName(*direction));
+    report("focusLost", widgets::directionName(*direction));
   } else if (event.value == widgets::Key::back) {
     dealWithBack();
   }

@@ -84,7 +84,8 @@ void KeyPipeline::pesdoJavaEventHandler(const widgets::KeyEvent& event) {
       return;
     }
   }
-  engine::log::debug("key '", event.value ? widgets::keyName(*event.value) : std::string_view(), "' dropped: nothing has the focus");
+  const std::string_view name = event.value ? widgets::keyName(*event.value) : "without a name";
+  engine::log::debug("key '", name, "' dropped: nothing has the focus");
 }
 
 }  // namespace shell

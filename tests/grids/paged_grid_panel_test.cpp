@@ -13,7 +13,6 @@
 
 namespace {
 
-using engine::Value;
 using model::GameEntry;
 using model::HostNumber;
 using model::ImageRequest;
