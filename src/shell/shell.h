@@ -90,7 +90,8 @@ class Shell {
   void onPageSelector(const engine::ComponentEvent& event);
   void onPageFlipper(const engine::ComponentEvent& event);
   void reportPage(std::string_view page);
-  void requestImages(const engine::Value& list);
+  // Sends the typed image request list a "javaLoadImage" event carries; an empty list sends nothing.
+  void requestImages(const engine::Value& value);
   void requestInstalledGames();
   void assignSlot(const char* name, widgets::FocusComponent* component);
   std::vector<widgets::FocusComponent*> keyPriority() const;

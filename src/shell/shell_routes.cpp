@@ -13,27 +13,6 @@ using C = JLCommunication;
 
 namespace {
 constexpr int kMyGamesTab = 2;
-
-// The image request list carried by a "javaLoadImage" event, as protocol records.
-std::vector<ImageRequest> imageRequestsFrom(const engine::Value& list) {
-  std::vector<ImageRequest> out;
-  for (const auto& entry : list.asList()) {
-    const engine::Value& receipt = entry["receipt"];
-    ImageRequest request;
-    request.request = entry["request"].asString();
-    request.receipt.action = receipt["action"].isString() ? receipt["action"].asString() : "loadImage";
-    const engine::Value& id = receipt["buttonId"];
-    if (id.isNumber()) {
-      request.receipt.buttonId = static_cast<std::int64_t>(id.asNumber());
-    } else {
-      request.receipt.buttonId = id.toText();
-    }
-    request.receipt.scene = receipt["scene"].asString();
-    if (receipt.has("structId")) request.receipt.structId = receipt["structId"].toText();
-    out.push_back(std::move(request));
-  }
-  return out;
-}
 }  // namespace
 
 void Shell::listen() {
@@ -79,7 +58,7 @@ void Shell::onPageSelector(const engine::ComponentEvent& event) {
     pageSelector_->lostFocus();
     pageSelector_->hideRed();
   } else if (event.evtType == "focusLost" && value == "down") {
-    pageFlipper_->onFocus("left");
+    pageFlipper_->onFocus(widgets::Direction::left);
     pageSelector_->lostFocus();
   } else if (event.evtType == "flipPage") {
     const int tab = event.value.asInt(-1);
@@ -121,10 +100,14 @@ void Shell::onPageFlipper(const engine::ComponentEvent& event) {
   }
 }
 
-void Shell::requestImages(const engine::Value& list) {
-  const auto requests = imageRequestsFrom(list);
-  if (requests.empty()) return;
-  sender_.send(outbound::imageRequests(requests));
+void Shell::requestImages(const engine::Value& value) {
+  const auto* requests = value.as<ImageRequestList>();
+  if (requests == nullptr) {
+    engine::log::debug("image request event without a request list ignored");
+    return;
+  }
+  if (requests->empty()) return;
+  sender_.send(outbound::imageRequests(*requests));
 }
 
 }  // namespace shell

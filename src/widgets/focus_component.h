@@ -17,7 +17,7 @@ class FocusComponent {
   virtual ~FocusComponent() = default;
 
   // Takes the focus and shows it; pages and grids are told the side the focus enters from.
-  virtual void onFocus(std::optional<std::string> direction = std::nullopt) {
+  virtual void onFocus(std::optional<Direction> direction = std::nullopt) {
     (void)direction;
     isOnFocus = true;
   }
