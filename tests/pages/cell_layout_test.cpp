@@ -557,4 +557,24 @@ TEST_F(CellLayoutTest, ATouchTapsOnlyTheTileItBeganAndEndedOn) {
   EXPECT_EQ(reported(), "loadGameDetail id-right");
 }
 
+// The click of a tap may replace the layout. The enlarged focused tile reaches over its
+// neighbour, so the same touch was about to reach the neighbour too: it goes on to what lies
+// beneath the page instead, and to none of the old layout's tiles.
+TEST_F(CellLayoutTest, ATapWhoseClickReplacesTheLayoutReachesNoTileOfTheOldLayout) {
+  page->createBasicButtons({game("wide", {1, 1, 4, 1}), game("next", {5, 1, 5, 1})});
+  page->setButtonFocus(tile("wide"));
+  advance(300);
+  const engine::Point next = centreOf(*tile("next"));
+  const engine::Point overBoth{next.x - 20, next.y};  // on the enlarged poster and on the neighbour's
+  page->view->addEventListener("cellLayout", [&](const engine::ComponentEvent& e) {
+    if (e.evtType == "loadGameDetail") page->createBasicButtons({game("new", {1, 1, 2, 2})});
+  });
+  tap(overBoth, 0, 0);
+  EXPECT_EQ(reported(), "loadGameDetail id-wide");
+  EXPECT_EQ(touchesBeneath, 3);
+  ASSERT_EQ(page->buttons.size(), 1u);
+  EXPECT_EQ(page->buttons[0]->name, "new");
+  advance(0);
+}
+
 }  // namespace
