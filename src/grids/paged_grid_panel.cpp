@@ -210,11 +210,10 @@ void PagedGridPanel::updatePage() {
 void PagedGridPanel::askForFurtherPage(int windowEnd) {
   if (config.furtherPages == FurtherPages::none || windowEnd < resultCount) return;
   if (config.furtherPages == FurtherPages::untilShortPage && isAllResults) return;
-  const std::string evtType(config.furtherEvent);
   if (config.records == RecordRule::searchPages) {
-    report(evtType, Value::Record{{"key", searchKey}, {"page", maxSearchPage + 1}});
+    report(config.furtherEvent, Value::Record{{"key", searchKey}, {"page", maxSearchPage + 1}});
   } else {
-    report(evtType, maxSearchPage + 1);
+    report(config.furtherEvent, maxSearchPage + 1);
   }
 }
 
@@ -296,7 +295,7 @@ void PagedGridPanel::loadImages() {
     requests.emplace_back(Value::Record{{"request", poolTile.icon}, {"receipt", std::move(receipt)}});
   }
   if (requests.empty() && !config.sendsEmptyImageList) return;
-  report("javaLoadImage", std::move(requests));
+  report(widgets::events::javaLoadImage, std::move(requests));
 }
 
 // ---- focus and keys -----------------------------------------------------------------------------
@@ -393,7 +392,7 @@ void PagedGridPanel::moveToButton(LayoutTile* from, Direction direction) {
     return;
   }
   switch (edgeRule(direction)) {
-    case EdgeRule::focusLost: report("focusLost", pages::directionName(direction)); break;
+    case EdgeRule::focusLost: report(widgets::events::focusLost, pages::directionName(direction)); break;
     case EdgeRule::stay: break;
     case EdgeRule::firstColumnOfRow: focusButtonByCellXY(cellsLeft, from->top); break;
   }

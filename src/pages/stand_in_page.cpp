@@ -7,7 +7,7 @@ constexpr double kWidth = 1728, kHeight = 648;
 }
 
 StandInPage::StandInPage(engine::Group& parent, const std::string& title) {
-  channel = "cellLayout";
+  channel = widgets::kPageChannel;
   view = parent.add<engine::Group>();
   view->setName("standInPage");
   frame_ = view->add<engine::Rect>(kWidth, kHeight, 24);
@@ -33,7 +33,7 @@ void StandInPage::lostFocus() {
 void StandInPage::onKeyEvent(const widgets::KeyEvent& event) {
   if (!isOnFocus) return;
   if (event.value == "left" || event.value == "right" || event.value == "up") {
-    report("focusLost", event.value);
+    report(widgets::events::focusLost, event.value);
   } else if (event.value == "back") {
     dealWithBack();
   }

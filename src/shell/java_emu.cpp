@@ -22,7 +22,9 @@ std::optional<std::string> javaEmu::keyNameForNativeCode(int code) {
 
 void javaEmu::onKeyboard(const engine::KeyboardInput& input) {
   if (!enabled || !input.down) return;
-  if (auto name = keyNameForNativeCode(input.code)) view->dispatchEvent({"javaEvent", "key", *name});
+  if (auto name = keyNameForNativeCode(input.code)) {
+    view->dispatchEvent({std::string(kChannel.text()), std::string(kKey.text()), *name});
+  }
 }
 
 }  // namespace shell

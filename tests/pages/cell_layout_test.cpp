@@ -75,10 +75,12 @@ class CellLayoutTest : public testing_support::StageTest {
   std::unique_ptr<cellLayout> page = makePage("EN");
   std::vector<engine::ComponentEvent> events;   // "cellLayout"
   std::vector<engine::ComponentEvent> touches;  // "cellButton"
+  engine::Subscription countingBeneath;
+  std::vector<engine::Subscription> listening;
 
   void SetUp() override {
     beneath->setAnchor(0, 0);
-    beneath->setTouchListener([this](const engine::TouchEvent&) {
+    countingBeneath = beneath->setTouchListener([this](const engine::TouchEvent&) {
       ++touchesBeneath;
       return true;
     });
@@ -86,8 +88,9 @@ class CellLayoutTest : public testing_support::StageTest {
   }
   std::unique_ptr<cellLayout> makePage(const std::string& lang) { return std::make_unique<cellLayout>(root(), lang); }
   void listen(cellLayout& p) {
-    p.view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { events.push_back(e); });
-    p.view->addEventListener("cellButton", [this](const engine::ComponentEvent& e) { touches.push_back(e); });
+    listening.push_back(p.view->addEventListener(p.channel, [this](const engine::ComponentEvent& e) { events.push_back(e); }));
+    listening.push_back(p.view->addEventListener(widgets::cellButton::kChannel,
+                                                 [this](const engine::ComponentEvent& e) { touches.push_back(e); }));
   }
   LayoutTile* tile(const std::string& name) const {
     for (const auto& t : page->buttons) {
@@ -566,8 +569,8 @@ TEST_F(CellLayoutTest, ATapWhoseClickReplacesTheLayoutReachesNoTileOfTheOldLayou
   advance(300);
   const engine::Point next = centreOf(*tile("next"));
   const engine::Point overBoth{next.x - 20, next.y};  // on the enlarged poster and on the neighbour's
-  page->view->addEventListener("cellLayout", [&](const engine::ComponentEvent& e) {
-    if (e.evtType == "loadGameDetail") page->createBasicButtons({game("new", {1, 1, 2, 2})});
+  const engine::Subscription replacing = page->view->addEventListener(page->channel, [&](const engine::ComponentEvent& e) {
+    if (e.is(widgets::events::loadGameDetail)) page->createBasicButtons({game("new", {1, 1, 2, 2})});
   });
   tap(overBoth, 0, 0);
   EXPECT_EQ(reported(), "loadGameDetail id-wide");

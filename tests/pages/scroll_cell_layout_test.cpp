@@ -31,6 +31,7 @@ class ScrollCellLayoutTest : public testing_support::StageTest {
   scrollCellLayout grid{root(), 1728, 648};
   std::vector<engine::ComponentEvent> events;   // "cellLayout"
   std::vector<std::string> touches;             // "cellButton" phases
+  std::vector<engine::Subscription> listening;
 
   void SetUp() override {
     grid.setPageLayout(twoColumns());
@@ -39,8 +40,9 @@ class ScrollCellLayoutTest : public testing_support::StageTest {
       t->onClick = "game_detail";
       t->appId = t->name;
     }
-    grid.view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { events.push_back(e); });
-    grid.view->addEventListener("cellButton", [this](const engine::ComponentEvent& e) { touches.push_back(e.evtType); });
+    listening.push_back(grid.view->addEventListener(grid.channel, [this](const engine::ComponentEvent& e) { events.push_back(e); }));
+    listening.push_back(grid.view->addEventListener(widgets::cellButton::kChannel,
+                                                    [this](const engine::ComponentEvent& e) { touches.push_back(e.evtType); }));
   }
   LayoutTile* tile(const std::string& name) const {
     for (const auto& t : grid.buttons) {

@@ -14,9 +14,10 @@ using widgets::pageFlipper;
 namespace {
 
 struct FakePage : widgets::Page {
+  static constexpr engine::EventName kChannel{"fakePage"};
   FakePage(engine::Group& parent, std::vector<std::string>& log, int number) : log_(log), number_(number) {
     view = parent.add<engine::Group>();
-    channel = "cellLayout";
+    channel = kChannel;  // the flipper knows no page's channel: it listens on the page's own
   }
   void onFocus(std::optional<std::string> d) override {
     isOnFocus = true;
@@ -38,13 +39,14 @@ class PageFlipperTest : public testing_support::StageTest {
   std::vector<std::string> events;   // what the flipper reported
   pageFlipper flipper{root()};
   std::vector<std::unique_ptr<FakePage>> pages;
+  engine::Subscription listening;
 
   void SetUp() override {
     for (int i = 1; i <= 6; ++i) {
       pages.push_back(std::make_unique<FakePage>(root(), log, i));
       flipper.addPage(*pages.back(), i);
     }
-    flipper.view->addEventListener("pageFlipper", [this](const engine::ComponentEvent& e) {
+    listening = flipper.view->addEventListener(pageFlipper::kChannel, [this](const engine::ComponentEvent& e) {
       events.push_back(e.evtType + " " + e.value.toText());
     });
     flipper.setPageFocusById(3);
@@ -89,23 +91,23 @@ TEST_F(PageFlipperTest, LeavingPageOneLeftWrapsToPageSixFromTheRight) {
   flipper.onFocus();
   flipper.setPageFocusById(1);
   log.clear();
-  pages[0]->report("focusLost", "left");
+  pages[0]->report(widgets::events::focusLost, "left");
   EXPECT_EQ(log, (std::vector<std::string>{"1 lost", "6 focus right", "6 images"}));
   EXPECT_EQ(events, (std::vector<std::string>{"updatePage 6"}));
   advance(999);
   EXPECT_NE(stripX(), -9600);
   advance(1);
   EXPECT_EQ(stripX(), -9600);
-  pages[5]->report("focusLost", "right");
+  pages[5]->report(widgets::events::focusLost, "right");
   EXPECT_EQ(flipper.focusedPageId, 1);
   EXPECT_EQ(log.back(), "1 images");
   EXPECT_EQ(log[log.size() - 2], "1 focus left");
 }
 
 TEST_F(PageFlipperTest, PageEventsAreForwardedExceptDownAndSideways) {
-  pages[2]->report("focusLost", "down");
-  pages[2]->report("focusLost", "up");
-  pages[2]->report("loadGameDetail", "611");
+  pages[2]->report(widgets::events::focusLost, "down");
+  pages[2]->report(widgets::events::focusLost, "up");
+  pages[2]->report(widgets::events::loadGameDetail, "611");
   EXPECT_EQ(events, (std::vector<std::string>{"focusLost up", "loadGameDetail 611"}));
   EXPECT_EQ(flipper.focusedPageId, 3);
 }

@@ -22,10 +22,11 @@ class PageSelectorTest : public testing_support::StageTest {
   static constexpr double kStripY = 200;
   pageSelector strip{root(), "_eng"};
   Events events;
+  engine::Subscription listening;
 
   void SetUp() override {
     strip.view->setY(kStripY);
-    strip.view->addEventListener("pageSelector", [this](const engine::ComponentEvent& e) {
+    listening = strip.view->addEventListener(pageSelector::kChannel, [this](const engine::ComponentEvent& e) {
       events.push_back(e.evtType + (e.value.isNull() ? "" : " " + e.value.toText()));
     });
     strip.setButtons();
@@ -182,7 +183,7 @@ TEST_F(PageSelectorLifetimeTest, ATouchWhereADestroyedStripsTabStoodReachesWhatL
   auto* beneath = root().add<engine::Rect>(1920, 1080);
   beneath->setAnchor(0, 0);
   int touchesBeneath = 0;
-  beneath->setTouchListener([&](const engine::TouchEvent&) {
+  const engine::Subscription counting = beneath->setTouchListener([&](const engine::TouchEvent&) {
     ++touchesBeneath;
     return true;
   });
