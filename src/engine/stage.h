@@ -17,6 +17,7 @@ class Stage {
   static constexpr double kWidth = 1920;
   static constexpr double kHeight = 1080;
 
+  // The scheduler and the text metrics outlive the stage; the stage outlives every component.
   Stage(Scheduler& scheduler, TextMetrics& textMetrics);
   ~Stage();
   Stage(const Stage&) = delete;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,18 @@ TEST_F(ScrollCellLayoutTest, TilesScrolledOutOfTheWindowTakeNoTaps) {
   stage.touch(TouchPhase::ended, above.x, above.y);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(focused(), "r5c1");
+}
+
+// The scroll's completion calls back into the grid: it goes with the grid, and so does the view.
+TEST_F(ScrollCellLayoutTest, AGridDestroyedWhileItScrollsLeavesNothingRunning) {
+  auto doomed = std::make_unique<scrollCellLayout>(root(), 1728, 648);
+  doomed->setPageLayout(twoColumns());
+  doomed->setButtonFocus(doomed->button(2 * kRows - 1));
+  ASSERT_TRUE(doomed->transScroll.isRunning());
+  doomed.reset();
+  EXPECT_FALSE(scheduler.isAnimating());
+  EXPECT_EQ(root().numChildren(), 1u);  // the fixture's grid alone
+  advance(1000);
 }
 
 }  // namespace

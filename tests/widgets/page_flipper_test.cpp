@@ -151,3 +151,23 @@ TEST_F(PageFlipperTest, DragsMoveTheStripOnlyPast200PixelsAndSlowlyBeyondTheEnds
   stage.touch(TouchPhase::moved, 500, 500);
   EXPECT_DOUBLE_EQ(stripX(), 300.0 + 100.0 / 5);
 }
+
+// Components may go in any order: a flipper destroyed before its pages takes their views (they
+// lie on its strip) and its slide with it, and the pages' own destruction is harmless afterwards.
+TEST_F(PageFlipperTest, AFlipperMayGoBeforeItsPages) {
+  auto doomed = std::make_unique<pageFlipper>(root());
+  std::vector<std::unique_ptr<FakePage>> strays;
+  for (int i = 1; i <= 2; ++i) {
+    strays.push_back(std::make_unique<FakePage>(*doomed->scrollView, log, 10 + i));
+    doomed->addPage(*strays.back(), i);
+  }
+  doomed->goToPageById(2);
+  const size_t before = root().numChildren();
+  doomed.reset();
+  EXPECT_EQ(root().numChildren(), before - 1);
+  EXPECT_TRUE(strays[0]->view->isRemoved());
+  EXPECT_FALSE(scheduler.isAnimating());
+  advance(1000);  // frees the views
+  strays.clear();
+  advance(0);
+}
