@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/display.h"
@@ -90,3 +91,7 @@ TEST(Value, RecordsListsAndTextReads) {
   EXPECT_EQ(v, v);
   EXPECT_FALSE(v == engine::Value("611"));
 }
+
+// Names come only from constants: text does not turn into a name on the way.
+static_assert(!std::is_convertible_v<const char*, engine::EventName>);
+static_assert(!std::is_convertible_v<std::string, engine::EventName>);

@@ -131,3 +131,12 @@ TEST_F(MainScreenTest, BackOnTheMainScreenSendsNothingAndChangesNothing) {
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(app.flipper()->focusedPageId, 3);
 }
+
+// The development key source reaches the key pipeline through the shell's event table.
+TEST_F(MainScreenTest, TheDevelopmentKeySourceWorksOnlyWhenEnabled) {
+  app.onKeyboard({engine::keycode::right});
+  EXPECT_EQ(app.tabStrip()->focusedButtonId, 3);
+  app.setDevKeys(true);
+  app.onKeyboard({engine::keycode::right});
+  EXPECT_EQ(app.tabStrip()->focusedButtonId, 4);
+}
