@@ -351,7 +351,7 @@ template <class T>
 class Owned {
  public:
   Owned() = default;
-  Owned(T* object) { take(object); }  // NOLINT: implicit, so `view = parent.add<Group>()` reads naturally
+  Owned(T* object) { take(object); }  // implicit, so that `view = parent.add<Group>()` reads naturally
   Owned(Owned&& other) noexcept : object_(other.object_), lifetime_(std::move(other.lifetime_)) { other.object_ = nullptr; }
   Owned& operator=(Owned&& other) noexcept {
     if (this != &other) {
@@ -383,7 +383,7 @@ class Owned {
   T* get() const { return lifetime_.expired() ? nullptr : object_; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
-  operator T*() const { return get(); }  // NOLINT: reads like the raw pointer it replaces
+  operator T*() const { return get(); }  // implicit: the handle reads like the pointer it replaces
 
  private:
   void take(T* object) {
