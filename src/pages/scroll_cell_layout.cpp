@@ -27,9 +27,9 @@ std::unique_ptr<LayoutTile> scrollCellLayout::createButton(double cellsWidth, do
   return std::make_unique<LayoutTile>(*scrollView, cellsWidth, cellsHeight);
 }
 
-void scrollCellLayout::setPageLayout(const std::vector<CellRect>& cells) {
+void scrollCellLayout::setPageLayout(const std::vector<model::CellRect>& cells) {
   clearButtons();
-  for (const CellRect& cell : cells) {
+  for (const model::CellRect& cell : cells) {
     if (cell.left < 1 || cell.top < 1 || cell.right < cell.left || cell.bottom < cell.top) continue;
     widenBounds(cell);
     std::unique_ptr<LayoutTile> tile = createButton(cell.right - cell.left + 1, cell.bottom - cell.top + 1);
@@ -94,13 +94,13 @@ bool scrollCellLayout::touchEventListener(const engine::TouchEvent& event) {
       // A tap on a tile has already focused it; the release is no drag to snap.
       if (tapTaken_) break;
       int top = visibleCellTop;
-      std::optional<Direction> direction;
+      std::optional<widgets::Direction> direction;
       if (dragged > kDragThreshold) {
         top -= kDragRows;
-        direction = Direction::down;
+        direction = widgets::Direction::down;
       } else if (dragged < -kDragThreshold) {
         top += kDragRows;
-        direction = Direction::up;
+        direction = widgets::Direction::up;
       }
       focusButtonByCellXY(1, std::max(1, top), direction);
       break;

@@ -34,7 +34,7 @@ class scrollCellLayout : public cellLayout {
 
   // Builds the fixed grid of empty tiles, one per cell rectangle (replacing an earlier grid),
   // and remembers the first tile without showing its focus.
-  void setPageLayout(const std::vector<CellRect>& cells);
+  void setPageLayout(const std::vector<model::CellRect>& cells);
   // Animates scrollView so that row visibleCellTop is at the top of the window.
   virtual void updateScrollView();
   // Cancels a running scroll transition.

@@ -5,8 +5,6 @@
 #include "pages/cell_layout.h"
 #include "pages/stand_in_page.h"
 #include "shell/language.h"
-#include "shell/game_records.h"
-#include "shell/layout_cells.h"
 #include "shell/protocol/decoders.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"
@@ -132,7 +130,7 @@ void Shell::onLayout(pages::cellLayout* page, bool loadNow, const std::string& d
   if (page == nullptr) return;
   const auto cells = decodeLayout(data);
   if (!cells) return;
-  page->createBasicButtons(toCellRecords(*cells));
+  page->createBasicButtons(*cells);
   // The first page shown asks for its posters at once; the others when they become current.
   if (loadNow) page->loadImages();
 }
@@ -143,7 +141,7 @@ void Shell::onGamepadLayout(const std::string& data) { onLayout(controllerGames_
 
 void Shell::onTopListFirstPage(const std::string& data) {
   if (topGameList_ == nullptr) return;
-  if (const auto games = decodeGameList(data)) topGameList_->setResult(toGameRecords(*games));
+  if (const auto games = decodeGameList(data)) topGameList_->setResult(*games);
 }
 
 void Shell::onTopListPage(const std::string& data) {
@@ -151,9 +149,9 @@ void Shell::onTopListPage(const std::string& data) {
   const auto page = decodeTopListPage(data);
   if (!page) return;
   // A reply without a whole page number would land on page 1 and overwrite it.
-  const auto number = wholeNumber(page->pageCount);
+  const auto number = model::wholeNumber(page->pageCount);
   if (!number) return;
-  topGameList_->setResult(toGameRecords(page->games), *number);
+  topGameList_->setResult(page->games, *number);
 }
 
 void Shell::onImageData(const std::string& data) {

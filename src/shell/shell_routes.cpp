@@ -16,27 +16,6 @@ namespace events = widgets::events;
 
 namespace {
 constexpr int kMyGamesTab = 2;
-
-// The image request list carried by a "javaLoadImage" event, as protocol records.
-std::vector<ImageRequest> imageRequestsFrom(const engine::Value& list) {
-  std::vector<ImageRequest> out;
-  for (const auto& entry : list.asList()) {
-    const engine::Value& receipt = entry["receipt"];
-    ImageRequest request;
-    request.request = entry["request"].asString();
-    request.receipt.action = receipt["action"].isString() ? receipt["action"].asString() : "loadImage";
-    const engine::Value& id = receipt["buttonId"];
-    if (id.isNumber()) {
-      request.receipt.buttonId = static_cast<std::int64_t>(id.asNumber());
-    } else {
-      request.receipt.buttonId = id.toText();
-    }
-    request.receipt.scene = receipt["scene"].asString();
-    if (receipt.has("structId")) request.receipt.structId = receipt["structId"].toText();
-    out.push_back(std::move(request));
-  }
-  return out;
-}
 }  // namespace
 
 void Shell::buildEventRoutes() {
@@ -83,7 +62,7 @@ void Shell::onComponentEvent(const engine::ComponentEvent& event) {
   (this->*(it->second))(event.value);
 }
 
-void Shell::onDevKey(const engine::Value& key) { keys_.pesdoJavaEventHandler({key.asString(), ""}); }
+void Shell::onDevKey(const engine::Value& key) { keys_.pesdoJavaEventHandler({widgets::keyNamed(key.asString()), std::nullopt}); }
 
 // ---- the top strip ------------------------------------------------------------------------------
 
@@ -125,7 +104,7 @@ void Shell::onTabStripFocusLost(const engine::Value& side) {
     pageSelector_->lostFocus();
     pageSelector_->hideRed();
   } else if (side.asString() == "down") {
-    pageFlipper_->onFocus("left");
+    pageFlipper_->onFocus(widgets::Direction::left);
     pageSelector_->lostFocus();
   }
 }
@@ -154,10 +133,15 @@ void Shell::onFlipperPageChanged(const engine::Value& page) { pageSelector_->set
 
 void Shell::onTopListPageWanted(const engine::Value& page) { sender_.send(outbound::topListPage(page.toText())); }
 
+// Sends the typed image request list the event carries; an empty list sends nothing.
 void Shell::onImagesWanted(const engine::Value& list) {
-  const auto requests = imageRequestsFrom(list);
-  if (requests.empty()) return;
-  sender_.send(outbound::imageRequests(requests));
+  const auto* requests = list.as<ImageRequestList>();
+  if (requests == nullptr) {
+    engine::log::debug("image request event without a request list ignored");
+    return;
+  }
+  if (requests->empty()) return;
+  sender_.send(outbound::imageRequests(*requests));
 }
 
 void Shell::onSearchGame(const engine::Value& search) {

@@ -270,7 +270,7 @@ void cellButton::zoomTo(const std::optional<double>& sx, const std::optional<dou
 
 // Each change starts from the current values and replaces the tweens of the previous one, so
 // a quick focus and unfocus ends at the unfocused values.
-void cellButton::onFocus(std::optional<std::string> /*direction*/) {
+void cellButton::onFocus(std::optional<Direction> /*direction*/) {
   if (view == nullptr) return;
   isOnFocus = true;
   posterGlow->setVisible(true);

@@ -51,7 +51,7 @@ class cellButton : public FocusComponent {
   void hideCorner();
 
   // Glow on, zoom in, border up; starts the marquee when the caption is too wide.
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<Direction> direction = std::nullopt) override;
   // Glow off, zoom out, border down; stops the marquee.
   void lostFocus() override;
 

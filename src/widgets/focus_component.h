@@ -38,7 +38,7 @@ class FocusComponent {
   FocusComponent& operator=(const FocusComponent&) = delete;
 
   // Takes the focus and shows it; pages and grids are told the side the focus enters from.
-  virtual void onFocus(std::optional<std::string> direction = std::nullopt) {
+  virtual void onFocus(std::optional<Direction> direction = std::nullopt) {
     (void)direction;
     isOnFocus = true;
   }

@@ -36,14 +36,14 @@ Page* pageFlipper::currentPage() const {
   return pages_[static_cast<size_t>(focusedPageId - 1)];
 }
 
-void pageFlipper::setPageFocusById(int id, std::optional<std::string> direction) {
+void pageFlipper::setPageFocusById(int id, std::optional<Direction> direction) {
   if (id < 1 || id > maxPage) return;
   slide_.cancel();
   scrollView->setX(stripXFor(id));
   focusPageById(id, std::move(direction));
 }
 
-void pageFlipper::goToPageById(int id, std::optional<std::string> direction) {
+void pageFlipper::goToPageById(int id, std::optional<Direction> direction) {
   if (id < 1 || id > maxPage) return;
   slide_.cancel();
   const double target = stripXFor(id);
@@ -53,7 +53,7 @@ void pageFlipper::goToPageById(int id, std::optional<std::string> direction) {
   focusPageById(id, std::move(direction));
 }
 
-void pageFlipper::focusPageById(int id, std::optional<std::string> direction) {
+void pageFlipper::focusPageById(int id, std::optional<Direction> direction) {
   if (id < 1 || id > maxPage || id > static_cast<int>(pages_.size())) return;
   Page* next = pages_[static_cast<size_t>(id - 1)];
   if (isOnFocus) {
@@ -66,11 +66,11 @@ void pageFlipper::focusPageById(int id, std::optional<std::string> direction) {
   next->loadImages();
 }
 
-void pageFlipper::goLeft() { goToPageById(focusedPageId <= 1 ? maxPage : focusedPageId - 1, "right"); }
+void pageFlipper::goLeft() { goToPageById(focusedPageId <= 1 ? maxPage : focusedPageId - 1, Direction::right); }
 
-void pageFlipper::goRight() { goToPageById(focusedPageId >= maxPage ? 1 : focusedPageId + 1, "left"); }
+void pageFlipper::goRight() { goToPageById(focusedPageId >= maxPage ? 1 : focusedPageId + 1, Direction::left); }
 
-void pageFlipper::onFocus(std::optional<std::string> direction) {
+void pageFlipper::onFocus(std::optional<Direction> direction) {
   isOnFocus = true;
   setPageFocusById(focusedPageId, std::move(direction));
 }
@@ -87,13 +87,13 @@ void pageFlipper::onKeyEvent(const KeyEvent& event) {
 
 void pageFlipper::onPageEvent(const engine::ComponentEvent& event) {
   if (event.is(events::focusLost)) {
-    const std::string& side = event.value.asString();
-    if (side == "up") {
-      report(events::focusLost, "up");
-    } else if (side == "left") {
+    const auto side = directionNamed(event.value.asString());
+    if (side == Direction::up) {
+      report(events::focusLost, directionName(Direction::up));
+    } else if (side == Direction::left) {
       goLeft();
       report(events::updatePage, focusedPageId);
-    } else if (side == "right") {
+    } else if (side == Direction::right) {
       goRight();
       report(events::updatePage, focusedPageId);
     }

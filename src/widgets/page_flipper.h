@@ -26,15 +26,15 @@ class pageFlipper : public FocusComponent {
   // on the events it reports under its own channel, whatever that channel's name.
   void addPage(Page& page, int position);
   // Shows page id at once, then makes it current.
-  void setPageFocusById(int id, std::optional<std::string> direction = std::nullopt);
+  void setPageFocusById(int id, std::optional<Direction> direction = std::nullopt);
   // Slides to page id and makes it current at once, without waiting for the slide.
-  void goToPageById(int id, std::optional<std::string> direction = std::nullopt);
+  void goToPageById(int id, std::optional<Direction> direction = std::nullopt);
   // Makes page id current: focus moves to it when the flipper has the focus; it loads its images.
-  void focusPageById(int id, std::optional<std::string> direction = std::nullopt);
+  void focusPageById(int id, std::optional<Direction> direction = std::nullopt);
   void goLeft();
   void goRight();
 
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<Direction> direction = std::nullopt) override;
   void lostFocus() override;
   void onKeyEvent(const KeyEvent& event) override;
 

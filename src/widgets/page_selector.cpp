@@ -32,7 +32,7 @@ void pageSelector::showRed() { redBackdrop->setVisible(true); }
 
 void pageSelector::hideRed() { redBackdrop->setVisible(false); }
 
-void pageSelector::onFocus(std::optional<std::string> direction) {
+void pageSelector::onFocus(std::optional<Direction> direction) {
   (void)direction;
   isOnFocus = true;
   setButtonFocusById(focusedButtonId);
@@ -47,12 +47,12 @@ void pageSelector::lostFocus() {
 
 void pageSelector::onKeyEvent(const KeyEvent& event) {
   if (!isOnFocus) return;
-  if (event.value == "left") {
+  if (event.value == Key::left) {
     goLeft();
-  } else if (event.value == "right") {
+  } else if (event.value == Key::right) {
     goRight();
-  } else if (event.value == "up" || event.value == "down") {
-    report(events::focusLost, event.value);
+  } else if (event.value == Key::up || event.value == Key::down) {
+    report(events::focusLost, directionName(*directionOf(event)));
   }
 }
 

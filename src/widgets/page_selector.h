@@ -33,7 +33,7 @@ class pageSelector : public SelectorStrip {
   void hideRed();
 
   // Takes the focus: the current tab is set again (so "flipPage" is reported) and the line shown.
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<Direction> direction = std::nullopt) override;
   // Gives it up: the current tab stays highlighted, the line is hidden.
   void lostFocus() override;
   // While focused: left / right move with wrap-around, up / down report "focusLost".

@@ -97,7 +97,7 @@ void topSelector::placeUserButton(double x) {
   if (focusedButtonId == kUserButton) placeHighlightAtCurrent();
 }
 
-void topSelector::onFocus(std::optional<std::string> direction) {
+void topSelector::onFocus(std::optional<Direction> direction) {
   (void)direction;
   isOnFocus = true;
   setButtonFocusById(focusedButtonId);
@@ -112,13 +112,13 @@ void topSelector::lostFocus() {
 
 void topSelector::onKeyEvent(const KeyEvent& event) {
   if (!isOnFocus) return;
-  if (event.value == "left") {
+  if (event.value == Key::left) {
     goLeft();
-  } else if (event.value == "right") {
+  } else if (event.value == Key::right) {
     goRight();
-  } else if (event.value == "down") {
-    report(events::focusLost, "down");
-  } else if (event.value == "enter") {
+  } else if (event.value == Key::down) {
+    report(events::focusLost, directionName(Direction::down));
+  } else if (event.value == Key::enter) {
     clickButton();
   }
 }

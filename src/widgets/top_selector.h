@@ -39,7 +39,7 @@ class topSelector : public SelectorStrip {
   void logout();
 
   // Takes the focus: the current button is highlighted over the red backdrop.
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<Direction> direction = std::nullopt) override;
   // Gives it up: no button looks selected, the red backdrop is hidden.
   void lostFocus() override;
   // While focused: left / right move with wrap-around, down reports "focusLost", enter clicks.

@@ -92,6 +92,31 @@ TEST(Value, RecordsListsAndTextReads) {
   EXPECT_FALSE(v == engine::Value("611"));
 }
 
+TEST(Value, ATypedValueKeepsItsPayloadThroughCopies) {
+  struct Entry {
+    std::string address;
+    int id = 0;
+    bool operator==(const Entry&) const = default;
+  };
+  const std::vector<Entry> list{{"a", 1}, {"b", 2}};
+  const engine::Value typed = engine::Value::of(list);
+  const engine::Value copy = typed;  // as a container passes an event on
+  ASSERT_NE(copy.as<std::vector<Entry>>(), nullptr);
+  EXPECT_EQ(*copy.as<std::vector<Entry>>(), list);
+  EXPECT_TRUE(copy.isTyped());
+  // Read as another type, or as a plain value, it is nothing.
+  EXPECT_EQ(copy.as<std::vector<int>>(), nullptr);
+  EXPECT_EQ(copy.as<Entry>(), nullptr);
+  EXPECT_EQ(engine::Value("a").as<std::string>(), nullptr);
+  EXPECT_TRUE(copy.asList().empty());
+  EXPECT_EQ(copy.toText(), "");
+  // Equal when the payloads of one type are equal.
+  EXPECT_EQ(copy, engine::Value::of(std::vector<Entry>{{"a", 1}, {"b", 2}}));
+  EXPECT_FALSE(copy == engine::Value::of(std::vector<Entry>{{"a", 1}}));
+  EXPECT_FALSE(copy == engine::Value::of(std::vector<int>{1, 2}));
+  EXPECT_FALSE(copy == engine::Value());
+}
+
 // Names come only from constants: text does not turn into a name on the way.
 static_assert(!std::is_convertible_v<const char*, engine::EventName>);
 static_assert(!std::is_convertible_v<std::string, engine::EventName>);

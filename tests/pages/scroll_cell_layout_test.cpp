@@ -11,7 +11,7 @@
 namespace {
 
 using engine::TouchPhase;
-using pages::CellRect;
+using model::CellRect;
 using pages::LayoutTile;
 using pages::scrollCellLayout;
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/image_requests.h"
+#include "support/keys.h"
 #include "support/stage_fixture.h"
 
 using engine::TouchPhase;
@@ -19,16 +21,18 @@ struct FakePage : widgets::Page {
     view = parent.add<engine::Group>();
     channel = kChannel;  // the flipper knows no page's channel: it listens on the page's own
   }
-  void onFocus(std::optional<std::string> d) override {
+  void onFocus(std::optional<widgets::Direction> d) override {
     isOnFocus = true;
-    log_.push_back(std::to_string(number_) + " focus " + d.value_or("-"));
+    log_.push_back(std::to_string(number_) + " focus " + std::string(d ? widgets::directionName(*d) : "-"));
   }
   void lostFocus() override {
     isOnFocus = false;
     log_.push_back(std::to_string(number_) + " lost");
   }
   void loadImages() override { log_.push_back(std::to_string(number_) + " images"); }
-  void onKeyEvent(const widgets::KeyEvent& e) override { log_.push_back(std::to_string(number_) + " key " + e.value); }
+  void onKeyEvent(const widgets::KeyEvent& e) override {
+    log_.push_back(std::to_string(number_) + " key " + std::string(e.value ? widgets::keyName(*e.value) : "-"));
+  }
   std::vector<std::string>& log_;
   int number_;
 };
@@ -112,11 +116,22 @@ TEST_F(PageFlipperTest, PageEventsAreForwardedExceptDownAndSideways) {
   EXPECT_EQ(flipper.focusedPageId, 3);
 }
 
+TEST_F(PageFlipperTest, AForwardedImageRequestListKeepsItsType) {
+  const model::ImageRequestList requests{{"p/1?imageView2/2/h/256", testing_support::receipt(0, "remoteGames")}};
+  std::vector<engine::ComponentEvent> forwarded;
+  const engine::Subscription forwarding =
+      flipper.view->addEventListener(pageFlipper::kChannel, [&](const engine::ComponentEvent& e) { forwarded.push_back(e); });
+  pages[3]->report(widgets::events::javaLoadImage, engine::Value::of(requests));
+  ASSERT_EQ(forwarded.size(), 1u);
+  EXPECT_EQ(forwarded[0].evtType, "javaLoadImage");
+  EXPECT_EQ(testing_support::imageRequestsOf(forwarded[0]), requests);
+}
+
 TEST_F(PageFlipperTest, KeysReachTheCurrentPageOnlyWhileFocused) {
-  flipper.onKeyEvent({"left", "press"});
+  flipper.onKeyEvent(testing_support::key("left"));
   EXPECT_TRUE(log.empty());
-  flipper.onFocus("left");
-  flipper.onKeyEvent({"left", "press"});
+  flipper.onFocus(widgets::Direction::left);
+  flipper.onKeyEvent(testing_support::key("left"));
   EXPECT_EQ(log, (std::vector<std::string>{"3 focus left", "3 images", "3 key left"}));
   flipper.lostFocus();
   EXPECT_EQ(log.back(), "3 lost");

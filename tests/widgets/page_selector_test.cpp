@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/keys.h"
 #include "support/stage_fixture.h"
 
 using engine::TouchPhase;
@@ -34,7 +35,7 @@ class PageSelectorTest : public testing_support::StageTest {
     strip.onFocus();
     events.clear();
   }
-  void press(const std::string& key) { strip.onKeyEvent({key, "press"}); }
+  void press(const std::string& key) { strip.onKeyEvent(testing_support::key(key)); }
   // Which tabs show their highlighted look, and the mode of each.
   std::vector<ButtonMode> modes() const {
     std::vector<ButtonMode> result;
@@ -85,7 +86,6 @@ TEST_F(PageSelectorTest, KeysMoveWithWrapAroundAndReportEdges) {
       {3, "enter", 3, {}},
       {3, "back", 3, {}},
       {3, "button_x", 3, {}},
-      {3, "", 3, {}},
   };
   for (const Case& c : cases) {
     strip.setButtonFocusById(c.start);
@@ -94,7 +94,13 @@ TEST_F(PageSelectorTest, KeysMoveWithWrapAroundAndReportEdges) {
     EXPECT_EQ(strip.focusedButtonId, c.current) << c.start << " " << c.key;
     EXPECT_EQ(events, c.reported) << c.start << " " << c.key;
     EXPECT_EQ(modes(), only(c.current, ButtonMode::focused)) << c.start << " " << c.key;
-  }
+  }  // A key code without a name changes nothing.
+  strip.setButtonFocusById(3);
+  events.clear();
+  strip.onKeyEvent(testing_support::unnamedKey());
+  EXPECT_EQ(strip.focusedButtonId, 3);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(modes(), only(3, ButtonMode::focused));
 }
 
 TEST_F(PageSelectorTest, WithoutFocusKeysAreIgnoredAndTheTabStaysHighlighted) {
@@ -112,7 +118,7 @@ TEST_F(PageSelectorTest, WithoutFocusKeysAreIgnoredAndTheTabStaysHighlighted) {
   EXPECT_EQ(modes(), only(5, ButtonMode::selected));
 
   // Regaining the focus flips to the current tab again.
-  strip.onFocus("left");
+  strip.onFocus(widgets::Direction::left);
   EXPECT_EQ(events, (Events{"flipPage 5"}));
   EXPECT_EQ(modes(), only(5, ButtonMode::focused));
   EXPECT_TRUE(strip.focusLine->isVisible());
@@ -125,7 +131,7 @@ TEST_F(PageSelectorTest, UnknownTabsAreIgnored) {
 
   pageSelector empty{root(), "_eng"};  // before setButtons
   empty.onFocus();
-  empty.onKeyEvent({"right", "press"});
+  empty.onKeyEvent(testing_support::key("right"));
   EXPECT_EQ(empty.focusedButtonId, 0);
 }
 
