@@ -72,7 +72,14 @@ App::App(const Options& options)
   makeHost();
 }
 
-App::~App() = default;
+// The screens and the hosts hold handles into the stage and the scheduler (timers, tweens,
+// views), so they go first, the shell before the host it talks to.
+App::~App() {
+  shell_.reset();
+  bridge_.reset();
+  demoHost_.reset();
+  testCard_.reset();
+}
 
 void App::makeHost() {
   if (options_.host == Options::Host::stdio) {

@@ -212,11 +212,10 @@ void PagedGridPanel::updatePage() {
 void PagedGridPanel::askForFurtherPage(int windowEnd) {
   if (config.furtherPages == FurtherPages::none || windowEnd < resultCount) return;
   if (config.furtherPages == FurtherPages::untilShortPage && isAllResults) return;
-  const std::string evtType(config.furtherEvent);
   if (config.records == RecordRule::searchPages) {
-    report(evtType, Value::Record{{"key", searchKey}, {"page", maxSearchPage + 1}});
+    report(config.furtherEvent, Value::Record{{"key", searchKey}, {"page", maxSearchPage + 1}});
   } else {
-    report(evtType, maxSearchPage + 1);
+    report(config.furtherEvent, maxSearchPage + 1);
   }
 }
 
@@ -300,7 +299,7 @@ void PagedGridPanel::loadImages() {
     requests.push_back({poolTile.icon, std::move(receipt)});
   }
   if (requests.empty() && !config.sendsEmptyImageList) return;
-  report("javaLoadImage", Value::of(std::move(requests)));
+  report(widgets::events::javaLoadImage, Value::of(std::move(requests)));
 }
 
 // ---- focus and keys -----------------------------------------------------------------------------
@@ -397,7 +396,7 @@ void PagedGridPanel::moveToButton(LayoutTile* from, Direction direction) {
     return;
   }
   switch (edgeRule(direction)) {
-    case EdgeRule::focusLost: report("focusLost", widgets::directionName(direction)); break;
+    case EdgeRule::focusLost: report(widgets::events::focusLost, widgets::directionName(direction)); break;
     case EdgeRule::stay: break;
     case EdgeRule::firstColumnOfRow: focusButtonByCellXY(cellsLeft, from->top); break;
   }

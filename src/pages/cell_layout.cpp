@@ -93,7 +93,7 @@ Value panelRequest(const char* panel) { return Value::Record{{"panel", panel}, {
 }  // namespace
 
 cellLayout::cellLayout(engine::Group& parent, std::string_view lang) : langString(lang == "CHN" ? kChinese : kEnglish) {
-  channel = "cellLayout";
+  channel = widgets::kPageChannel;
   tag = "untitled";
   view = parent.add<engine::Group>();
   view->setName("cellLayout");
@@ -235,12 +235,19 @@ void cellLayout::loadImages() {
     receipt.scene = tag;
     requests.push_back({(*imageList)[i].icon, std::move(receipt)});
   }
-  report("javaLoadImage", Value::of(std::move(requests)));
+  report(widgets::events::javaLoadImage, Value::of(std::move(requests)));
 }
 
 LayoutTile* cellLayout::button(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= buttons.size()) return nullptr;
   return buttons[static_cast<size_t>(index)].get();
+}
+
+LayoutTile* cellLayout::tileWithView(const engine::DisplayObject* object) const {
+  for (const auto& tile : buttons) {
+    if (tile->view != nullptr && tile->view.get() == object) return tile.get();
+  }
+  return nullptr;
 }
 
 // A twin's index may be 0, so "has a twin" is any index inside `reflects`.
@@ -281,7 +288,7 @@ LayoutTile* cellLayout::focusButtonByCellXY(int x, int y, std::optional<Directio
 // Vertical steps follow the tile's leftmost column, horizontal ones its top row.
 void cellLayout::moveToButton(LayoutTile* tile, Direction direction) {
   if (tile == nullptr) {
-    report("focusLost", widgets::directionName(Direction::up));
+    report(widgets::events::focusLost, widgets::directionName(Direction::up));
     return;
   }
   LayoutTile* found = nullptr;
@@ -291,7 +298,7 @@ void cellLayout::moveToButton(LayoutTile* tile, Direction direction) {
     case Direction::left: found = focusButtonByCellXY(tile->left - 1, tile->top, direction); break;
     case Direction::right: found = focusButtonByCellXY(tile->right + 1, tile->top, direction); break;
   }
-  if (found == nullptr) report("focusLost", widgets::directionName(direction));
+  if (found == nullptr) report(widgets::events::focusLost, widgets::directionName(direction));
 }
 
 void cellLayout::setButtonFocus(LayoutTile* tile) {
@@ -315,15 +322,15 @@ void cellLayout::clickButton() {
   const LayoutTile& tile = *focusedButton;
   const std::string& action = tile.onClick;
   if (action == "game_detail") {
-    report("loadGameDetail", tile.appId);
+    report(widgets::events::loadGameDetail, tile.appId);
   } else if (action == "topic") {
-    report("loadTopic", Value::Record{{"structId", tile.structId}, {"topicName", tile.name}});
+    report(kLoadTopic, Value::Record{{"structId", tile.structId}, {"topicName", tile.name}});
   } else if (action == "remote_more") {
-    report("loadPanel", panelRequest("categories"));
+    report(widgets::events::loadPanel, panelRequest("categories"));
   } else if (action == "gamepad_more") {
-    report("loadPanel", panelRequest("platforms"));
+    report(widgets::events::loadPanel, panelRequest("platforms"));
   } else {
-    report("onClick", action);
+    report(widgets::events::onClick, action);
   }
 }
 
@@ -354,11 +361,11 @@ void cellLayout::lostFocus() {
   removeButtonFocus(focusedButton);
 }
 
-void cellLayout::dealWithBack() { report("back", "cellLayout"); }
+void cellLayout::dealWithBack() { report(widgets::events::back, "cellLayout"); }
 
 void cellLayout::attachTouch(LayoutTile& tile) {
-  tile.view->setTouchListener([this, &tile](const engine::TouchEvent& event) {
-    onButtonTouch(tile, event);
+  tile.touchSubscription = tile.view->setTouchListener([this](const engine::TouchEvent& event) {
+    if (LayoutTile* touched = tileWithView(event.target)) onButtonTouch(*touched, event);
     return false;  // what lies beneath (the page flipper's swipe area) sees the touch too
   });
 }
@@ -403,7 +410,8 @@ void cellLayout::onButtonTouch(LayoutTile& tile, const engine::TouchEvent& event
 
 void cellLayout::reportTouch(const engine::TouchEvent& event) const {
   const std::string phase(phaseName(event.phase));
-  view->dispatchEvent({"cellButton", phase, Value::Record{{"phase", phase}, {"x", event.x}, {"y", event.y}}});
+  view->dispatchEvent({std::string(widgets::cellButton::kChannel.text()), phase,
+                       Value::Record{{"phase", phase}, {"x", event.x}, {"y", event.y}}});
 }
 
 }  // namespace pages

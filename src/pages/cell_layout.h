@@ -40,6 +40,7 @@ class LayoutTile : public widgets::cellButton {
   std::string name;      // the record's caption
   int left = 0, top = 0, right = 0, bottom = 0;  // cell rectangle
   double touchX = 0, touchY = 0;                 // where the last touch on the tile began
+  engine::Subscription touchSubscription;        // the grid's handler of the tile's touches
 };
 
 // What a tile's poster request asks for: the poster size and the image address with its suffix.
@@ -64,6 +65,7 @@ struct LangStrings {
 
 class cellLayout : public widgets::Page {
  public:
+  static constexpr engine::EventName kLoadTopic{"loadTopic"};  // a record with `structId` and `topicName`
   static constexpr int kColumns = 16;
   static constexpr int kRows = 4;
   static constexpr double kReflectShift = 186;  // a cell height plus 24 px
@@ -110,6 +112,8 @@ class cellLayout : public widgets::Page {
 
   // The tile at a position of `buttons`, if there is one.
   LayoutTile* button(int index) const;
+  // The tile whose view this is, if it is one of the current tiles.
+  LayoutTile* tileWithView(const engine::DisplayObject* object) const;
   // The mirror image of a tile, if it has one.
   widgets::cellButton* reflectOf(const widgets::cellButton& tile) const;
 
@@ -136,7 +140,8 @@ class cellLayout : public widgets::Page {
   void widenBounds(const model::CellRect& cell);
   // Destroys every tile and mirror image and forgets the layout.
   void clearButtons();
-  // Routes the tile's touches to onButtonTouch; the tile never claims them.
+  // Routes the tile's touches to onButtonTouch; the tile never claims them. The handler finds
+  // its tile by the touched view, so it holds no reference into `buttons`.
   void attachTouch(LayoutTile& tile);
   // A tile's touch: began remembers where, ended or cancelled close by focuses and clicks.
   virtual void onButtonTouch(LayoutTile& tile, const engine::TouchEvent& event);
@@ -147,7 +152,7 @@ class cellLayout : public widgets::Page {
   // True for the first tile that taps during the current touch, false for the others: tiles never
   // claim touches, and an enlarged focused tile overlaps its neighbours, so one touch may end on two.
   bool takeTap();
-  // Reports a touch on a tile with the name "cellButton": phase, x and y.
+  // Reports a touch on a tile on the channel "cellButton": phase, x and y.
   void reportTouch(const engine::TouchEvent& event) const;
 
  private:

@@ -15,15 +15,13 @@ scrollCellLayout::scrollCellLayout(engine::Group& parent, double w, double h) : 
   touchArea->setName("touchArea");
   touchArea->setAnchor(0, 0);
   touchArea->setAlpha(kTouchAreaAlpha);
-  touchArea->setTouchListener([this](const engine::TouchEvent& event) { return touchEventListener(event); });
+  dragTouch_ = touchArea->setTouchListener([this](const engine::TouchEvent& event) { return touchEventListener(event); });
   scrollView = view->add<engine::Group>();
   scrollView->setName("scrollView");
   // The square mask stretched over the window, which is exactly the touch area: x from 0 to w,
   // y from 0 to h, so that scroll offset 0 shows row 1 at the top and nothing of the rows past h.
   view->setMask(engine::Mask{{engine::Folder::assets, kMaskFile, 0}, w / 2, h / 2, w / kMaskSize, h / kMaskSize});
 }
-
-scrollCellLayout::~scrollCellLayout() { updateScrollViewDone(); }
 
 std::unique_ptr<LayoutTile> scrollCellLayout::createButton(double cellsWidth, double cellsHeight) {
   return std::make_unique<LayoutTile>(*scrollView, cellsWidth, cellsHeight);

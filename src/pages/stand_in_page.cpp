@@ -7,7 +7,7 @@ constexpr double kWidth = 1728, kHeight = 648;
 }
 
 StandInPage::StandInPage(engine::Group& parent, const std::string& title) {
-  channel = "cellLayout";
+  channel = widgets::kPageChannel;
   view = parent.add<engine::Group>();
   view->setName("standInPage");
   frame_ = view->add<engine::Rect>(kWidth, kHeight, 24);
@@ -34,7 +34,7 @@ void StandInPage::onKeyEvent(const widgets::KeyEvent& event) {
   if (!isOnFocus) return;
   const auto direction = widgets::directionOf(event);
   if (direction && direction != widgets::Direction::down) {
-    report("focusLost", widgets::directionName(*direction));
+    report(widgets::events::focusLost, widgets::directionName(*direction));
   } else if (event.value == widgets::Key::back) {
     dealWithBack();
   }

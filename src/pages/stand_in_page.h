@@ -14,7 +14,7 @@ class StandInPage : public widgets::Page {
   void lostFocus() override;
   // Left, right and up leave the page over that edge; down leads nowhere.
   void onKeyEvent(const widgets::KeyEvent& event) override;
-  void dealWithBack() override { report("back", channel); }
+  void dealWithBack() override { report(widgets::events::back, channel.text()); }
 
  private:
   engine::Rect* frame_ = nullptr;

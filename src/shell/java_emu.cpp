@@ -23,7 +23,9 @@ std::optional<widgets::Key> javaEmu::keyForNativeCode(int code) {
 
 void javaEmu::onKeyboard(const engine::KeyboardInput& input) {
   if (!enabled || !input.down) return;
-  if (const auto key = keyForNativeCode(input.code)) view->dispatchEvent({"javaEvent", "key", widgets::keyName(*key)});
+  if (const auto key = keyForNativeCode(input.code)) {
+    view->dispatchEvent({std::string(kChannel.text()), std::string(kKey.text()), widgets::keyName(*key)});
+  }
 }
 
 }  // namespace shell

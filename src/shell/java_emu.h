@@ -12,12 +12,15 @@ namespace shell {
 
 class javaEmu {
  public:
+  static constexpr engine::EventName kChannel{"javaEvent"};
+  static constexpr engine::EventName kKey{"key"};  // a key name
+
   explicit javaEmu(engine::Group& parent);
   // The key of a native key code, if the source maps it.
   static std::optional<widgets::Key> keyForNativeCode(int code);
   // Watches one keyboard event: key-down only.
   void onKeyboard(const engine::KeyboardInput& input);
-  engine::Group* view = nullptr;
+  engine::Owned<engine::Group> view;
   bool enabled = false;
 };
 

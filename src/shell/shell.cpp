@@ -43,10 +43,9 @@ Shell::Shell(engine::Stage& stage, HostLink& link)
     prioritySlots_.push_back({name, nullptr});
   }
   keyboardSource_ = std::make_unique<javaEmu>(stage_.root());
-  keyboardSource_->view->addEventListener("javaEvent", [this](const engine::ComponentEvent& e) {
-    if (e.evtType == "key") keys_.pesdoJavaEventHandler({widgets::keyNamed(e.value.asString()), std::nullopt});
-  });
   buildRoutes();
+  buildEventRoutes();
+  listenTo(*keyboardSource_->view, javaEmu::kChannel);
 }
 
 Shell::~Shell() = default;
@@ -196,7 +195,9 @@ void Shell::initWithLang(const std::string& lang) {
   buildStrips(suffix);
   buildPages(lang);
   buildFrame(suffix);
-  listen();
+  listenTo(*topSelector_->view, topSelector_->channel);
+  listenTo(*pageSelector_->view, pageSelector_->channel);
+  listenTo(*pageFlipper_->view, pageFlipper_->channel);
   sender_.send(outbound::prepared());
   reportPage(C::PAGE_MAIN);
   isInitReady_ = true;

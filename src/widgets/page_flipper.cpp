@@ -6,14 +6,14 @@
 namespace widgets {
 
 pageFlipper::pageFlipper(engine::Group& parent) {
-  channel = "pageFlipper";
+  channel = kChannel;
   view = parent.add<engine::Group>();
   view->setName("pageFlipper");
   // Beneath the strip, so it only receives touches that no page object took.
   touchArea = view->add<engine::Rect>(kPageWidth, kAreaHeight);
   touchArea->setAnchor(0, 0);
   touchArea->setAlpha(0.01);
-  touchArea->setTouchListener([this](const engine::TouchEvent& e) { return onTouch(e); });
+  touch_ = touchArea->setTouchListener([this](const engine::TouchEvent& e) { return onTouch(e); });
   scrollView = view->add<engine::Group>();
   scrollView->setName("scrollView");
 }
@@ -21,7 +21,7 @@ pageFlipper::pageFlipper(engine::Group& parent) {
 void pageFlipper::addPage(Page& page, int position) {
   if (page.view == nullptr) return;
   scrollView->adopt(*page.view);
-  page.view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { onPageEvent(e); });
+  pageEvents_.push_back(page.view->addEventListener(page.channel, [this](const engine::ComponentEvent& e) { onPageEvent(e); }));
   const auto index = static_cast<size_t>(std::clamp(position, 1, static_cast<int>(pages_.size()) + 1) - 1);
   pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(index), &page);
   placePages();
@@ -86,27 +86,27 @@ void pageFlipper::onKeyEvent(const KeyEvent& event) {
 }
 
 void pageFlipper::onPageEvent(const engine::ComponentEvent& event) {
-  if (event.evtType == "focusLost") {
+  if (event.is(events::focusLost)) {
     const auto side = directionNamed(event.value.asString());
     if (side == Direction::up) {
-      report("focusLost", directionName(Direction::up));
+      report(events::focusLost, directionName(Direction::up));
     } else if (side == Direction::left) {
       goLeft();
-      report("updatePage", focusedPageId);
+      report(events::updatePage, focusedPageId);
     } else if (side == Direction::right) {
       goRight();
-      report("updatePage", focusedPageId);
+      report(events::updatePage, focusedPageId);
     }
     return;  // "down" leads nowhere
   }
-  report(event.evtType, event.value);
+  forward(event);
 }
 
 bool pageFlipper::onTouch(const engine::TouchEvent& event) {
   switch (event.phase) {
     case engine::TouchPhase::began:
       touchStartX_ = lastTouchX_ = event.x;
-      report("focused");
+      report(events::focused);
       break;
     case engine::TouchPhase::moved: {
       const double step = event.x - lastTouchX_;
@@ -123,7 +123,7 @@ bool pageFlipper::onTouch(const engine::TouchEvent& event) {
       if (event.x - touchStartX_ > kSwipeThreshold) page = focusedPageId - 1;
       if (touchStartX_ - event.x > kSwipeThreshold) page = focusedPageId + 1;
       page = std::clamp(page, 1, maxPage);
-      if (page != focusedPageId) report("updatePage", page);
+      if (page != focusedPageId) report(events::updatePage, page);
       goToPageById(page);
       break;
     }

@@ -5,7 +5,7 @@
 namespace widgets {
 
 pageSelector::pageSelector(engine::Group& parent, const std::string& suffix)
-    : SelectorStrip(parent, "pageSelector",
+    : SelectorStrip(parent, kChannel,
                     {.slideTime = kSlideTime, .currentWithFocus = ButtonMode::focused,
                      .currentWithoutFocus = ButtonMode::selected}),
       sheetFile(engine::sheetFileName("pageselector", suffix)) {
@@ -52,12 +52,12 @@ void pageSelector::onKeyEvent(const KeyEvent& event) {
   } else if (event.value == Key::right) {
     goRight();
   } else if (event.value == Key::up || event.value == Key::down) {
-    report("focusLost", directionName(*directionOf(event)));
+    report(events::focusLost, directionName(*directionOf(event)));
   }
 }
 
 void pageSelector::currentButtonSet(int id) {
-  if (isOnFocus) report("flipPage", id);
+  if (isOnFocus) report(kFlipPage, id);
 }
 
 }  // namespace widgets

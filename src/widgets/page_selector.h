@@ -13,6 +13,8 @@ namespace widgets {
 
 class pageSelector : public SelectorStrip {
  public:
+  static constexpr engine::EventName kChannel{"pageSelector"};
+  static constexpr engine::EventName kFlipPage{"flipPage"};  // a tab id: show that page
   static constexpr int kTabCount = 6;
   static constexpr std::array<double, kTabCount> kTabX{106, 346, 624, 919, 1214, 1491};
   static constexpr double kTabWidth = 240, kTabHeight = 60;

@@ -16,7 +16,7 @@ constexpr double kAvatarXBeforeWideName = 145;
 }  // namespace
 
 topSelector::topSelector(engine::Group& parent, const std::string& suffix)
-    : SelectorStrip(parent, "topSelector",
+    : SelectorStrip(parent, kChannel,
                     {.slideTime = kSlideTime, .currentWithFocus = ButtonMode::selected,
                      .currentWithoutFocus = ButtonMode::normal}),
       sheetFile(engine::sheetFileName("topSelector", suffix)) {
@@ -47,8 +47,8 @@ std::optional<int> topSelector::avatarFrame(std::string_view avatar) {
 }
 
 void topSelector::clickButton() {
-  if (focusedButtonId == kUserButton) report("loadPanel", "userLogin");
-  if (focusedButtonId == kDeviceButton) report("loadPanel", "deviceManager");
+  if (focusedButtonId == kUserButton) report(events::loadPanel, "userLogin");
+  if (focusedButtonId == kDeviceButton) report(events::loadPanel, "deviceManager");
 }
 
 void topSelector::login(const std::string& name, std::string_view avatar) {
@@ -117,7 +117,7 @@ void topSelector::onKeyEvent(const KeyEvent& event) {
   } else if (event.value == Key::right) {
     goRight();
   } else if (event.value == Key::down) {
-    report("focusLost", directionName(Direction::down));
+    report(events::focusLost, directionName(Direction::down));
   } else if (event.value == Key::enter) {
     clickButton();
   }

@@ -13,6 +13,7 @@ namespace widgets {
 
 class topSelector : public SelectorStrip {
  public:
+  static constexpr engine::EventName kChannel{"topSelector"};
   static constexpr int kUserButton = 1, kDeviceButton = 2;
   static constexpr double kUserX = 129, kDeviceX = 362, kButtonY = 25;
   static constexpr double kButtonWidth = 150, kButtonHeight = 40;

@@ -47,11 +47,12 @@ class PanelTest : public testing_support::StageTest {
  protected:
   std::unique_ptr<PagedGridPanel> panel;
   std::vector<engine::ComponentEvent> events;
+  engine::Subscription listening;
 
   void make(PanelKind kind, const std::string& lang = "EN") {
     panel = grids::makePanel(kind, root(), lang);
     events.clear();
-    panel->view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { events.push_back(e); });
+    listening = panel->view->addEventListener(panel->channel, [this](const engine::ComponentEvent& e) { events.push_back(e); });
   }
   PanelTile& tile(int number) const { return *panel->tile(number); }
   int focused() const {

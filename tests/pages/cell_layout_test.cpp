@@ -81,10 +81,12 @@ class CellLayoutTest : public testing_support::StageTest {
   std::unique_ptr<cellLayout> page = makePage("EN");
   std::vector<engine::ComponentEvent> events;   // "cellLayout"
   std::vector<engine::ComponentEvent> touches;  // "cellButton"
+  engine::Subscription countingBeneath;
+  std::vector<engine::Subscription> listening;
 
   void SetUp() override {
     beneath->setAnchor(0, 0);
-    beneath->setTouchListener([this](const engine::TouchEvent&) {
+    countingBeneath = beneath->setTouchListener([this](const engine::TouchEvent&) {
       ++touchesBeneath;
       return true;
     });
@@ -92,8 +94,9 @@ class CellLayoutTest : public testing_support::StageTest {
   }
   std::unique_ptr<cellLayout> makePage(const std::string& lang) { return std::make_unique<cellLayout>(root(), lang); }
   void listen(cellLayout& p) {
-    p.view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { events.push_back(e); });
-    p.view->addEventListener("cellButton", [this](const engine::ComponentEvent& e) { touches.push_back(e); });
+    listening.push_back(p.view->addEventListener(p.channel, [this](const engine::ComponentEvent& e) { events.push_back(e); }));
+    listening.push_back(p.view->addEventListener(widgets::cellButton::kChannel,
+                                                 [this](const engine::ComponentEvent& e) { touches.push_back(e); }));
   }
   LayoutTile* tile(const std::string& name) const {
     for (const auto& t : page->buttons) {
@@ -560,6 +563,26 @@ TEST_F(CellLayoutTest, ATouchTapsOnlyTheTileItBeganAndEndedOn) {
   const engine::Point edge{right.x - 40, right.y};
   tap(edge, 0, 0);
   EXPECT_EQ(reported(), "loadGameDetail id-right");
+}
+
+// The click of a tap may replace the layout. The enlarged focused tile reaches over its
+// neighbour, so the same touch was about to reach the neighbour too: it goes on to what lies
+// beneath the page instead, and to none of the old layout's tiles.
+TEST_F(CellLayoutTest, ATapWhoseClickReplacesTheLayoutReachesNoTileOfTheOldLayout) {
+  page->createBasicButtons({game("wide", {1, 1, 4, 1}), game("next", {5, 1, 5, 1})});
+  page->setButtonFocus(tile("wide"));
+  advance(300);
+  const engine::Point next = centreOf(*tile("next"));
+  const engine::Point overBoth{next.x - 20, next.y};  // on the enlarged poster and on the neighbour's
+  const engine::Subscription replacing = page->view->addEventListener(page->channel, [&](const engine::ComponentEvent& e) {
+    if (e.is(widgets::events::loadGameDetail)) page->createBasicButtons({game("new", {1, 1, 2, 2})});
+  });
+  tap(overBoth, 0, 0);
+  EXPECT_EQ(reported(), "loadGameDetail id-wide");
+  EXPECT_EQ(touchesBeneath, 3);
+  ASSERT_EQ(page->buttons.size(), 1u);
+  EXPECT_EQ(page->buttons[0]->name, "new");
+  advance(0);
 }
 
 }  // namespace

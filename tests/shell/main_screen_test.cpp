@@ -144,7 +144,7 @@ TEST_F(MainScreenTest, APagesImageRequestListLeavesAsOneExactMessage) {
                           R"({"receipt":{"action":"loadImage","buttonId":1,"scene":"recommendedGames"},)"
                           R"("request":"demo://p/2.jpg?imageView2/2/h/256"}]})"});
   // A page event that claims to ask for images without a request list sends nothing.
-  app.page(3)->report("javaLoadImage", engine::Value::List{});
+  app.page(3)->report(widgets::events::javaLoadImage, engine::Value::List{});
   EXPECT_TRUE(sent().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,11 @@ class PageSelectorTest : public testing_support::StageTest {
   static constexpr double kStripY = 200;
   pageSelector strip{root(), "_eng"};
   Events events;
+  engine::Subscription listening;
 
   void SetUp() override {
     strip.view->setY(kStripY);
-    strip.view->addEventListener("pageSelector", [this](const engine::ComponentEvent& e) {
+    listening = strip.view->addEventListener(pageSelector::kChannel, [this](const engine::ComponentEvent& e) {
       events.push_back(e.evtType + (e.value.isNull() ? "" : " " + e.value.toText()));
     });
     strip.setButtons();
@@ -177,6 +179,29 @@ TEST_F(PageSelectorTest, TouchMakesTheTabCurrentAndClaimsTheTouch) {
   stage.touch(TouchPhase::began, 485, kStripY);  // between tabs 2 and 3
   stage.touch(TouchPhase::ended, 485, kStripY);
   EXPECT_TRUE(events.empty());
+}
+
+// A strip that is destroyed takes its tabs off the screen: a touch where a tab stood reaches
+// what lies beneath, and nothing of the strip.
+class PageSelectorLifetimeTest : public testing_support::StageTest {};
+
+TEST_F(PageSelectorLifetimeTest, ATouchWhereADestroyedStripsTabStoodReachesWhatLiesBeneath) {
+  auto* beneath = root().add<engine::Rect>(1920, 1080);
+  beneath->setAnchor(0, 0);
+  int touchesBeneath = 0;
+  const engine::Subscription counting = beneath->setTouchListener([&](const engine::TouchEvent&) {
+    ++touchesBeneath;
+    return true;
+  });
+  auto strip = std::make_unique<pageSelector>(root(), "_eng");
+  strip->setButtons();
+  strip->setButtonFocusById(3);
+  strip.reset();
+  EXPECT_EQ(root().numChildren(), 1u);
+  stage.touch(TouchPhase::began, 106, 0);  // where tab 1 stood
+  stage.touch(TouchPhase::ended, 106, 0);
+  EXPECT_EQ(touchesBeneath, 2);
+  advance(0);
 }
 
 }  // namespace

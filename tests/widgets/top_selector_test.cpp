@@ -23,10 +23,11 @@ class TopSelectorTest : public testing_support::StageTest {
   static constexpr double kStripX = 1400;
   topSelector strip{root(), "_eng"};
   Events events;
+  engine::Subscription listening;
 
   void SetUp() override {
     strip.view->setX(kStripX);
-    strip.view->addEventListener("topSelector", [this](const engine::ComponentEvent& e) {
+    listening = strip.view->addEventListener(topSelector::kChannel, [this](const engine::ComponentEvent& e) {
       events.push_back(e.evtType + (e.value.isNull() ? "" : " " + e.value.toText()));
     });
     strip.setButtonFocusById(1);
