@@ -1,0 +1,582 @@
+// Frame costs of the real screens: the shell booted against the demo host with its catalogue and
+// its posters, drawn by the software renderer into the 1920 x 1080 canvas, headless, on the
+// virtual clock in frames of 33 ms. A frame is the UI thread's whole work for one tick: the clock
+// step (timers, tweens, host messages), the textures of decoded posters and the drawing.
+//
+//   screens_bench [--lang EN|CHN] [--dirty on|off|both] [--seconds S] [--csv]
+//
+// Each scenario reports the wall time of the frames it drew (p50, p95, max) and its CPU per
+// second of animation: the thread CPU time of all its frames over the virtual seconds they
+// cover (0.08 is 8 % of one core). The scenarios run in this order on one booted shell:
+//
+//   main full      full redraws of the main screen (posters, background, mirror images)
+//   main idle      nothing happens: frames drawn and CPU
+//   focus move     right and left between two tiles of the main screen; each move and its zoom
+//   marquee        a focused tile whose caption scrolls, alone on the screen
+//   page slide     the tab strip changes page: the flipper slides between two pages
+//   posters 24     the top list opens and its 24 posters arrive together: the longest UI step
+//   top list full  full redraws of the top list
+//   top list move  the focus walks down the top list row by row (the grid scrolls) and back
+//
+// With --dirty both, every scenario runs twice on freshly booted shells, with the renderer's
+// dirty regions on and off, and the table shows them side by side.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/build_paths.h"
+#include "engine/display.h"
+#include "engine/scheduler.h"
+#include "engine/sdl/images.h"
+#include "engine/sdl/platform.h"
+#include "engine/sdl/renderer.h"
+#include "engine/sdl/sdl_image_transcoder.h"
+#include "engine/sdl/text.h"
+#include "engine/sheets.h"
+#include "engine/stage.h"
+#include "grids/paged_grid_panel.h"
+#include "host/demo/demo_host.h"
+#include "pages/cell_layout.h"
+#include "shell/protocol/jl_communication.h"
+#include "shell/shell.h"
+#include "widgets/page_flipper.h"
+#include "widgets/page_selector.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr engine::Millis kFrameMs = 33;
+constexpr int kMainPage = 3, kSecondPage = 4, kTopListPage = 6;
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+// One frame's cost.
+struct Frame {
+  double wallMs = 0, cpuMs = 0;
+  bool drawn = false;
+};
+
+// The frames of one scenario.
+struct Sample {
+  std::vector<Frame> frames;
+  engine::Millis virtualMs = 0;  // the clock time the frames cover
+
+  void add(const Frame& f) {
+    frames.push_back(f);
+    virtualMs += kFrameMs;
+  }
+  void append(const Sample& other) {
+    frames.insert(frames.end(), other.frames.begin(), other.frames.end());
+    virtualMs += other.virtualMs;
+  }
+  int drawn() const {
+    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.drawn; }));
+  }
+  // Wall times of the drawn frames, sorted.
+  std::vector<double> drawnTimes() const {
+    std::vector<double> out;
+    for (const Frame& f : frames) {
+      if (f.drawn) out.push_back(f.wallMs);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  double percentile(double p) const {
+    const auto t = drawnTimes();
+    if (t.empty()) return 0;
+    const auto i = static_cast<size_t>(std::min<double>(static_cast<double>(t.size()) - 1, p * static_cast<double>(t.size() - 1) + 0.5));
+    return t[i];
+  }
+  double mean() const {
+    const auto t = drawnTimes();
+    if (t.empty()) return 0;
+    double sum = 0;
+    for (double v : t) sum += v;
+    return sum / static_cast<double>(t.size());
+  }
+  double maxWall() const {
+    double m = 0;
+    for (const Frame& f : frames) m = std::max(m, f.wallMs);
+    return m;
+  }
+  // CPU time of every frame (drawn or not) per second of virtual time: the share of one core.
+  double cpuShare() const {
+    double sum = 0;
+    for (const Frame& f : frames) sum += f.cpuMs;
+    return virtualMs > 0 ? sum / static_cast<double>(virtualMs) : 0;
+  }
+};
+
+struct Options {
+  std::string lang = "EN";
+  std::vector<bool> dirtyModes{true, false};
+  double seconds = 5;  // length of the steady scenarios (full, idle, marquee)
+  bool csv = false;
+};
+
+Options parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    const std::string value = i + 1 < argc ? argv[i + 1] : "";
+    if (name == "--lang") o.lang = value, ++i;
+    if (name == "--seconds") o.seconds = std::max(1.0, std::atof(value.c_str())), ++i;
+    if (name == "--csv") o.csv = true;
+    if (name == "--dirty") {
+      o.dirtyModes = value == "on" ? std::vector<bool>{true} : value == "off" ? std::vector<bool>{false} : std::vector<bool>{true, false};
+      ++i;
+    }
+  }
+  return o;
+}
+
+// Whether this build's renderer can draw only the changed areas, and the switch. The renderer
+// redraws the whole canvas whenever anything changed until it learns dirty regions; then the
+// bench compares both.
+constexpr bool kHasDirtyRegions = false;
+void setDirtyRegions(engine::sdl::CanvasRenderer& /*renderer*/, bool /*on*/) {}
+
+// The program's parts, as the desktop program wires them, with the demo catalogue.
+class Rig {
+ public:
+  Rig(const fs::path& scratch, const std::string& lang, bool dirty)
+      : documents_(scratch / "documents"),
+        platform_(prepare(scratch)),
+        metrics_(engine::sdl::findSystemFonts(std::nullopt)),
+        stage_(scheduler_, metrics_),
+        sheets_(engine::SheetTable::fromFile(std::string(GC_ASSETS_DIR) + "/sheets.json")),
+        images_(platform_.renderer(), {GC_ASSETS_DIR, engine::sdl::DocumentsFolder::open(documents_)}, &sheets_),
+        renderer_(platform_.renderer(), images_, metrics_),
+        host_(scheduler_, hostOptions(scratch, lang), transcoder_),
+        ui_(stage_, host_) {
+    renderer_.setPresenting(false);
+    setDirtyRegions(renderer_, dirty);
+    images_.startBackgroundDecoding();
+    host_.start();
+  }
+  ~Rig() { images_.stopBackgroundDecoding(); }
+
+  // One tick of 33 ms, timed.
+  Frame frame() {
+    const auto start = Clock::now();
+    const double cpu = threadCpuMs();
+    scheduler_.advance(kFrameMs);
+    for (const auto& m : host_.takeInbox()) ui_.javaEventHandler(m);
+    if (images_.pump()) stage_.markChanged();
+    Frame f;
+    f.drawn = renderer_.render(stage_);
+    f.cpuMs = threadCpuMs() - cpu;
+    f.wallMs = msSince(start);
+    return f;
+  }
+  Sample frames(int count) {
+    Sample s;
+    for (int i = 0; i < count; ++i) s.add(frame());
+    return s;
+  }
+  // Full redraws: the whole screen marked changed before each frame.
+  Sample fullFrames(int count) {
+    Sample s;
+    for (int i = 0; i < count; ++i) {
+      stage_.markChanged();
+      s.add(frame());
+    }
+    return s;
+  }
+  // Frames until nothing animates any more (at most `limit`).
+  Sample framesUntilStill(int limit) {
+    Sample s;
+    for (int i = 0; i < limit; ++i) {
+      s.add(frame());
+      if (!stage_.needsRedraw()) break;
+    }
+    return s;
+  }
+
+  // A press and release of an Android key code, as the host forwards them.
+  void key(int code) {
+    using C = shell::JLCommunication;
+    for (int action : {0, 1}) {
+      ui_.javaEventHandler({std::string(C::J_ACTION_EVENT_GAMEPAD), std::string(C::GAMEPAD_KEY_EVENT_KEY),
+                            "{\"key_action\":" + std::to_string(action) + ",\"key_code\":" + std::to_string(code) + "}"});
+    }
+  }
+
+  // Runs frames, letting real time pass for the host's and the decoder's threads, until the
+  // current page shows every poster it asked for, or `seconds` of real time passed.
+  bool waitForPosters(double seconds) {
+    const auto start = Clock::now();
+    while (msSince(start) < seconds * 1e3) {
+      frame();
+      if (postersShown()) {
+        waitForDecoderQuiet();
+        frames(3);
+        if (postersShown()) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::fprintf(stderr, "warning: not every poster of page %d arrived in %.0f s\n", currentPageId(), seconds);
+    return false;
+  }
+  // Whether every tile of the current page has its poster, and every poster drawn so far is
+  // decoded (tiles scrolled out of the window are not drawn, so not decoded).
+  bool postersShown() const {
+    const auto* page = currentPage();
+    if (page == nullptr || page->buttons.empty()) return false;
+    int decoded = 0;
+    for (const auto& tile : page->buttons) {
+      if (tile->view == nullptr || !tile->view->isVisible()) continue;
+      if (tile->posterImage == nullptr) return false;
+      const auto& source = tile->posterImage->source();
+      const auto status = images_.status(source.folder, source.file);
+      if (status && *status != engine::sdl::ImageStatus::ok) return false;
+      decoded += status ? 1 : 0;
+    }
+    return decoded > 0;
+  }
+  // Waits without running frames until the decoder has been quiet for a while (bounded).
+  void waitForDecoderQuiet() {
+    const auto start = Clock::now();
+    uint64_t last = images_.decodeCount();
+    auto quietSince = Clock::now();
+    while (msSince(start) < 5000 && msSince(quietSince) < 150) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (const uint64_t now = images_.decodeCount(); now != last) {
+        last = now;
+        quietSince = Clock::now();
+      }
+    }
+  }
+
+  pages::cellLayout* currentPage() const {
+    return ui_.flipper() == nullptr ? nullptr : dynamic_cast<pages::cellLayout*>(ui_.flipper()->currentPage());
+  }
+  int currentPageId() const { return ui_.flipper() == nullptr ? -1 : ui_.flipper()->focusedPageId; }
+
+  // The poster files of the current page's tiles.
+  std::vector<engine::ImageSource> posterFiles() const {
+    std::vector<engine::ImageSource> out;
+    if (const auto* page = currentPage()) {
+      for (const auto& tile : page->buttons) {
+        if (tile->posterImage != nullptr && !tile->posterImage->source().file.empty()) out.push_back(tile->posterImage->source());
+      }
+    }
+    return out;
+  }
+  // Drops the files from the image cache and asks for them again, as drawing them would.
+  void askAgain(const std::vector<engine::ImageSource>& files) {
+    for (const auto& f : files) images_.forget(f.folder, f.file);
+    for (const auto& f : files) images_.drawable(f);
+  }
+  bool allDecoded(const std::vector<engine::ImageSource>& files) const {
+    return std::all_of(files.begin(), files.end(),
+                       [&](const engine::ImageSource& f) { return images_.status(f.folder, f.file) == engine::sdl::ImageStatus::ok; });
+  }
+
+  shell::Shell& ui() { return ui_; }
+  engine::Stage& stage() { return stage_; }
+  engine::sdl::CanvasRenderer& renderer() { return renderer_; }
+  bool booted() const { return ui_.isInitReady(); }
+
+ private:
+  engine::sdl::PlatformOptions prepare(const fs::path& scratch) {
+    fs::create_directories(documents_);
+    fs::create_directories(scratch / "state");
+    return {.headless = true};
+  }
+  host::demo::DemoHostOptions hostOptions(const fs::path& scratch, const std::string& lang) const {
+    host::demo::DemoHostOptions o;
+    o.language = lang;
+    o.dataFolder = fs::path(GC_DATA_DIR) / "demo";
+    o.documentsFolder = documents_;
+    o.stateFolder = scratch / "state";
+    return o;
+  }
+
+  fs::path documents_;
+  engine::sdl::Platform platform_;
+  engine::sdl::SdlTextMetrics metrics_;
+  engine::Scheduler scheduler_;
+  engine::Stage stage_;
+  engine::SheetTable sheets_;
+  engine::sdl::ImageCache images_;
+  engine::sdl::CanvasRenderer renderer_;
+  engine::sdl::SdlImageTranscoder transcoder_;
+  host::demo::DemoHost host_;
+  shell::Shell ui_;
+};
+
+// Android key codes.
+constexpr int kUp = 19, kDown = 20, kLeft = 21, kRight = 22;
+
+// The scenarios' results, by name, and the extra figures some of them give.
+struct Results {
+  std::vector<std::pair<std::string, Sample>> samples;
+  std::map<std::string, double> figures;
+  void add(std::string name, Sample s) { samples.emplace_back(std::move(name), std::move(s)); }
+  const Sample* find(const std::string& name) const {
+    for (const auto& [n, s] : samples) {
+      if (n == name) return &s;
+    }
+    return nullptr;
+  }
+};
+
+// A tile of the page that sits at the focus and has (or has not) a scrolling caption, with a
+// neighbour to its right reached by one key that has none.
+pages::LayoutTile* tileWithMarquee(pages::cellLayout& page, bool marquee) {
+  for (const auto& tile : page.buttons) {
+    if (tile->view != nullptr && tile->view->isVisible() && tile->isNeedLoop == marquee) return tile.get();
+  }
+  return nullptr;
+}
+
+// Puts the focus on `tile`, the page holding the focus, and lets the zoom settle.
+void focusTile(Rig& rig, pages::cellLayout& page, pages::LayoutTile* tile) {
+  if (page.focusedButton != nullptr) page.removeButtonFocus(page.focusedButton);
+  page.setButtonFocus(tile);
+  rig.framesUntilStill(60);
+}
+
+Results runScenarios(const fs::path& scratch, const Options& options, bool dirty) {
+  Results r;
+  Rig rig(scratch, options.lang, dirty);
+  const int steadyFrames = static_cast<int>(options.seconds * 1000 / kFrameMs);
+
+  for (int i = 0; i < 200 && !rig.booted(); ++i) rig.frame();
+  if (!rig.booted()) {
+    std::fprintf(stderr, "the shell did not start\n");
+    std::exit(1);
+  }
+  rig.waitForPosters(30);
+  rig.framesUntilStill(120);
+  rig.fullFrames(10);  // text and shape caches warm
+
+  // The main screen, the focus on the tab strip as after start-up.
+  r.add("main full", rig.fullFrames(steadyFrames));
+  rig.frames(2);
+  r.add("main idle", rig.frames(steadyFrames));
+
+  // Into the grid: the page takes the focus.
+  rig.key(kDown);
+  rig.framesUntilStill(60);
+  auto* page = rig.currentPage();
+  if (page == nullptr || !page->isOnFocus) {
+    std::fprintf(stderr, "the main page did not take the focus\n");
+    std::exit(1);
+  }
+
+  // Focus moves between two tiles whose captions fit: right, then left, each move followed by its
+  // zoom animations. A tile with a scrolling caption would keep the screen animating.
+  if (auto* quiet = tileWithMarquee(*page, false)) {
+    focusTile(rig, *page, quiet);
+    Sample moves;
+    for (int i = 0; i < 16; ++i) {
+      rig.key(i % 2 == 0 ? kRight : kLeft);
+      moves.append(rig.framesUntilStill(45));
+      if (page->focusedButton != nullptr && page->focusedButton->isNeedLoop) {
+        std::fprintf(stderr, "note: the focus move reached a tile with a scrolling caption\n");
+        break;
+      }
+    }
+    r.add("focus move", moves);
+  }
+
+  // The marquee of one focused tile, nothing else moving.
+  if (auto* scrolling = tileWithMarquee(*page, true)) {
+    focusTile(rig, *page, scrolling);
+    rig.frames(10);
+    r.add("marquee", rig.frames(steadyFrames));
+  } else {
+    std::fprintf(stderr, "note: no tile of the main page has a caption too wide for it\n");
+  }
+
+  // Page slides: back on the tab strip, right to the second page and left again. The first
+  // visit loads the second page's posters; the measured slides find them ready.
+  page->removeButtonFocus(page->focusedButton);
+  focusTile(rig, *page, tileWithMarquee(*page, false));
+  rig.key(kUp);
+  rig.framesUntilStill(60);
+  rig.key(kRight);
+  rig.framesUntilStill(90);
+  rig.waitForPosters(30);
+  rig.key(kLeft);
+  rig.framesUntilStill(90);
+  {
+    Sample slides;
+    for (int i = 0; i < 6; ++i) {
+      rig.key(i % 2 == 0 ? kRight : kLeft);
+      slides.append(rig.framesUntilStill(90));
+    }
+    r.add("page slide", slides);
+  }
+
+  // The top list: left from the main page to page 6, through pages 2 and 1.
+  for (int i = 0; i < 3; ++i) {
+    rig.key(kLeft);
+    rig.framesUntilStill(90);
+  }
+  if (rig.currentPageId() != kTopListPage) {
+    std::fprintf(stderr, "the top list is not the current page (%d)\n", rig.currentPageId());
+    std::exit(1);
+  }
+  rig.waitForPosters(30);
+  rig.framesUntilStill(90);
+
+  // 24 posters land together: the files of the top list's 24 tiles (stored by the host since
+  // start-up) are dropped from the image cache and asked for again at once, as a screen of 24 new
+  // posters asks for them; they are decoded off the UI thread while the UI waits, and the frames
+  // that follow make their textures. The longest of those frames is the stall.
+  {
+    const auto files = rig.posterFiles();
+    rig.askAgain(files);
+    rig.waitForDecoderQuiet();
+    Sample burst;
+    for (int i = 0; i < 90 && !rig.allDecoded(files); ++i) burst.add(rig.frame());
+    burst.add(rig.frame());
+    r.figures["posters"] = static_cast<double>(files.size());
+    r.figures["posters first step"] = burst.frames.front().wallMs;
+    r.figures["posters frames"] = static_cast<double>(burst.frames.size() - 1);
+    r.figures["posters shown"] = rig.allDecoded(files) ? 1 : 0;
+    r.add("posters 24", burst);
+  }
+  rig.framesUntilStill(90);
+
+  r.add("top list full", rig.fullFrames(steadyFrames));
+  rig.key(kDown);
+  rig.framesUntilStill(60);
+  {
+    Sample walk;
+    for (int i = 0; i < 12; ++i) {
+      rig.key(i < 6 ? kDown : kUp);
+      walk.append(rig.framesUntilStill(45));
+    }
+    r.add("top list move", walk);
+  }
+  return r;
+}
+
+void printTable(const std::vector<std::pair<bool, Results>>& runs, bool csv) {
+  std::vector<std::string> names;
+  for (const auto& [name, s] : runs.front().second.samples) names.push_back(name);
+  if (csv) {
+    std::printf("scenario,dirty,frames,drawn,p50_ms,p95_ms,max_ms,mean_ms,cpu_per_s\n");
+  } else {
+    std::printf("%-14s %-5s %7s %6s %8s %8s %8s %8s %10s\n", "scenario", "dirty", "frames", "drawn", "p50 ms", "p95 ms", "max ms",
+                "mean ms", "CPU/s");
+  }
+  for (const auto& name : names) {
+    for (const auto& [dirty, results] : runs) {
+      const Sample* s = results.find(name);
+      if (s == nullptr) continue;
+      const char* mode = kHasDirtyRegions ? (dirty ? "on" : "off") : "-";
+      if (csv) {
+        std::printf("%s,%s,%zu,%d,%.3f,%.3f,%.3f,%.3f,%.4f\n", name.c_str(), mode, s->frames.size(), s->drawn(), s->percentile(0.5),
+                    s->percentile(0.95), s->maxWall(), s->mean(), s->cpuShare());
+      } else {
+        std::printf("%-14s %-5s %7zu %6d %8.2f %8.2f %8.2f %8.2f %9.1f%%\n", name.c_str(), mode, s->frames.size(), s->drawn(),
+                    s->percentile(0.5), s->percentile(0.95), s->maxWall(), s->mean(), 100 * s->cpuShare());
+      }
+    }
+  }
+}
+
+void printGoals(const std::vector<std::pair<bool, Results>>& runs) {
+  std::printf("\n%-48s", "measure");
+  for (const auto& [dirty, results] : runs) std::printf(" %14s", kHasDirtyRegions ? (dirty ? "dirty on" : "dirty off") : "now");
+  std::printf("\n");
+  auto row = [&](const char* label, const std::function<std::string(const Results&)>& value) {
+    std::printf("%-48s", label);
+    for (const auto& [dirty, results] : runs) std::printf(" %14s", value(results).c_str());
+    std::printf("\n");
+  };
+  auto fmt = [](double v, int digits, const char* unit) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f%s", digits, v, unit);
+    return std::string(buf);
+  };
+  auto stat = [](const Results& r, const char* name, const std::function<double(const Sample&)>& f) -> std::optional<double> {
+    const Sample* s = r.find(name);
+    if (s == nullptr) return std::nullopt;
+    return f(*s);
+  };
+  row("full frame, real main screen, p95", [&](const Results& r) {
+    auto v = stat(r, "main full", [](const Sample& s) { return s.percentile(0.95); });
+    return v ? fmt(*v, 1, " ms") : "-";
+  });
+  row("caption marquee on one tile, CPU of one core", [&](const Results& r) {
+    auto v = stat(r, "marquee", [](const Sample& s) { return s.cpuShare(); });
+    return v ? fmt(100 * *v, 1, " %") : "-";
+  });
+  row("focus move, frame cost / full frame", [&](const Results& r) {
+    auto move = stat(r, "focus move", [](const Sample& s) { return s.mean(); });
+    auto full = stat(r, "main full", [](const Sample& s) { return s.mean(); });
+    return move && full && *full > 0 ? fmt(*move / *full, 2, "") : "-";
+  });
+  row("page slide, frame p95", [&](const Results& r) {
+    auto v = stat(r, "page slide", [](const Sample& s) { return s.percentile(0.95); });
+    return v ? fmt(*v, 1, " ms") : "-";
+  });
+  row("longest UI step while 24 posters arrive", [&](const Results& r) {
+    auto v = stat(r, "posters 24", [](const Sample& s) { return s.maxWall(); });
+    return v ? fmt(*v, 1, " ms") : "-";
+  });
+  row("top list, full frame p95", [&](const Results& r) {
+    auto v = stat(r, "top list full", [](const Sample& s) { return s.percentile(0.95); });
+    return v ? fmt(*v, 1, " ms") : "-";
+  });
+  row("idle: frames drawn", [&](const Results& r) {
+    auto v = stat(r, "main idle", [](const Sample& s) { return static_cast<double>(s.drawn()); });
+    return v ? fmt(*v, 0, "") : "-";
+  });
+  row("idle: UI thread CPU", [&](const Results& r) {
+    auto v = stat(r, "main idle", [](const Sample& s) { return s.cpuShare(); });
+    return v ? fmt(100 * *v, 3, " %") : "-";
+  });
+  for (const auto& [dirty, results] : runs) {
+    const auto& f = results.figures;
+    std::printf("posters (%s): %.0f files decoded together, first frame %.1f ms, %.0f frames until all are textures%s\n",
+                kHasDirtyRegions ? (dirty ? "dirty on" : "dirty off") : "now", f.at("posters"), f.at("posters first step"),
+                f.at("posters frames"), f.at("posters shown") > 0 ? "" : " (not all decoded!)");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options = parse(argc, argv);
+  if (!kHasDirtyRegions) options.dirtyModes = {false};
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::vector<std::pair<bool, Results>> runs;
+  for (bool dirty : options.dirtyModes) {
+    // A fresh documents folder for every run: every poster is fetched, scaled and decoded anew.
+    const fs::path scratch = fs::temp_directory_path() / ("gc_screens_" + std::to_string(getpid()) + (dirty ? "_on" : "_off"));
+    runs.emplace_back(dirty, runScenarios(scratch, options, dirty));
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+  }
+  std::printf("software renderer, 1920 x 1080 canvas, headless; frames of %lld ms on the virtual clock; language %s\n\n",
+              static_cast<long long>(kFrameMs), options.lang.c_str());
+  printTable(runs, options.csv);
+  printGoals(runs);
+  return 0;
+}
