@@ -287,13 +287,12 @@ void PagedGridPanel::hideTile(PanelTile& poolTile) {
 
 void PagedGridPanel::loadImages() {
   Value::List requests;
-  for (size_t index = 0; index < tiles_.size(); ++index) {
-    const PanelTile& poolTile = *tiles_[index];
-    if (!poolTile.needImageUpdate) continue;
-    // buttonId is the tile's index in `buttons`, which updateButtonImage paints.
-    Value::Record receipt{{"action", "loadImage"}, {"buttonId", static_cast<int>(index)}, {"scene", tag}};
+  for (const PanelTile* poolTile : tiles_) {
+    if (!poolTile->needImageUpdate) continue;
+    // buttonId is the tile's number, 1 .. N, which updateButtonImage paints.
+    Value::Record receipt{{"action", "loadImage"}, {"buttonId", poolTile->number}, {"scene", tag}};
     if (config.receiptStructId) receipt.emplace("structId", structId);
-    requests.emplace_back(Value::Record{{"request", poolTile.icon}, {"receipt", std::move(receipt)}});
+    requests.emplace_back(Value::Record{{"request", poolTile->icon}, {"receipt", std::move(receipt)}});
   }
   if (requests.empty() && !config.sendsEmptyImageList) return;
   report("javaLoadImage", std::move(requests));

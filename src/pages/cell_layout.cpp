@@ -243,7 +243,8 @@ void cellLayout::loadImages() {
   Value::List requests;
   requests.reserve(imageList->size());
   for (size_t i = 0; i < imageList->size(); ++i) {
-    Value::Record receipt{{"action", "loadImage"}, {"buttonId", static_cast<int>(i)}, {"scene", tag}};
+    // Tiles are numbered from 1 wherever the host sees them: record i is tile i.
+    Value::Record receipt{{"action", "loadImage"}, {"buttonId", static_cast<int>(i) + 1}, {"scene", tag}};
     requests.emplace_back(Value::Record{{"request", (*imageList)[i].icon}, {"receipt", std::move(receipt)}});
   }
   report("javaLoadImage", std::move(requests));
@@ -254,6 +255,8 @@ LayoutTile* cellLayout::button(int index) const {
   return buttons[static_cast<size_t>(index)].get();
 }
 
+LayoutTile* cellLayout::tileNumber(int number) const { return number >= 1 ? button(number - 1) : nullptr; }
+
 // A twin's index may be 0, so "has a twin" is any index inside `reflects`.
 widgets::cellButton* cellLayout::reflectOf(const widgets::cellButton& tile) const {
   if (tile.reflectPair < 0 || static_cast<size_t>(tile.reflectPair) >= reflects.size()) return nullptr;
@@ -262,7 +265,7 @@ widgets::cellButton* cellLayout::reflectOf(const widgets::cellButton& tile) cons
 
 void cellLayout::updateButtonImage(int buttonId, const std::string& path) {
   if (!hasButtons) return;
-  LayoutTile* tile = button(buttonId);
+  LayoutTile* tile = tileNumber(buttonId);
   if (tile == nullptr) return;
   const engine::ImageSource image{engine::Folder::documents, path, 0};
   tile->fillPoster(image);

@@ -110,9 +110,9 @@ class cellLayout : public widgets::Page {
   virtual std::unique_ptr<LayoutTile> createButton(double cellsWidth, double cellsHeight);
   // Builds the tiles of a layout (replacing an earlier one) and remembers the first tile of column 1.
   void createBasicButtons(const std::vector<CellRecord>& list);
-  // Asks for every poster of the layout in one "javaLoadImage" event.
+  // Asks for every poster of the layout in one "javaLoadImage" event; receipts number the tiles from 1.
   void loadImages() override;
-  // Shows an arrived poster (a documents-folder file) on tile buttonId and its mirror image.
+  // Shows an arrived poster (a documents-folder file) on tile buttonId (from 1) and its mirror image.
   void updateButtonImage(int buttonId, const std::string& path) override;
 
   // The cell search: the first visible tile covering (x, y), else one cell further in the
@@ -136,8 +136,10 @@ class cellLayout : public widgets::Page {
   // Reports "back" with the value "cellLayout".
   void dealWithBack() override;
 
-  // The tile at a position of `buttons`, if there is one.
+  // The tile at a position of `buttons` (from 0), if there is one.
   LayoutTile* button(int index) const;
+  // Tile `number` as the host knows it (from 1: the tile of record 1 is tile 1), if there is one.
+  LayoutTile* tileNumber(int number) const;
   // The mirror image of a tile, if it has one.
   widgets::cellButton* reflectOf(const widgets::cellButton& tile) const;
 

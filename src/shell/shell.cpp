@@ -161,12 +161,13 @@ void Shell::onImageData(const std::string& data) {
   if (!isInitReady_) return;
   const auto reply = decodeImageReply(data);
   if (!reply) return;
-  const auto* index = std::get_if<std::int64_t>(&reply->receipt.buttonId);
-  if (index == nullptr || *index < 0 || *index > 100000) {
-    engine::log::debug("image reply without a tile index ignored: ", reply->receipt.scene);
+  // Tiles are numbered from 1; no grid holds anywhere near the upper bound.
+  const auto* number = std::get_if<std::int64_t>(&reply->receipt.buttonId);
+  if (number == nullptr || *number < 1 || *number > 100000) {
+    engine::log::debug("image reply without a tile number ignored: ", reply->receipt.scene);
     return;
   }
-  updateImage(reply->receipt.scene, static_cast<int>(*index), reply->path);
+  updateImage(reply->receipt.scene, static_cast<int>(*number), reply->path);
 }
 
 void Shell::updateImage(const std::string& scene, int buttonId, const std::string& path) {

@@ -426,8 +426,10 @@ TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
   ASSERT_NE(first, nullptr);
   const Value::List& requests = first->value.asList();
   ASSERT_EQ(requests.size(), 24u);  // the window holds items 1-24
+  for (size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i]["receipt"]["buttonId"], Value(static_cast<int>(i) + 1));  // tiles 1 .. 24 in tile order
+  }
   EXPECT_EQ(requests[2]["request"].asString(), poster(3));
-  EXPECT_EQ(requests[2]["receipt"]["buttonId"].asInt(), 2);
   EXPECT_EQ(requests[2]["receipt"]["scene"].asString(), "topGameList");
   EXPECT_EQ(requests[2]["receipt"]["action"].asString(), "loadImage");
   EXPECT_FALSE(requests[2]["receipt"].has("structId"));
@@ -437,10 +439,13 @@ TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
   panel->loadImages();
   ASSERT_EQ(sent("javaLoadImage").size(), 1u);
 
-  panel->updateButtonImage(2, "three.png");
-  panel->updateButtonImage(4, "five.png");
+  panel->updateButtonImage(3, "three.png");
+  panel->updateButtonImage(5, "five.png");
+  for (int none : {0, 25}) panel->updateButtonImage(none, "none.png");
   EXPECT_EQ(tile(3).posterImage->source().file, "three.png");
   EXPECT_FALSE(tile(5).placeHolder->isVisible());
+  EXPECT_EQ(tile(1).posterImage, nullptr);
+  EXPECT_EQ(tile(24).posterImage, nullptr);
 
   // Same sources, new names: the posters stay, nothing is asked; the tiles take the new games.
   std::vector<GameRecord> renamed = games(32, 1, "new");
@@ -451,7 +456,7 @@ TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
   const Value::List& changed = last("javaLoadImage")->value.asList();
   ASSERT_EQ(changed.size(), 1u);
   EXPECT_EQ(changed[0]["request"].asString(), "p/changed?imageView2/2/h/256");
-  EXPECT_EQ(changed[0]["receipt"]["buttonId"].asInt(), 4);
+  EXPECT_EQ(changed[0]["receipt"]["buttonId"].asInt(), 5);
   EXPECT_TRUE(tile(3).posterImage->isVisible());
   EXPECT_EQ(tile(3).captionText, "new3");
   EXPECT_EQ(tile(3).appId, "id3");

@@ -170,8 +170,8 @@ TEST_F(CellLayoutTest, HostCellsOutsideTheGridAreLeftOutAndIdsStayDense) {
   page->loadImages();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].value.asList()[1]["request"].asString(), "tall/last?imageView2/2/h/256");
-  EXPECT_EQ(events[0].value.asList()[1]["receipt"]["buttonId"], Value(1));
-  page->updateButtonImage(1, "last.jpg");
+  EXPECT_EQ(events[0].value.asList()[1]["receipt"]["buttonId"], Value(2));  // the second tile made
+  page->updateButtonImage(2, "last.jpg");
   EXPECT_EQ(tile("last")->posterImage->source().file, "last.jpg");
 }
 
@@ -310,7 +310,7 @@ TEST_F(CellLayoutTest, PosterRequestsAskForTheSizeTheTileShows) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(requests[i]["request"], Value(cases[i].request));
     EXPECT_EQ(requests[i]["receipt"],
-              Value(Value::Record{{"action", "loadImage"}, {"buttonId", static_cast<int>(i)}, {"scene", "remoteGames"}}));
+              Value(Value::Record{{"action", "loadImage"}, {"buttonId", static_cast<int>(i) + 1}, {"scene", "remoteGames"}}));
   }
 }
 
@@ -323,12 +323,11 @@ TEST_F(CellLayoutTest, AFocusedPageAsksForItsPostersAsSoonAsTheLayoutArrives) {
   EXPECT_TRUE(tile("A")->isOnFocus);
 }
 
-TEST_F(CellLayoutTest, ArrivedPostersFillTheTileAndItsMirror) {
-  page->updateButtonImage(0, "early.jpg");  // before any layout: ignored
+TEST_F(CellLayoutTest, ArrivedPostersFillTheTileOfTheirNumberAndItsMirror) {
+  page->updateButtonImage(1, "early.jpg");  // before any layout: ignored
   page->createBasicButtons({game("up", {1, 1, 2, 2}), game("low", {3, 3, 4, 4})});
-  page->updateButtonImage(1, "low.jpg");
-  page->updateButtonImage(-1, "bad.jpg");
-  page->updateButtonImage(2, "bad.jpg");
+  page->updateButtonImage(2, "low.jpg");  // tile 2 is the second record's
+  for (int none : {0, -1, 3}) page->updateButtonImage(none, "bad.jpg");
 
   const engine::ImageSource expected{engine::Folder::documents, "low.jpg", 0};
   for (const widgets::cellButton* t : {static_cast<widgets::cellButton*>(tile("low")), page->reflectOf(*tile("low"))}) {
@@ -452,7 +451,7 @@ TEST_F(CellLayoutTest, AnEmptyLayoutHasNothingToFocus) {
   press("left");
   press("enter");
   EXPECT_EQ(reported(), "focusLost up");
-  page->updateButtonImage(0, "x.jpg");
+  page->updateButtonImage(1, "x.jpg");  // no tile 1: ignored
 }
 
 // ---- clicks and keys --------------------------------------------------------------------------

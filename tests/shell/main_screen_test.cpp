@@ -93,20 +93,27 @@ TEST_F(MainScreenTest, TheRecommendedLayoutAsksForItsPostersAtOnceTheOthersWhenS
   EXPECT_NE(remote[0].find(R"("scene":"remoteGames")"), std::string::npos);
 }
 
-TEST_F(MainScreenTest, ImageRepliesReachTheTileOfTheirScene) {
+TEST_F(MainScreenTest, ImageRepliesReachTheTileOfTheirSceneAndNumber) {
   using C = JLCommunication;
   fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, fullLayout());
   fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA,
-           "{'state'='ok','key'={'scene'='recommendedGames','buttonId'=2,'action'='loadImage'},'path'='p102.png'}");
+           "{'state'='ok','key'={'scene'='recommendedGames','buttonId'=2,'action'='loadImage'},'path'='p101.png'}");
   auto* page = static_cast<pages::cellLayout*>(app.page(3));
-  const auto* poster = page->button(2)->posterImage;
-  EXPECT_EQ(poster->source().file, "p102.png");
+  const auto* poster = page->tileNumber(2)->posterImage;  // tile 2 shows the layout's second record
+  ASSERT_NE(poster, nullptr);
+  EXPECT_EQ(page->tileNumber(2)->appId, "101");
+  EXPECT_EQ(poster->source().file, "p101.png");
   EXPECT_EQ(poster->source().folder, engine::Folder::documents);
   for (const char* ignored : {"{'state'='ok','key'={'scene'='nowhere','buttonId'=1,'action'='loadImage'},'path'='x.png'}",
-                              "{'state'='fail','key'={'scene'='recommendedGames','buttonId'=3,'action'='loadImage'},'path'='x.png'}"}) {
+                              "{'state'='fail','key'={'scene'='recommendedGames','buttonId'=3,'action'='loadImage'},'path'='x.png'}",
+                              "{'state'='ok','key'={'scene'='recommendedGames','buttonId'=0,'action'='loadImage'},'path'='x.png'}"}) {
     fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, ignored);
   }
-  EXPECT_EQ(page->button(3)->posterImage, nullptr);
+  for (const auto& tile : page->buttons) {
+    if (tile.get() != page->tileNumber(2)) {
+      EXPECT_EQ(tile->posterImage, nullptr) << tile->appId;
+    }
+  }
 }
 
 TEST_F(MainScreenTest, UserStateLogsTheTopStripInAndOut) {
