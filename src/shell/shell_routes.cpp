@@ -121,10 +121,7 @@ void Shell::onPageFlipper(const engine::ComponentEvent& event) {
   }
 }
 
-void Shell::requestImages(const engine::Value& list) {
-  const auto requests = imageRequestsFrom(list);
-  if (requests.empty()) return;
-  sender_.send(outbound::imageRequests(requests));
-}
+// A page's list goes out as it is, an empty one too (as "[]"): the page decides what it asks for.
+void Shell::requestImages(const engine::Value& list) { sender_.send(outbound::imageRequests(imageRequestsFrom(list))); }
 
 }  // namespace shell

@@ -93,6 +93,14 @@ TEST_F(MainScreenTest, TheRecommendedLayoutAsksForItsPostersAtOnceTheOthersWhenS
   EXPECT_NE(remote[0].find(R"("scene":"remoteGames")"), std::string::npos);
 }
 
+TEST_F(MainScreenTest, AnEmptyLayoutStillSendsItsImageRequestListEmpty) {
+  using C = JLCommunication;
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, "[]");
+  EXPECT_EQ(sent(), Names{"{'action':'lua_request_image','key':loadImage,'data':[]}"});
+  press("right");
+  EXPECT_TRUE(sent().empty());  // page 4 has no layout yet: it has no list to send
+}
+
 TEST_F(MainScreenTest, ImageRepliesReachTheTileOfTheirSceneAndNumber) {
   using C = JLCommunication;
   fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, fullLayout());
