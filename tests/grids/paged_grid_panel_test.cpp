@@ -417,6 +417,35 @@ TEST_F(PanelTest, EnterOnAHiddenTileDoesNothing) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(PanelTest, EveryFillPassRedressesTheTilesAndSoStopsTheFocusedMarquee) {
+  make(PanelKind::allpeople);
+  panel->setResult(games(32, 1, "A caption far too wide for its strip "));
+  panel->onFocus("left");
+  PanelTile& first = tile(1);
+  ASSERT_TRUE(first.isNeedLoop);
+  advance(1000);
+  EXPECT_LT(first.caption->x(), first.captionX);  // scrolling
+
+  // The next server page arrives while the focus stays: the pass puts every caption at rest.
+  panel->setResult(games(32, 33), 2);
+  EXPECT_EQ(first.caption->x(), first.captionX);
+  advance(1000);
+  EXPECT_EQ(first.caption->x(), first.captionX);
+
+  // A focus move starts it again, after the pass it causes.
+  press("right");
+  press("left");
+  advance(1000);
+  EXPECT_LT(first.caption->x(), first.captionX);
+
+  // A pass redresses a tile whose record did not change too: what was put on it by hand goes.
+  tile(2).setCaption("by hand", "c");
+  tile(2).hideCorner();
+  panel->updatePage();
+  EXPECT_EQ(tile(2).captionText, "A caption far too wide for its strip 2");
+  EXPECT_EQ(tile(2).cornerText->text(), "Downloads: 2");
+}
+
 // ---- images -------------------------------------------------------------------------------------
 
 TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
