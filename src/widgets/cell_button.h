@@ -44,7 +44,7 @@ class cellButton : public FocusComponent {
   void setPlatform(std::string_view platform);
   // Rebuilds the caption strip for the mode ("c,p", "c", "t", "m" or "s") and shows or hides the icons.
   void setCaption(std::string text, std::string_view mode);
-  // Shows the corner badge with the text.
+  // Shows the corner badge with the text, the badge widened to the left when the text needs it.
   void setCorner(std::string text);
   // Hides the corner badge and empties its text.
   void hideCorner();
@@ -108,6 +108,8 @@ class cellButton : public FocusComponent {
   void placeIcon(engine::Image*& icon, int frame, double width, double x);
   void zoomTo(const std::optional<double>& sx, const std::optional<double>& sy);
   void cancelMarquee();
+  // Sizes the corner badge to its text and places the text on it.
+  void fitCornerBadge();
 
   double halfW_ = 0, halfH_ = 0;
   // Marquee completions check this so that a tile destroyed before its view never gets called.

@@ -281,9 +281,9 @@ TEST_F(CellButtonTest, MirroredZoomTargetsAndMissingTargets) {
 
 TEST_F(CellButtonTest, CornerBadgeAndTheSummaryModeCornerText) {
   auto& t = tile();
-  t.setCorner("12 new games");
+  t.setCorner("5 new");
   EXPECT_TRUE(t.corner->isVisible());
-  EXPECT_EQ(t.cornerText->text(), "12 new games");
+  EXPECT_EQ(t.cornerText->text(), "5 new");
   EXPECT_EQ(t.cornerText->x(), 206 - 55);
   EXPECT_EQ(t.cornerText->y(), -152 + 2);
   t.hideCorner();
@@ -302,13 +302,33 @@ TEST_F(CellButtonTest, CornerBadgeAndTheSummaryModeCornerText) {
   EXPECT_EQ(t.cornerText->xScale(), 1);
 }
 
-TEST_F(CellButtonTest, LongCornerTextIsNarrowedToStayOnItsBadge) {
+TEST_F(CellButtonTest, LongCornerTextsKeepTheirSizeAndWidenTheBadgeToTheLeft) {
+  // 20 px text: 10 px a character. The text's right end stays 5 px inside the badge's.
+  struct Case {
+    std::string text;
+    double badgeWidth;
+    double textX;
+    double scale;
+  };
+  const Case cases[] = {
+      {"new", 150, 206 - 55, 1},
+      {chars(10), 150, 206 - 55, 1},                     // exactly the room of the usual badge
+      {"Downloads: 2421533", 230, 206 - 5 - 90, 1},      // 180 px
+      {chars(36), 410, 206 - 5 - 180, 1},                // 360 px: nearly the poster's width
+      {chars(60), 412, 206 - 5 - 181, 362.0 / 600},      // wider than the poster: narrowed as a last resort
+      {"new", 150, 206 - 55, 1},                         // and back
+  };
   auto& t = tile();
-  t.setCorner("Downloads: 2421533");
-  EXPECT_LE(t.cornerText->width() * t.cornerText->xScale(), 100.0 + 1e-9);
-  EXPECT_EQ(t.cornerText->xScale(), t.cornerText->yScale());
-  t.setCorner("new");
-  EXPECT_EQ(t.cornerText->xScale(), 1);
+  for (const Case& c : cases) {
+    t.setCorner(c.text);
+    EXPECT_EQ(t.cornerText->style().fontSize, 20) << c.text;
+    EXPECT_EQ(t.corner->width(), c.badgeWidth) << c.text;
+    EXPECT_EQ(t.corner->height(), 50) << c.text;
+    EXPECT_EQ(t.corner->x(), 206) << c.text;  // right-anchored on the poster's right edge
+    EXPECT_DOUBLE_EQ(t.cornerText->x(), c.textX) << c.text;
+    EXPECT_DOUBLE_EQ(t.cornerText->xScale(), c.scale) << c.text;
+    EXPECT_EQ(t.cornerText->xScale(), t.cornerText->yScale()) << c.text;
+  }
 }
 
 TEST_F(CellButtonTest, ResetForgetsThePosterImage) {
