@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/log.h"
+
 namespace pages {
 
 namespace {
@@ -149,8 +151,11 @@ void cellLayout::widenBounds(const CellRect& cell) {
 void cellLayout::clearButtons() {
   for (auto& tile : buttons) tile->removeSelf();
   for (auto& reflect : reflects) reflect->removeSelf();
+  // Nothing of the old layout stays, the room of its lists included.
   buttons.clear();
+  buttons.shrink_to_fit();
   reflects.clear();
+  reflects.shrink_to_fit();
   focusedButton = nullptr;
   imageList.reset();
   hasButtons = false;
@@ -212,6 +217,12 @@ void cellLayout::createBasicButtons(const std::vector<CellRecord>& list) {
   std::vector<ImageEntry> images;
   for (const CellRecord& record : list) {
     if (!record.cell || !isOnGrid(*record.cell)) continue;
+    if (buttons.size() == kMaxTiles) {
+      // Every tile covers a cell of the grid, so a longer list overlaps itself: the tiles past
+      // the grid's cells could never be reached, and thousands of them would stall the screen.
+      engine::log::debug(tag, ": layout holds more than ", kMaxTiles, " tiles; the rest are left out");
+      break;
+    }
     const CellRect& cell = *record.cell;
     widenBounds(cell);
 

@@ -95,6 +95,7 @@ class cellLayout : public widgets::Page {
  public:
   static constexpr int kColumns = 16;
   static constexpr int kRows = 4;
+  static constexpr size_t kMaxTiles = kColumns * kRows;  // a layout holds at most one tile per cell
   static constexpr double kReflectShift = 186;  // a cell height plus 24 px
   static constexpr double kReflectAlpha = 0.2;
   static constexpr double kReflectLift = 40;    // puts the mirror's top edge 4 px under its tile
@@ -108,7 +109,8 @@ class cellLayout : public widgets::Page {
 
   // The tile factory: an empty tile of the span, made on top of the page's view (grids put theirs elsewhere).
   virtual std::unique_ptr<LayoutTile> createButton(double cellsWidth, double cellsHeight);
-  // Builds the tiles of a layout (replacing an earlier one) and remembers the first tile of column 1.
+  // Builds the tiles of a layout (replacing an earlier one, which leaves nothing behind) and
+  // remembers the first tile of column 1. Records past the grid's 64 cells are left out.
   void createBasicButtons(const std::vector<CellRecord>& list);
   // Asks for every poster of the layout in one "javaLoadImage" event; receipts number the tiles from 1.
   void loadImages() override;

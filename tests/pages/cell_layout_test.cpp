@@ -1,6 +1,7 @@
 #include "pages/cell_layout.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <memory>
 #include <ostream>
@@ -183,6 +184,48 @@ TEST_F(CellLayoutTest, ANewLayoutReplacesTheOldOne) {
   EXPECT_EQ(focused(), "X");
   EXPECT_EQ(page->cellsBottom, 1);
   EXPECT_EQ(page->view->numChildren(), 2u);  // the mirror layer and X
+}
+
+TEST_F(CellLayoutTest, ALayoutHoldsAtMostOneTilePerCellOfTheGrid) {
+  // Thousands of records on one cell, as a hostile host might send: the first 64 become tiles.
+  std::vector<CellRecord> pile;
+  for (int i = 1; i <= 3000; ++i) pile.push_back(game(std::to_string(i), {1, 1, 1, 1}));
+  page->createBasicButtons(pile);
+  ASSERT_EQ(page->buttons.size(), cellLayout::kMaxTiles);
+  EXPECT_EQ(page->tileNumber(64)->name, "64");
+  page->onFocus();
+  page->loadImages();
+  EXPECT_EQ(events.back().value.asList().size(), 64u);
+
+  // A layout that fills every cell with its own tile keeps them all, mirrors too.
+  std::vector<CellRecord> everyCell;
+  for (int row = 1; row <= 4; ++row) {
+    for (int column = 1; column <= 16; ++column) everyCell.push_back(game(std::to_string(row) + "," + std::to_string(column), {column, row, column, row}));
+  }
+  page->createBasicButtons(everyCell);
+  EXPECT_EQ(page->buttons.size(), 64u);
+  EXPECT_EQ(page->reflects.size(), 16u);
+}
+
+TEST_F(CellLayoutTest, AReplacedLayoutLeavesNoMemoryBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps books of its own";
+#else
+  std::vector<CellRecord> pile;
+  for (int i = 1; i <= 3000; ++i) pile.push_back(game(std::to_string(i % 100), {1 + i % 16, 1 + i % 4, 1 + i % 16, 1 + i % 4}));
+  const auto buildAndReplace = [&] {
+    page->createBasicButtons(pile);
+    advance(1);  // removed objects are freed at the end of a step
+    page->createBasicButtons({});
+    advance(1);
+  };
+  for (int i = 0; i < 3; ++i) buildAndReplace();  // fills what is kept for good (the lists of the clock)
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 10; ++i) buildAndReplace();
+  // One layout of 64 tiles takes about 800 kB; the allocator's own books vary by a few kB.
+  EXPECT_LE(mallinfo2().uordblks, before + 16 * 1024);
+  EXPECT_EQ(page->view->numChildren(), 1u);  // the mirror layer alone
+#endif
 }
 
 // ---- summary tiles ----------------------------------------------------------------------------
