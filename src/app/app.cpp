@@ -65,6 +65,7 @@ App::App(const Options& options)
       renderer_(platform_.renderer(), images_, textMetrics_) {
   renderer_.setPresenting(!options.headless);  // headless, only the canvas matters (screenshots)
   images_.startBackgroundDecoding();
+  stage_.setImageLoader(&images_);  // tiles keep their placeholders until a poster has decoded
   if (options_.testCard) {
     testCard_ = std::make_unique<TestCard>(stage_.root(), sheets_, GC_ASSETS_DIR);
     return;
@@ -72,7 +73,8 @@ App::App(const Options& options)
   makeHost();
 }
 
-App::~App() = default;
+// The image cache goes before the stage.
+App::~App() { stage_.setImageLoader(nullptr); }
 
 void App::makeHost() {
   if (options_.host == Options::Host::stdio) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/image_loader.h"
+
 namespace engine {
 
 Stage::Stage(Scheduler& scheduler, TextMetrics& textMetrics)
@@ -22,6 +24,14 @@ void Stage::destroyLater(std::unique_ptr<DisplayObject> object) {
       if (!alive.expired()) graveyard_.clear();
     });
   }
+}
+
+void Stage::loadImage(const ImageSource& source, std::function<void(bool drawable)> done) {
+  if (imageLoader_ == nullptr) {
+    done(true);
+    return;
+  }
+  imageLoader_->request(source, std::move(done));
 }
 
 void Stage::forget(const DisplayObject& object) {

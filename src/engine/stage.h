@@ -1,6 +1,7 @@
 #pragma once
 // The stage: the root of the display tree on the 1920 x 1080 design canvas, the touch router
 // and the redraw flag. One per program; everything visible hangs under root().
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace engine {
 
 class TextMetrics;
+class ImageLoader;
 
 class Stage {
  public:
@@ -26,6 +28,11 @@ class Stage {
   const Group& root() const { return *root_; }
   Scheduler& scheduler() { return scheduler_; }
   TextMetrics& textMetrics() { return textMetrics_; }
+  // The backend's image loader (it must outlive its use here); none in logic tests that draw nothing.
+  void setImageLoader(ImageLoader* loader) { imageLoader_ = loader; }
+  // Loads an image and tells done whether it can be drawn (ImageLoader::request). Without a
+  // loader every image counts as drawable at once: nothing is drawn to find out otherwise.
+  void loadImage(const ImageSource& source, std::function<void(bool drawable)> done);
 
   // Routes a touch at canvas coordinates: to the capturing object if one holds this touch,
   // else from the top-most visible object down until a listener claims it.
@@ -49,6 +56,7 @@ class Stage {
                    std::vector<DisplayObject*>& hits, bool& hitAny);
   Scheduler& scheduler_;
   TextMetrics& textMetrics_;
+  ImageLoader* imageLoader_ = nullptr;
   std::unique_ptr<Group> root_;
   bool changed_ = true;
   struct Capture {

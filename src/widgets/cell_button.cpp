@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/log.h"
+#include "engine/stage.h"
+
 namespace widgets {
 
 namespace {
@@ -336,13 +339,32 @@ void cellButton::stopLoopCaption() {
   caption->setX(captionX);
 }
 
+// The placeholder stays until the image is really there: a file that is missing, corrupt,
+// refused or too large never replaces it, and neither does one that a newer fill or a reset
+// has overtaken.
 void cellButton::fillPoster(engine::ImageSource image) {
   if (view == nullptr) return;
+  const uint64_t request = ++posterRequest_;
+  std::weak_ptr<cellButton*> alive = self_;
+  view->stage().loadImage(image, [alive, request, image](bool drawable) {
+    const auto self = alive.lock();
+    if (!self) return;
+    cellButton& tile = **self;
+    if (tile.view == nullptr || tile.posterRequest_ != request) return;
+    if (drawable) {
+      tile.showPoster(image);
+    } else {
+      engine::log::debug("poster not shown, the tile keeps its placeholder: ", image.file);
+    }
+  });
+}
+
+void cellButton::showPoster(const engine::ImageSource& image) {
   if (posterImage == nullptr) {
-    posterImage = poster->add<engine::Image>(std::move(image), imageWidth - 1, imageHeight - 1);
+    posterImage = poster->add<engine::Image>(image, imageWidth - 1, imageHeight - 1);
     posterImage->setCornerRadius(kCornerRadius);
   } else {
-    posterImage->setSource(std::move(image));
+    posterImage->setSource(image);
     posterImage->setVisible(true);
   }
   posterFill->setVisible(false);
@@ -352,6 +374,7 @@ void cellButton::fillPoster(engine::ImageSource image) {
 
 void cellButton::reset() {
   if (view == nullptr) return;
+  ++posterRequest_;  // a poster still loading belongs to what the tile showed before
   if (posterImage != nullptr) {
     posterImage->setVisible(false);
     posterImage->setSource({});

@@ -7,6 +7,7 @@
 // (whose origin is the poster centre), sets the zoom targets and texts, fills the poster when the
 // image arrives and calls onFocus / lostFocus. A tile is built once; grids that recycle tiles call
 // reset and the setters again instead of making new ones.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,7 +60,8 @@ class cellButton : public FocusComponent {
   // Stops the marquee and puts the caption back at its rest position.
   void stopLoopCaption();
 
-  // Shows an image file on the poster at full opacity and hides the placeholder.
+  // Shows an image file on the poster at full opacity and hides the placeholder, once the image
+  // has loaded; an image that cannot be shown leaves the tile as it was.
   void fillPoster(engine::ImageSource image);
   // Forgets the poster image: plain white at opacity 0.2 with the placeholder shown again.
   void reset();
@@ -108,10 +110,13 @@ class cellButton : public FocusComponent {
   void placeIcon(engine::Image*& icon, int frame, double width, double x);
   void zoomTo(const std::optional<double>& sx, const std::optional<double>& sy);
   void cancelMarquee();
+  // Puts a loaded image on the poster.
+  void showPoster(const engine::ImageSource& image);
   // Sizes the corner badge to its text and places the text on it.
   void fitCornerBadge();
 
   double halfW_ = 0, halfH_ = 0;
+  uint64_t posterRequest_ = 0;  // the latest fillPoster or reset; older image answers are stale
   // Marquee completions check this so that a tile destroyed before its view never gets called.
   std::shared_ptr<cellButton*> self_ = std::make_shared<cellButton*>(this);
 };

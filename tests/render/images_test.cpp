@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sdl/documents.h"
@@ -221,4 +223,45 @@ TEST(ImageCache, DecodesDocumentsInTheBackgroundAndShowsThemOncePumped) {
   EXPECT_FALSE(cache.drawable({Folder::documents, "bad.png", 0}));
   EXPECT_FALSE(cache.pump());  // nothing new, and the failure is not queued again
   EXPECT_EQ(cache.status(Folder::documents, "bad.png"), ImageStatus::unknownFormat);
+}
+
+// What the screen's widgets wait for before they take down a stand-in: a request is answered
+// true once the file is a texture, false when it never will be, on the UI thread.
+TEST(ImageCache, AnswersRequestsOnceTheFileIsATextureOrHasFailed) {
+  ScratchFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  const auto folder = engine::sdl::DocumentsFolder::open(docs);
+  ASSERT_TRUE(folder.has_value());
+  ASSERT_TRUE(engine::sdl::writePng(docs / "ok.png", 8, 8, render_testing::solidRgba(8, 8, {0x224466})));
+  writeBytes(docs / "corrupt.png", pngWithHeader(4, 4, {0xDE, 0xAD, 0xBE, 0xEF}));
+  writeBytes(docs / "huge.png", pngWithHeader(20000, 20000, {1, 2, 3}));
+  writeBytes(docs / "notes.png", Bytes{'n', 'o', 't'});
+  const std::pair<const char*, bool> cases[] = {{"ok.png", true},       {"corrupt.png", false}, {"huge.png", false},
+                                                {"notes.png", false},   {"missing.png", false}, {"../ok.png", false}};
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "decoded in the background" : "decoded at once");
+    Backend b;
+    engine::sdl::ImageCache cache(b.platform.renderer(), {scratch.path(), folder}, nullptr);
+    if (background) cache.startBackgroundDecoding();
+    std::vector<std::pair<std::string, bool>> answers;
+    for (const auto& [name, drawable] : cases) {
+      for (int twice = 0; twice < 2; ++twice) {
+        cache.request({Folder::documents, name, 0}, [&answers, file = std::string(name)](bool ok) { answers.emplace_back(file, ok); });
+      }
+    }
+    if (background) {
+      EXPECT_TRUE(answers.empty());  // nothing is known before the worker is done
+      EXPECT_TRUE(cache.finishPending());
+    }
+    EXPECT_EQ(answers.size(), 2 * std::size(cases));
+    for (const auto& [name, drawable] : cases) {
+      EXPECT_EQ(std::count(answers.begin(), answers.end(), std::pair<std::string, bool>{name, drawable}), 2) << name;
+    }
+    // A known file is answered at once, and an answer may ask again.
+    bool again = false;
+    cache.request({Folder::documents, "ok.png", 0}, [&](bool ok) {
+      cache.request({Folder::documents, "ok.png", 0}, [&](bool second) { again = ok && second; });
+    });
+    EXPECT_TRUE(again);
+  }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "support/fake_image_loader.h"
 #include "support/stage_fixture.h"
 
 // The stage measures each character as half the font size: 15 px at 30 px, 12 px at 24 px.
@@ -352,6 +353,57 @@ TEST_F(CellButtonTest, ResetForgetsThePosterImage) {
   EXPECT_EQ(t.posterImage, image);
   EXPECT_TRUE(image->isVisible());
   EXPECT_EQ(image->source().file, "poster_2.png");
+}
+
+TEST_F(CellButtonTest, ThePlaceholderGoesOnlyWhenThePosterHasReallyLoaded) {
+  testing_support::FakeImageLoader images;
+  stage.setImageLoader(&images);
+  auto& t = tile();
+  const auto shows = [&t](const char* file) {
+    return t.posterImage != nullptr && t.posterImage->isVisible() && t.posterImage->source().file == file &&
+           !t.placeHolder->isVisible() && t.poster->alpha() == 1 && !t.posterFill->isVisible();
+  };
+  const auto showsPlaceholder = [&t] {
+    return (t.posterImage == nullptr || !t.posterImage->isVisible()) && t.placeHolder->isVisible() && t.posterFill->isVisible();
+  };
+
+  t.fillPoster({engine::Folder::documents, "broken.png", 0});
+  EXPECT_TRUE(showsPlaceholder());  // still loading
+  EXPECT_DOUBLE_EQ(t.poster->alpha(), 0.3);
+  images.answer("broken.png", false);  // missing, corrupt, refused or too large
+  EXPECT_TRUE(showsPlaceholder());
+  EXPECT_DOUBLE_EQ(t.poster->alpha(), 0.3);
+
+  t.fillPoster({engine::Folder::documents, "good.png", 0});
+  images.answer("good.png", true);
+  EXPECT_TRUE(shows("good.png"));
+
+  // A later poster that fails leaves the one shown.
+  t.fillPoster({engine::Folder::documents, "worse.png", 0});
+  images.answer("worse.png", false);
+  EXPECT_TRUE(shows("good.png"));
+
+  // An answer overtaken by a newer fill, or by a reset, changes nothing.
+  t.fillPoster({engine::Folder::documents, "slow.png", 0});
+  t.fillPoster({engine::Folder::documents, "fast.png", 0});
+  images.answer("fast.png", true);
+  images.answer("slow.png", true);
+  EXPECT_TRUE(shows("fast.png"));
+  t.fillPoster({engine::Folder::documents, "late.png", 0});
+  t.reset();
+  images.answer("late.png", true);
+  EXPECT_TRUE(showsPlaceholder());
+
+  // Nor does one that comes after the tile is gone.
+  t.fillPoster({engine::Folder::documents, "orphan.png", 0});
+  t.removeSelf();
+  images.answer("orphan.png", true);
+  auto doomed = std::make_unique<widgets::cellButton>(root(), 2, 2);
+  doomed->fillPoster({engine::Folder::documents, "orphan.png", 0});
+  doomed.reset();
+  advance(1);
+  images.answer("orphan.png", true);
+  stage.setImageLoader(nullptr);
 }
 
 TEST_F(CellButtonTest, RemovalStopsEverythingAndATileMayGoBeforeItsView) {

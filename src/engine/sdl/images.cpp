@@ -313,6 +313,7 @@ void ImageCache::stopBackgroundDecoding() {
   done_.clear();
   jobs_.clear();
   pending_.clear();
+  waiters_.clear();  // their files are never decoded now
 }
 
 void ImageCache::decodeJobs() {
@@ -345,8 +346,25 @@ bool ImageCache::pump() {
   for (auto& job : finished) {
     pending_.erase(job.key);
     store(job.key, job.file, pathOf(job.folder, job.file), job.surface, job.status);
+    // Answered after the store, so that an answer may ask for more images (or this one again).
+    auto waiting = waiters_.extract(job.key);
+    if (waiting.empty()) continue;
+    for (Waiter& waiter : waiting.mapped()) waiter.done(drawable(waiter.source).has_value());
   }
   return !finished.empty();
+}
+
+void ImageCache::request(const ImageSource& source, Done done) {
+  if (drawable(source)) {
+    done(true);
+    return;
+  }
+  const std::string key = keyOf(source.folder, source.file);
+  if (pending_.contains(key)) {
+    waiters_[key].push_back({source, std::move(done)});
+    return;
+  }
+  done(false);
 }
 
 bool ImageCache::finishPending() {
