@@ -66,6 +66,7 @@ App::App(const Options& options)
   renderer_.setPresenting(!options.headless);  // headless, only the canvas matters (screenshots)
   images_.startBackgroundDecoding();
   stage_.setImageLoader(&images_);  // tiles keep their placeholders until a poster has decoded
+  stage_.setScreen(renderer_.screenArea());
   if (options_.testCard) {
     testCard_ = std::make_unique<TestCard>(stage_.root(), sheets_, GC_ASSETS_DIR);
     return;
@@ -145,7 +146,10 @@ int App::run() {
   while (!quit_) {
     for (const auto& input : platform_.poll()) handle(input);
     if (!pumpBridge()) break;
-    if (platform_.takeWindowChanged()) renderer_.windowChanged();
+    if (platform_.takeWindowChanged()) {
+      renderer_.windowChanged();
+      stage_.setScreen(renderer_.screenArea());  // what stands on the screen's edges follows them
+    }
     if (platform_.takeDeviceLost()) {
       renderer_.deviceReset(stage_);
     } else if (platform_.takeTargetsLost()) {

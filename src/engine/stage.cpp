@@ -26,6 +26,14 @@ void Stage::destroyLater(std::unique_ptr<DisplayObject> object) {
   }
 }
 
+void Stage::setScreen(const Bounds& area) {
+  if (area.x == screen_.x && area.y == screen_.y && area.width == screen_.width && area.height == screen_.height) return;
+  screen_ = area;
+  markChanged();
+  root_->dispatchEvent({kScreenChannel, kResizeEvent,
+                        Value::Record{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}}});
+}
+
 void Stage::loadImage(const ImageSource& source, std::function<void(bool drawable)> done) {
   if (imageLoader_ == nullptr) {
     done(true);

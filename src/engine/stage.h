@@ -18,6 +18,10 @@ class Stage {
  public:
   static constexpr double kWidth = 1920;
   static constexpr double kHeight = 1080;
+  // The event dispatched on root when the screen's area changes: channel, type; the value is
+  // the new area, a record {x, y, width, height} in canvas coordinates.
+  static constexpr const char* kScreenChannel = "stage";
+  static constexpr const char* kResizeEvent = "resize";
 
   Stage(Scheduler& scheduler, TextMetrics& textMetrics);
   ~Stage();
@@ -28,6 +32,12 @@ class Stage {
   const Group& root() const { return *root_; }
   Scheduler& scheduler() { return scheduler_; }
   TextMetrics& textMetrics() { return textMetrics_; }
+  // The screen's area in canvas coordinates: the canvas, and on a screen taller than 16:9 the
+  // rows above and below it (Letterbox::visibleArea). The canvas alone until the backend says.
+  const Bounds& screen() const { return screen_; }
+  // The backend reports the screen's area; a change is dispatched on root as "resize".
+  void setScreen(const Bounds& area);
+
   // The backend's image loader (it must outlive its use here); none in logic tests that draw nothing.
   void setImageLoader(ImageLoader* loader) { imageLoader_ = loader; }
   // Loads an image and tells done whether it can be drawn (ImageLoader::request). Without a
@@ -57,6 +67,7 @@ class Stage {
   Scheduler& scheduler_;
   TextMetrics& textMetrics_;
   ImageLoader* imageLoader_ = nullptr;
+  Bounds screen_{0, 0, kWidth, kHeight};
   std::unique_ptr<Group> root_;
   bool changed_ = true;
   struct Capture {

@@ -51,7 +51,9 @@ Shell::Shell(engine::Stage& stage, HostLink& link)
   buildRoutes();
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() {
+  if (screenListener_ != 0) stage_.root().removeEventListener(screenListener_);
+}
 
 void Shell::buildRoutes() {
   const auto route = [this](std::string_view action, std::string_view key, Handler handler) {
@@ -189,7 +191,8 @@ void Shell::initWithLang(const std::string& lang) {
   backgroundLayer_->setName("background");
   auto* background = backgroundLayer_->add<engine::Image>(engine::ImageSource{engine::Folder::assets, "background.png", 0},
                                                          engine::Stage::kWidth, engine::Stage::kHeight);
-  background->setPosition(engine::Stage::kWidth / 2, engine::Stage::kHeight / 2);
+  background->setName("backgroundImage");
+  background_ = background;
   contentLayer_ = stage_.root().add<engine::Group>();
   contentLayer_->setName("content");
   overlayLayer_ = stage_.root().add<engine::Group>();
@@ -199,6 +202,11 @@ void Shell::initWithLang(const std::string& lang) {
   buildStrips(suffix);
   buildPages(lang);
   buildFrame(suffix);
+  fitToScreen();
+  // The background and the footer follow the screen's edges when the window changes shape.
+  screenListener_ = stage_.root().addEventListener(engine::Stage::kScreenChannel, [this](const engine::ComponentEvent& event) {
+    if (event.evtType == engine::Stage::kResizeEvent) fitToScreen();
+  });
   listen();
   sender_.send(outbound::prepared());
   reportPage(C::PAGE_MAIN);
@@ -215,10 +223,10 @@ void Shell::buildFrame(const std::string& suffix) {
   logo->setName("headerLogo");
   logo->setPosition(kMargin + kLogoW / 2, 40 + kLogoH / 2);
 
-  // The footer stands on the screen's bottom edge.
+  // The footer stands on the screen's bottom edge (fitToScreen).
   auto* footer = chromeLayer_->add<engine::Group>();
   footer->setName("footer");
-  footer->setY(Stage::kHeight);
+  footer_ = footer;
   auto* shade = footer->add<Image>(ImageSource{Folder::assets, mainSheet, kFooterShade}, Stage::kWidth, kShadeH);
   shade->setPosition(Stage::kWidth / 2, -kShadeH / 2);
   for (int i = 0; i < 4; ++i) {
@@ -227,6 +235,16 @@ void Shell::buildFrame(const std::string& suffix) {
   }
   gamepadIndicator_ = std::make_unique<gamePadIndicator>(*footer);
   gamepadIndicator_->view->setPosition(Stage::kWidth - kMargin - gamePadIndicator::kSize * 3.5, -56);
+}
+
+// On a screen taller than 16:9 the letterboxed canvas leaves bands above and below it: the
+// background covers them too, and the footer stands on the screen's real bottom edge, below the
+// canvas's.
+void Shell::fitToScreen() {
+  const engine::Bounds& screen = stage_.screen();
+  background_->setSize(screen.width, screen.height);
+  background_->setPosition(screen.x + screen.width / 2, screen.y + screen.height / 2);
+  footer_->setY(screen.bottom());
 }
 
 void Shell::buildStrips(const std::string& suffix) {

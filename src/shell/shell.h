@@ -85,6 +85,8 @@ class Shell {
   void buildStrips(const std::string& suffix);
   void buildPages(const std::string& lang);
   void buildFrame(const std::string& suffix);
+  // Puts the background over the whole screen and the footer on its bottom edge.
+  void fitToScreen();
   void listen();
   void onTopSelector(const engine::ComponentEvent& event);
   void onPageSelector(const engine::ComponentEvent& event);
@@ -112,6 +114,9 @@ class Shell {
   engine::Group* contentLayer_ = nullptr;
   engine::Group* overlayLayer_ = nullptr;
   engine::Group* chromeLayer_ = nullptr;
+  engine::Image* background_ = nullptr;
+  engine::Group* footer_ = nullptr;
+  engine::ListenerId screenListener_ = 0;  // on the stage's root, for screen changes
 
   // The components of the key priority order; a slot stays empty until its component exists.
   struct Slot {

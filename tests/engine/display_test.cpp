@@ -139,3 +139,27 @@ TEST(Letterbox, FitsTheCanvasAndMapsBack) {
   EXPECT_DOUBLE_EQ(bars.toCanvas(40, 0).x, 0);
   EXPECT_DOUBLE_EQ(bars.toCanvas(20, 0).x, -20);  // inside the bar: outside the canvas
 }
+
+// What a window shows of the canvas's coordinates: the canvas, plus the bands above and below
+// it in a taller window; side bars show nothing.
+TEST(Letterbox, TheVisibleAreaTakesInTheBandsAboveAndBelow) {
+  const struct {
+    double windowW, windowH;
+    engine::Bounds area;
+  } cases[] = {
+      {1920, 1080, {0, 0, 1920, 1080}},
+      {1280, 720, {0, 0, 1920, 1080}},
+      {1024, 768, {0, -180, 1920, 1440}},     // 4:3
+      {1920, 1200, {0, -60, 1920, 1200}},     // 16:10
+      {2560, 1080, {0, 0, 1920, 1080}},       // wider: bars at the sides stay empty
+      {1080, 1920, {0, -540, 1920, 2160}},    // portrait: each band at most half the canvas
+      {0, 0, {0, 0, 1920, 1080}},             // no window yet
+  };
+  for (const auto& c : cases) {
+    const auto area = engine::Letterbox::fit(c.windowW, c.windowH, 1920, 1080).visibleArea(1920, 1080);
+    EXPECT_NEAR(area.x, c.area.x, 1e-9) << c.windowW << "x" << c.windowH;
+    EXPECT_NEAR(area.y, c.area.y, 1e-9) << c.windowW << "x" << c.windowH;
+    EXPECT_NEAR(area.width, c.area.width, 1e-9) << c.windowW << "x" << c.windowH;
+    EXPECT_NEAR(area.height, c.area.height, 1e-9) << c.windowW << "x" << c.windowH;
+  }
+}

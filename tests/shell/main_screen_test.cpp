@@ -30,7 +30,61 @@ std::string fullLayout() {
 
 class MainScreenTest : public testing_support::BootedShellTest {};
 
+// The first object of the name in the tree under `object`, depth first.
+const engine::DisplayObject* named(const engine::DisplayObject& object, const std::string& name) {
+  if (object.name() == name) return &object;
+  if (const auto* group = dynamic_cast<const engine::Group*>(&object)) {
+    for (const auto& child : group->children()) {
+      if (const auto* found = named(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The canvas rectangle an object covers.
+engine::Bounds onCanvas(const engine::DisplayObject& object) {
+  const engine::Bounds box = object.localBounds();
+  const engine::Point a = object.worldTransform().apply({box.x, box.y});
+  const engine::Point b = object.worldTransform().apply({box.right(), box.bottom()});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// A 4:3 screen: the letterboxed canvas leaves 180 rows above and below it.
+class TallScreenTest : public testing_support::BootedShellTest {
+ protected:
+  static constexpr engine::Bounds kTall{0, -180, 1920, 1440};
+  void SetUp() override {
+    stage.setScreen(kTall);
+    BootedShellTest::SetUp();
+  }
+};
+
 }  // namespace
+
+TEST_F(TallScreenTest, TheFooterStandsOnTheScreensBottomEdgeBelowTheCanvas) {
+  const auto* footer = named(stage.root(), "footer");
+  ASSERT_NE(footer, nullptr);
+  const auto& shade = dynamic_cast<const engine::Group&>(*footer).child(0);
+  // The shade's bottom on the screen's bottom edge, and the background over the whole screen,
+  // the bands around the canvas too.
+  const auto check = [&](const engine::Bounds& screen) {
+    EXPECT_DOUBLE_EQ(onCanvas(shade).bottom(), screen.bottom());
+    EXPECT_DOUBLE_EQ(onCanvas(shade).height, 168);
+    EXPECT_DOUBLE_EQ(onCanvas(*app.gamepadIndicator()->view).bottom(), screen.bottom() - 56 + 32);
+    const engine::Bounds background = onCanvas(*named(stage.root(), "backgroundImage"));
+    EXPECT_DOUBLE_EQ(background.y, screen.y);
+    EXPECT_DOUBLE_EQ(background.bottom(), screen.bottom());
+    EXPECT_DOUBLE_EQ(background.width, 1920);
+  };
+  check(kTall);
+  EXPECT_DOUBLE_EQ(onCanvas(shade).bottom(), 1260);  // below the canvas's bottom edge
+
+  // The window changes shape: the footer follows the edge; a 16:9 screen puts it on the canvas's.
+  stage.setScreen({0, 0, 1920, 1080});
+  check({0, 0, 1920, 1080});
+  stage.setScreen({0, -60, 1920, 1200});
+  check({0, -60, 1920, 1200});
+}
 
 TEST_F(MainScreenTest, StartsOnTheTabStripWithPageThreeShown) {
   EXPECT_EQ(focused(), Names{"pageSelector"});
