@@ -238,9 +238,9 @@ TEST(ImageCache, AnswersRequestsOnceTheFileIsATextureOrHasFailed) {
   writeBytes(docs / "notes.png", Bytes{'n', 'o', 't'});
   const std::pair<const char*, bool> cases[] = {{"ok.png", true},       {"corrupt.png", false}, {"huge.png", false},
                                                 {"notes.png", false},   {"missing.png", false}, {"../ok.png", false}};
+  Backend b;
   for (const bool background : {false, true}) {
     SCOPED_TRACE(background ? "decoded in the background" : "decoded at once");
-    Backend b;
     engine::sdl::ImageCache cache(b.platform.renderer(), {scratch.path(), folder}, nullptr);
     if (background) cache.startBackgroundDecoding();
     std::vector<std::pair<std::string, bool>> answers;

@@ -317,6 +317,11 @@ void ImageCache::stopBackgroundDecoding() {
 }
 
 void ImageCache::decodeJobs() {
+  // A failed decode leaves SDL's error text in this thread's storage, which SDL frees by itself
+  // only on threads it made.
+  struct ThreadStorage {
+    ~ThreadStorage() { SDL_TLSCleanup(); }
+  } storage;
   for (;;) {
     Job job;
     {
