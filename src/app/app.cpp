@@ -74,8 +74,16 @@ App::App(const Options& options)
   makeHost();
 }
 
-// The image cache goes before the stage.
-App::~App() { stage_.setImageLoader(nullptr); }
+// The screens and the hosts hold handles into the stage and the scheduler (timers, tweens,
+// views), so they go first, the shell before the host it talks to; the image cache goes before
+// the stage, which must not ask it for images afterwards.
+App::~App() {
+  shell_.reset();
+  bridge_.reset();
+  demoHost_.reset();
+  testCard_.reset();
+  stage_.setImageLoader(nullptr);
+}
 
 void App::makeHost() {
   if (options_.host == Options::Host::stdio) {

@@ -30,7 +30,7 @@ void Stage::setScreen(const Bounds& area) {
   if (area.x == screen_.x && area.y == screen_.y && area.width == screen_.width && area.height == screen_.height) return;
   screen_ = area;
   markChanged();
-  root_->dispatchEvent({kScreenChannel, kResizeEvent,
+  root_->dispatchEvent({std::string(kScreenChannel.text()), std::string(kResizeEvent.text()),
                         Value::Record{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}}});
 }
 
@@ -44,6 +44,9 @@ void Stage::loadImage(const ImageSource& source, std::function<void(bool drawabl
 
 void Stage::forget(const DisplayObject& object) {
   std::erase_if(captures_, [&](const auto& entry) { return entry.second.object == &object; });
+  for (auto* hits : deliveries_) {
+    std::replace_if(hits->begin(), hits->end(), [&](const DisplayObject* hit) { return hit == &object; }, nullptr);
+  }
 }
 
 void Stage::setTouchFocus(DisplayObject* object, int id) {
@@ -98,8 +101,15 @@ void Stage::touch(TouchPhase phase, double x, double y, int id) {
     std::vector<DisplayObject*> hits;
     bool hitAny = false;
     collectHits(*root_, Affine{}, x, y, hits, hitAny);
-    for (DisplayObject* object : hits) {
-      if (object->hasTouchListener() && object->deliverTouch(event)) break;
+    // A handler may remove objects hit further down; forget() clears them from the list.
+    deliveries_.push_back(&hits);
+    struct EndDelivery {
+      std::vector<std::vector<DisplayObject*>*>& deliveries;
+      ~EndDelivery() { deliveries.pop_back(); }
+    } end{deliveries_};
+    for (size_t i = 0; i < hits.size(); ++i) {
+      DisplayObject* object = hits[i];
+      if (object != nullptr && object->hasTouchListener() && object->deliverTouch(event)) break;
     }
   }
   if (ends) starts_.erase(id);

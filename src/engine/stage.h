@@ -20,9 +20,10 @@ class Stage {
   static constexpr double kHeight = 1080;
   // The event dispatched on root when the screen's area changes: channel, type; the value is
   // the new area, a record {x, y, width, height} in canvas coordinates.
-  static constexpr const char* kScreenChannel = "stage";
-  static constexpr const char* kResizeEvent = "resize";
+  static constexpr EventName kScreenChannel{"stage"};
+  static constexpr EventName kResizeEvent{"resize"};
 
+  // The scheduler and the text metrics outlive the stage; the stage outlives every component.
   Stage(Scheduler& scheduler, TextMetrics& textMetrics);
   ~Stage();
   Stage(const Stage&) = delete;
@@ -45,7 +46,8 @@ class Stage {
   void loadImage(const ImageSource& source, std::function<void(bool drawable)> done);
 
   // Routes a touch at canvas coordinates: to the capturing object if one holds this touch,
-  // else from the top-most visible object down until a listener claims it.
+  // else from the top-most visible object down until a listener claims it. The objects hit are
+  // found first; one that a handler removes (or frees) on the way is skipped.
   void touch(TouchPhase phase, double x, double y, int id = 0);
   // Sends every later phase of touch `id` to object alone (nullptr releases).
   void setTouchFocus(DisplayObject* object, int id = 0);
@@ -58,7 +60,8 @@ class Stage {
 
   // Keeps a removed object alive until the end of the current scheduler step.
   void destroyLater(std::unique_ptr<DisplayObject> object);
-  // Called by objects as they are destroyed, so no dangling capture survives them.
+  // Called by objects as they are removed and destroyed, so no capture or running touch
+  // delivery reaches them afterwards.
   void forget(const DisplayObject& object);
 
  private:
@@ -76,6 +79,7 @@ class Stage {
   };
   std::map<int, Capture> captures_;
   std::map<int, Point> starts_;
+  std::vector<std::vector<DisplayObject*>*> deliveries_;  // hit lists being delivered now, innermost last
   std::vector<std::unique_ptr<DisplayObject>> graveyard_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -5,7 +5,6 @@
 // globally and hands every other key to the first focused component in priority order.
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/scheduler.h"
@@ -13,8 +12,8 @@
 
 namespace shell {
 
-// The key name of an Android key code, if the code has one.
-std::optional<std::string> keyNameForCode(int keyCode);
+// The logical key of an Android key code, if the code has one.
+std::optional<widgets::Key> keyForCode(int keyCode);
 
 class KeyPipeline {
  public:

@@ -5,8 +5,6 @@
 #include "pages/cell_layout.h"
 #include "pages/stand_in_page.h"
 #include "shell/language.h"
-#include "shell/game_records.h"
-#include "shell/layout_cells.h"
 #include "shell/protocol/decoders.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"
@@ -45,15 +43,12 @@ Shell::Shell(engine::Stage& stage, HostLink& link)
     prioritySlots_.push_back({name, nullptr});
   }
   keyboardSource_ = std::make_unique<javaEmu>(stage_.root());
-  keyboardSource_->view->addEventListener("javaEvent", [this](const engine::ComponentEvent& e) {
-    if (e.evtType == "key") keys_.pesdoJavaEventHandler({e.value.asString(), ""});
-  });
   buildRoutes();
+  buildEventRoutes();
+  listenTo(*keyboardSource_->view, javaEmu::kChannel);
 }
 
-Shell::~Shell() {
-  if (screenListener_ != 0) stage_.root().removeEventListener(screenListener_);
-}
+Shell::~Shell() = default;
 
 void Shell::buildRoutes() {
   const auto route = [this](std::string_view action, std::string_view key, Handler handler) {
@@ -135,7 +130,7 @@ void Shell::onLayout(pages::cellLayout* page, bool loadNow, const std::string& d
   if (page == nullptr) return;
   const auto cells = decodeLayout(data);
   if (!cells) return;
-  page->createBasicButtons(toCellRecords(*cells));
+  page->createBasicButtons(*cells);
   // The first page shown asks for its posters at once; the others when they become current.
   if (loadNow) page->loadImages();
 }
@@ -146,7 +141,7 @@ void Shell::onGamepadLayout(const std::string& data) { onLayout(controllerGames_
 
 void Shell::onTopListFirstPage(const std::string& data) {
   if (topGameList_ == nullptr) return;
-  if (const auto games = decodeGameList(data)) topGameList_->setResult(toGameRecords(*games));
+  if (const auto games = decodeGameList(data)) topGameList_->setResult(*games);
 }
 
 void Shell::onTopListPage(const std::string& data) {
@@ -154,9 +149,9 @@ void Shell::onTopListPage(const std::string& data) {
   const auto page = decodeTopListPage(data);
   if (!page) return;
   // A reply without a whole page number would land on page 1 and overwrite it.
-  const auto number = wholeNumber(page->pageCount);
+  const auto number = model::wholeNumber(page->pageCount);
   if (!number) return;
-  topGameList_->setResult(toGameRecords(page->games), *number);
+  topGameList_->setResult(page->games, *number);
 }
 
 void Shell::onImageData(const std::string& data) {
@@ -203,11 +198,11 @@ void Shell::initWithLang(const std::string& lang) {
   buildPages(lang);
   buildFrame(suffix);
   fitToScreen();
+  listenTo(*topSelector_->view, topSelector_->channel);
+  listenTo(*pageSelector_->view, pageSelector_->channel);
+  listenTo(*pageFlipper_->view, pageFlipper_->channel);
   // The background and the footer follow the screen's edges when the window changes shape.
-  screenListener_ = stage_.root().addEventListener(engine::Stage::kScreenChannel, [this](const engine::ComponentEvent& event) {
-    if (event.evtType == engine::Stage::kResizeEvent) fitToScreen();
-  });
-  listen();
+  listenTo(stage_.root(), engine::Stage::kScreenChannel);
   sender_.send(outbound::prepared());
   reportPage(C::PAGE_MAIN);
   isInitReady_ = true;
@@ -240,7 +235,7 @@ void Shell::buildFrame(const std::string& suffix) {
 // On a screen taller than 16:9 the letterboxed canvas leaves bands above and below it: the
 // background covers them too, and the footer stands on the screen's real bottom edge, below the
 // canvas's.
-void Shell::fitToScreen() {
+void Shell::fitToScreen(const engine::Value&) {
   const engine::Bounds& screen = stage_.screen();
   background_->setSize(screen.width, screen.height);
   background_->setPosition(screen.x + screen.width / 2, screen.y + screen.height / 2);

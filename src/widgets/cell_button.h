@@ -20,6 +20,7 @@ namespace widgets {
 
 class cellButton : public FocusComponent {
  public:
+  static constexpr engine::EventName kChannel{"cellButton"};
   static constexpr const char* kSheet = "cellLayout.png";
   static constexpr double kCellWidth = 108;   // grid pitch across
   static constexpr double kCellHeight = 162;  // grid pitch down
@@ -51,7 +52,7 @@ class cellButton : public FocusComponent {
   void hideCorner();
 
   // Glow on, zoom in, border up; starts the marquee when the caption is too wide.
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<Direction> direction = std::nullopt) override;
   // Glow off, zoom out, border down; stops the marquee.
   void lostFocus() override;
 
@@ -116,8 +117,9 @@ class cellButton : public FocusComponent {
   void fitCornerBadge();
 
   double halfW_ = 0, halfH_ = 0;
-  uint64_t posterRequest_ = 0;  // the latest fillPoster or reset; older image answers are stale
-  // Marquee completions check this so that a tile destroyed before its view never gets called.
+  engine::TweenHandle marquee_;  // its completion starts the next leg: it goes with the tile
+  uint64_t posterRequest_ = 0;   // the latest fillPoster or reset; older image answers are stale
+  // Image answers come back through this, so that one for a tile already gone finds nothing.
   std::shared_ptr<cellButton*> self_ = std::make_shared<cellButton*>(this);
 };
 

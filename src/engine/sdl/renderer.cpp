@@ -54,20 +54,21 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTe
 }
 
 CanvasRenderer::~CanvasRenderer() {
+  // The caches' textures and the canvas go before the renderer that made them, whatever the
+  // order of the members.
   texts_.reset();
   shapes_.reset();
-  if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+  canvas_.reset();
 }
 
 void CanvasRenderer::makeCanvas() {
-  if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
-  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, area_.height);
-  if (canvas_ == nullptr) {
+  canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, area_.height));
+  if (!canvas_) {
     log::error("canvas texture cannot be made: ", SDL_GetError());
     return;
   }
-  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeLinear);
 }
 
 bool CanvasRenderer::render(Stage& stage) {
@@ -95,7 +96,7 @@ void CanvasRenderer::drawCanvas(Stage& stage) {
     windowDirty_ = true;
   }
   if (canvas_ == nullptr) return;
-  SDL_SetRenderTarget(renderer_, canvas_);
+  SDL_SetRenderTarget(renderer_, canvas_.get());
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -452,7 +453,7 @@ void CanvasRenderer::present() {
     const Point corner = lb.toWindow(0, -area_.top);
     const SDL_Rect dst{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
                        static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(area_.height * lb.scale))};
-    SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
+    SDL_RenderCopy(renderer_, canvas_.get(), nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
   windowDirty_ = false;
@@ -481,7 +482,7 @@ Pixels CanvasRenderer::readCanvas() {
   p.width = kCanvasWidth;
   p.height = kCanvasHeight;
   p.argb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
-  SDL_SetRenderTarget(renderer_, canvas_);
+  SDL_SetRenderTarget(renderer_, canvas_.get());
   const SDL_Rect canvasRows{0, area_.top, kCanvasWidth, kCanvasHeight};
   if (SDL_RenderReadPixels(renderer_, &canvasRows, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
     log::warn("canvas cannot be read: ", SDL_GetError());
@@ -505,11 +506,11 @@ bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path) {
   Pixels p = readCanvas();
   if (p.argb.empty()) return false;
   for (uint32_t& px : p.argb) px |= 0xFF000000u;  // the canvas is opaque
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return false;
-  const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
+  const SurfacePtr surface(
+      SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (!surface) return false;
+  const bool ok = IMG_SavePNG(surface.get(), path.string().c_str()) == 0;
   if (!ok) log::warn("screenshot not saved: ", IMG_GetError());
-  SDL_FreeSurface(surface);
   return ok;
 }
 

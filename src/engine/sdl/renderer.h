@@ -12,6 +12,7 @@
 
 #include "engine/display.h"
 #include "engine/letterbox.h"
+#include "engine/sdl/handles.h"
 #include "engine/sdl/images.h"
 
 struct SDL_Renderer;
@@ -107,7 +108,7 @@ class CanvasRenderer {
   ImageCache& images_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<ShapeCache> shapes_;
-  SDL_Texture* canvas_ = nullptr;
+  TexturePtr canvas_;
   Area area_;  // what canvas_ holds
   bool windowDirty_ = true;
   bool presenting_ = true;
