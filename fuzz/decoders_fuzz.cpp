@@ -3,7 +3,7 @@
 // valid UTF-8. Not part of the default build (it needs clang with libFuzzer). Build and run:
 //
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     fuzz/decoders_fuzz.cpp src/shell/protocol/decoders.cpp src/shell/protocol/utf8.cpp \
+//     fuzz/decoders_fuzz.cpp src/shell/protocol/decoders.cpp src/engine/utf8.cpp \
 //     src/engine/log.cpp -o build/decoders_fuzz
 //   mkdir -p build/fuzz_corpus && build/decoders_fuzz -max_len=4096 build/fuzz_corpus
 #include <cstddef>
