@@ -1,30 +1,77 @@
 #include "engine/json_lines.h"
 
+#include "engine/utf8.h"
+
 namespace engine {
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void appendUnicodeEscape(std::string& out, unsigned code) {
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+}
+
+// Appends json[i] and the bytes of its character, escaping the characters that split lines;
+// returns the index of the next character.
+std::size_t appendLineSafe(std::string& out, std::string_view json, std::size_t i) {
+  const auto byte = static_cast<unsigned char>(json[i]);
+  const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
+  const auto third = i + 2 < json.size() ? static_cast<unsigned char>(json[i + 2]) : 0;
+  if (byte == 0x7F) {
+    appendUnicodeEscape(out, byte);
+    return i + 1;
+  }
+  if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F
+    appendUnicodeEscape(out, next);
+    return i + 2;
+  }
+  if (byte == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {  // U+2028, U+2029
+    appendUnicodeEscape(out, third == 0xA8 ? 0x2028 : 0x2029);
+    return i + 3;
+  }
+  out += json[i];
+  return i + 1;
+}
+
+}  // namespace
+
 std::string lineSafeJson(std::string_view json) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(json.size());
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(json[i]);
-    const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
-    const auto third = i + 2 < json.size() ? static_cast<unsigned char>(json[i + 2]) : 0;
-    if (byte == 0x7F) {
-      out += "\\u007f";
-    } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F
-      out += "\\u00";
-      out += kHex[next >> 4];
-      out += kHex[next & 0xF];
-      i += 1;
-    } else if (byte == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {  // U+2028, U+2029
-      out += third == 0xA8 ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
+  for (std::size_t i = 0; i < json.size();) i = appendLineSafe(out, json, i);
   return out;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  std::string repaired;
+  if (!isValidUtf8(text)) {
+    repaired = repairUtf8(text);
+    text = repaired;
+  }
+  out += '"';
+  for (std::size_t i = 0; i < text.size();) {
+    const char ch = text[i];
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      default:
+        if (static_cast<unsigned char>(ch) < 0x20) {
+          appendUnicodeEscape(out, static_cast<unsigned char>(ch));
+        } else {
+          i = appendLineSafe(out, text, i);
+          continue;
+        }
+    }
+    ++i;
+  }
+  out += '"';
 }
 
 }  // namespace engine

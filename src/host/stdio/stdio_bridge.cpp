@@ -96,9 +96,9 @@ StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, Automation
     }
     target.touch(*phase, doc["x"].get<double>(), doc["y"].get<double>());
   } else if (cmd == "dump") {
-    const ordered tree = ordered::parse(target.sceneJson(), nullptr, false);
-    const ordered focus = ordered::parse(target.focusJson(), nullptr, false);
-    writeLine(ordered{{"reply", "dump"}, {"tree", tree}, {"focus", focus}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    // The program's own JSON texts go in as they are: parsing and writing a tree of thousands
+    // of objects again would cost more than making it.
+    writeLine("{\"reply\":\"dump\",\"tree\":" + target.sceneJson() + ",\"focus\":" + target.focusJson() + "}");
   } else if (cmd == "screenshot") {
     if (!doc.contains("path") || !doc["path"].is_string() || doc["path"].get<std::string>().empty()) {
       error("screenshot needs a path");
