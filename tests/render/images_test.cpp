@@ -162,6 +162,28 @@ TEST(ImageCache, ShowsOnlyWholeImagesFromInsideTheDocumentsFolder) {
   EXPECT_TRUE(b.images.drawable({Folder::documents, "missing.png", 0}));
 }
 
+TEST(PngFiles, AreWrittenWholeOrReportedAsNotWritten) {
+  ScratchFolder scratch;
+  const auto pixels = render_testing::solidRgba(4, 4, {0x336699});
+  ASSERT_TRUE(engine::sdl::writePng(scratch.path() / "shot.png", 4, 4, pixels));
+  const Bytes written = readBytes(scratch.path() / "shot.png");
+  {
+    engine::sdl::ImageHeader header;
+    EXPECT_EQ(engine::sdl::inspectImage(written, {}, header), ImageStatus::ok);  // complete up to IEND
+    EXPECT_EQ(header.width, 4);
+  }
+  const fs::path failing[] = {
+      "/dev/full",                                          // the disk is full: every write fails
+      scratch.path() / "no such folder" / "shot.png",       // cannot be opened
+      fs::path(scratch.path().string() + std::string("/a\0b.png", 8)),  // a NUL would cut the path short
+      "",
+  };
+  for (const auto& path : failing) {
+    EXPECT_FALSE(engine::sdl::writePng(path, 4, 4, pixels)) << path;
+  }
+  EXPECT_FALSE(fs::exists(scratch.path() / "a"));
+}
+
 TEST(ImageCache, KeepsWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
   ScratchFolder assets;
   for (const char* name : {"a.png", "b.png", "c.png"}) {

@@ -3,7 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -138,6 +142,58 @@ std::optional<std::vector<uint8_t>> readFile(const fs::path& path, uint64_t maxB
   return bytes;
 }
 
+std::vector<uint8_t>* bufferOf(SDL_RWops* stream) { return static_cast<std::vector<uint8_t>*>(stream->hidden.unknown.data1); }
+
+// An SDL stream that appends what is written to `bytes`; it frees itself when closed.
+SDL_RWops* pngBuffer(std::vector<uint8_t>& bytes) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (rw == nullptr) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(bufferOf(self)->size()); };
+  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    // Only "where am I": the encoder writes straight through.
+    return offset == 0 && whence != RW_SEEK_SET ? static_cast<Sint64>(bufferOf(self)->size()) : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    const auto* from = static_cast<const uint8_t*>(data);
+    bufferOf(self)->insert(bufferOf(self)->end(), from, from + size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+
+// Writes `bytes` as the whole file at path, replacing it; false with the reason logged when any
+// step fails (open, a short or failed write, close).
+bool writeWholeFile(const fs::path& path, std::span<const uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log::warn("cannot write ", path.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      log::warn("cannot write ", path.string(), ": ", std::strerror(n < 0 ? errno : EIO));
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    log::warn("cannot write ", path.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string_view statusName(ImageStatus status) {
@@ -167,9 +223,25 @@ bool writePng(const fs::path& path, int width, int height, std::span<const uint8
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4,
                                                             SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) return false;
-  const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
+  const bool ok = savePng(surface, path);
   SDL_FreeSurface(surface);
   return ok;
+}
+
+bool savePng(SDL_Surface* surface, const fs::path& path) {
+  if (path.empty() || path.native().find('\0') != std::string::npos) {
+    log::warn("PNG not written: the path is empty or holds a NUL");
+    return false;
+  }
+  // Encoded in memory first: the encoder's file output does not report a failed write or close,
+  // so a full disk would look like success. The bytes are then written here, checking each step.
+  std::vector<uint8_t> png;
+  SDL_RWops* memory = pngBuffer(png);
+  if (memory == nullptr || IMG_SavePNG_RW(surface, memory, 1) != 0) {
+    log::warn("PNG not encoded: ", IMG_GetError());
+    return false;
+  }
+  return writeWholeFile(path, png);
 }
 
 ImageCache::ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget, ImageLimits limits)

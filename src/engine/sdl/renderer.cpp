@@ -488,8 +488,7 @@ bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path) {
   for (uint32_t& px : p.argb) px |= 0xFF000000u;  // the canvas is opaque
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return false;
-  const bool ok = IMG_SavePNG(surface, path.string().c_str()) == 0;
-  if (!ok) log::warn("screenshot not saved: ", IMG_GetError());
+  const bool ok = savePng(surface, path);
   SDL_FreeSurface(surface);
   return ok;
 }
