@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,25 +121,41 @@ ImageStatus inspectJpeg(std::span<const uint8_t> b, const ImageLimits& limits, I
   }
 }
 
-std::optional<std::vector<uint8_t>> readFile(const fs::path& path, uint64_t maxBytes, ImageStatus& status) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) {
-    status = fs::exists(path, ec) ? ImageStatus::unreadable : ImageStatus::missing;
+// Reads a whole image file; a document is opened without following links below its folder.
+std::optional<std::vector<uint8_t>> readFile(const fs::path& path, const std::optional<fs::path>& root, uint64_t maxBytes,
+                                             ImageStatus& status) {
+  std::optional<OpenFile> file;
+  if (root) {
+    file = openInside(*root, path);
+  } else if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); fd >= 0) {
+    file.emplace(fd);
+  }
+  if (!file) {
+    status = errno == ENOENT ? ImageStatus::missing : ImageStatus::unreadable;
     return std::nullopt;
   }
-  if (size > maxBytes) {
-    status = ImageStatus::tooLarge;
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  struct stat info {};
+  if (::fstat(file->fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
     status = ImageStatus::unreadable;
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+    status = ImageStatus::tooLarge;
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(file->fd(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = ImageStatus::unreadable;
+      return std::nullopt;
+    }
+    if (n == 0) break;  // the file shrank while being read: what is there is checked as it is
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
   return bytes;
 }
 
@@ -276,7 +293,8 @@ SDL_Surface* ImageCache::decode(Folder folder, std::string_view file, ImageStatu
     status = ImageStatus::badName;
     return nullptr;
   }
-  auto bytes = readFile(*path, limits_.maxFileBytes, status);
+  const auto root = folder == Folder::documents ? std::optional<fs::path>(folders_.documents->path()) : std::nullopt;
+  auto bytes = readFile(*path, root, limits_.maxFileBytes, status);
   if (!bytes) return nullptr;
   ImageHeader header;
   status = inspectImage(*bytes, limits_, header);
