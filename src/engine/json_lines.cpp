@@ -13,8 +13,15 @@ void appendUnicodeEscape(std::string& out, unsigned code) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
 }
 
-// Appends json[i] and the bytes of its character, escaping the characters that split lines;
-// returns the index of the next character.
+// True for the bytes that start a character to escape: DEL, and the lead bytes of U+0080..U+009F
+// and U+2028/U+2029. Everything else is copied in runs.
+bool mayNeedEscape(unsigned char byte) { return byte == 0x7F || byte == 0xC2 || byte == 0xE2; }
+
+// For JSON strings, also the characters JSON itself requires escaped.
+bool mayNeedStringEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\' || mayNeedEscape(byte); }
+
+// Appends the character at json[i] (whose first byte passed mayNeedEscape), escaped if it splits
+// lines; returns the index after what it consumed.
 std::size_t appendLineSafe(std::string& out, std::string_view json, std::size_t i) {
   const auto byte = static_cast<unsigned char>(json[i]);
   const auto next = i + 1 < json.size() ? static_cast<unsigned char>(json[i + 1]) : 0;
@@ -35,12 +42,23 @@ std::size_t appendLineSafe(std::string& out, std::string_view json, std::size_t 
   return i + 1;
 }
 
+// Appends the bytes of text from i up to the next one that passes `stop`; returns its index.
+template <class Stop>
+std::size_t appendRun(std::string& out, std::string_view text, std::size_t i, Stop stop) {
+  std::size_t end = i;
+  while (end < text.size() && !stop(static_cast<unsigned char>(text[end]))) ++end;
+  out.append(text.data() + i, end - i);
+  return end;
+}
+
 }  // namespace
 
 std::string lineSafeJson(std::string_view json) {
   std::string out;
   out.reserve(json.size());
-  for (std::size_t i = 0; i < json.size();) i = appendLineSafe(out, json, i);
+  for (std::size_t i = appendRun(out, json, 0, mayNeedEscape); i < json.size(); i = appendRun(out, json, i, mayNeedEscape)) {
+    i = appendLineSafe(out, json, i);
+  }
   return out;
 }
 
@@ -51,7 +69,8 @@ void appendJsonString(std::string& out, std::string_view text) {
     text = repaired;
   }
   out += '"';
-  for (std::size_t i = 0; i < text.size();) {
+  for (std::size_t i = appendRun(out, text, 0, mayNeedStringEscape); i < text.size();
+       i = appendRun(out, text, i, mayNeedStringEscape)) {
     const char ch = text[i];
     switch (ch) {
       case '"': out += "\\\""; break;
