@@ -1,11 +1,6 @@
 // Fuzz target for everything that reads host payloads: every decoder of
 // src/shell/protocol/decoders.h gets the same input, and every text that comes out must be
-// valid UTF-8. Not part of the default build (it needs clang with libFuzzer). Build and run:
-//
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     fuzz/decoders_fuzz.cpp src/shell/protocol/decoders.cpp src/engine/utf8.cpp \
-//     src/engine/log.cpp -o build/decoders_fuzz
-//   mkdir -p build/fuzz_corpus && build/decoders_fuzz -max_len=4096 build/fuzz_corpus
+// valid UTF-8. Built with the fuzz preset and run by fuzz/run.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

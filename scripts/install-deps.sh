@@ -7,6 +7,7 @@ packages=(
   libfontconfig-dev fonts-noto-core fonts-droid-fallback fonts-dejavu-core
   nlohmann-json3-dev libmpv-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-dev
   python3 python3-pil
 )
 missing=()

@@ -75,7 +75,14 @@ App::App(const Options& options)
   makeHost();
 }
 
-App::~App() = default;
+// The screens and the hosts hold handles into the stage and the scheduler (timers, tweens,
+// views), so they go first, the shell before the host it talks to.
+App::~App() {
+  shell_.reset();
+  bridge_.reset();
+  demoHost_.reset();
+  testCard_.reset();
+}
 
 void App::makeHost() {
   if (options_.bridge()) bridge_ = std::make_unique<host::stdio::StdioBridge>(std::cout);

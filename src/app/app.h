@@ -74,6 +74,9 @@ class App : public host::stdio::AutomationTarget {
   // Saves the screenshot if one was asked for; false if saving failed.
   bool saveScreenshot();
 
+  // These members depend on the ones above them and go in reverse order: the image cache and the
+  // canvas renderer free their textures before the platform's SDL renderer goes, and the stage
+  // goes before the scheduler and the text metrics it uses.
   Options options_;
   engine::sdl::Platform platform_;
   engine::sdl::SdlTextMetrics textMetrics_;

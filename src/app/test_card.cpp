@@ -76,7 +76,7 @@ TestCard::TestCard(Group& parent, const engine::SheetTable& sheets, const std::f
   focus(0);
 }
 
-TestCard::~TestCard() { view_->removeSelf(); }
+TestCard::~TestCard() = default;
 
 void TestCard::buildBackground() {
   auto* bg = addRect(*view_, engine::Stage::kWidth, engine::Stage::kHeight, 0, kBackground, 0, 0);
@@ -130,10 +130,10 @@ void TestCard::buildTiles() {
       addRect(*badge, 92, 40, 20, Color{0.96f, 0.26f, 0.24f, 1}, 0, 0);
       addText(*badge, i == 1 ? "新品" : "HOT", 24, kWhite, 0, 0, 0.5, 0.5);
     }
-    tile.view->setTouchListener([this, i](const engine::TouchEvent& e) {
+    tileTouches_.push_back(tile.view->setTouchListener([this, i](const engine::TouchEvent& e) {
       if (e.phase == engine::TouchPhase::ended) focus(i);
       return true;
-    });
+    }));
     tiles_.push_back(tile);
   }
 }
@@ -195,7 +195,7 @@ void TestCard::buildTicker() {
 void TestCard::scrollTicker() {
   tickerText_->setX(kTickerWidth);
   const double distance = kTickerWidth + tickerText_->width();
-  tickerText_->tweenTo({{TweenProperty::x, -tickerText_->width()}},
+  ticker_ = tickerText_->tweenTo({{TweenProperty::x, -tickerText_->width()}},
                        {static_cast<engine::Millis>(distance / kTickerSpeed * 1000), 0, Easing::linear, [this] { scrollTicker(); }});
 }
 
@@ -214,7 +214,7 @@ void TestCard::focus(int index) {
   if (index < 0 || index >= kTiles) return;
   Tile& old = tiles_[static_cast<size_t>(focused_)];
   old.glow->setVisible(false);
-  old.view->tweenTo({{TweenProperty::xScale, 1}, {TweenProperty::yScale, 1}}, {kZoomTime, 0, Easing::easeOutBack, {}});
+  old.view->animateTo({{TweenProperty::xScale, 1}, {TweenProperty::yScale, 1}}, kZoomTime, Easing::easeOutBack);
   focused_ = index;
   tiles_[static_cast<size_t>(focused_)].glow->setVisible(true);
   tiles_[static_cast<size_t>(focused_)].view->toFront();
@@ -222,17 +222,17 @@ void TestCard::focus(int index) {
 }
 
 void TestCard::zoomIn() {
-  tiles_[static_cast<size_t>(focused_)].view->tweenTo({{TweenProperty::xScale, kZoom}, {TweenProperty::yScale, kZoom}},
+  zoom_ = tiles_[static_cast<size_t>(focused_)].view->tweenTo({{TweenProperty::xScale, kZoom}, {TweenProperty::yScale, kZoom}},
                                                       {kZoomTime, 0, Easing::easeOutBack, [this] { zoomOut(); }});
 }
 
 void TestCard::zoomOut() {
-  tiles_[static_cast<size_t>(focused_)].view->tweenTo({{TweenProperty::xScale, 1}, {TweenProperty::yScale, 1}},
-                                                      {kZoomTime, kZoomHold, Easing::easeOutBack, [this] {
-                                                         // Hold the rest position as long, then zoom again.
-                                                         tiles_[static_cast<size_t>(focused_)].view->tweenTo(
-                                                             {{TweenProperty::xScale, 1}}, {kZoomHold, 0, Easing::linear, [this] { zoomIn(); }});
-                                                       }});
+  zoom_ = tiles_[static_cast<size_t>(focused_)].view->tweenTo({{TweenProperty::xScale, 1}, {TweenProperty::yScale, 1}},
+                                                              {kZoomTime, kZoomHold, Easing::easeOutBack, [this] {
+                                                                 // Hold the rest position as long, then zoom again.
+                                                                 zoom_ = tiles_[static_cast<size_t>(focused_)].view->tweenTo(
+                                                                     {{TweenProperty::xScale, 1}}, {kZoomHold, 0, Easing::linear, [this] { zoomIn(); }});
+                                                               }});
 }
 
 void TestCard::onInput(const engine::InputEvent& input) {

@@ -41,9 +41,13 @@ class TestCard {
   void zoomOut();
   void scrollTicker();
 
-  engine::Group* view_ = nullptr;
+  engine::Owned<engine::Group> view_;
   std::vector<Tile> tiles_;
+  std::vector<engine::Subscription> tileTouches_;
   engine::Text* tickerText_ = nullptr;
+  // The completions of these call back into the card, so they go with it.
+  engine::TweenHandle ticker_;
+  engine::TweenHandle zoom_;
   int focused_ = 0;
 };
 

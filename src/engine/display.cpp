@@ -8,23 +8,16 @@
 
 namespace engine {
 
-namespace {
-// Stops everything that would still act on a removed subtree: its tweens, sprites and touch captures.
-void retire(DisplayObject& object) {
-  object.cancelTweens();
-  object.stage().forget(object);
-  if (object.kind() == ObjectKind::sprite) static_cast<Sprite&>(object).pause();
-  if (auto* group = dynamic_cast<Group*>(&object)) {
-    for (const auto& child : group->children()) retire(*child);
-  }
-}
-}  // namespace
-
 DisplayObject::DisplayObject(Stage& stage, ObjectKind kind) : stage_(stage), kind_(kind) {}
 
 DisplayObject::~DisplayObject() {
   stage_.scheduler().tweens().cancelAll(*this);
   stage_.forget(*this);
+}
+
+std::weak_ptr<const void> DisplayObject::lifetime() const {
+  if (!lifetime_) lifetime_ = std::make_shared<const bool>(true);
+  return lifetime_;
 }
 
 std::string_view DisplayObject::kindName() const {
@@ -109,12 +102,28 @@ TweenHandle DisplayObject::tweenTo(std::vector<TweenTarget> targets, TweenOption
   return stage_.scheduler().tweens().to(*this, std::move(targets), std::move(options));
 }
 
+void DisplayObject::animateTo(std::vector<TweenTarget> targets, Millis time, Easing easing) {
+  stage_.scheduler().tweens().start(*this, std::move(targets), {.time = time, .easing = easing});
+}
+
 void DisplayObject::cancelTweens() { stage_.scheduler().tweens().cancelAll(*this); }
 
 void DisplayObject::removeSelf() {
   if (parent_ == nullptr) return;
-  retire(*this);
+  retire();
   stage_.destroyLater(parent_->detach(*this));
+}
+
+// Marks the removed subtree and stops everything that would still act on it: its tweens,
+// sprites, touch captures and the touch deliveries running now.
+void DisplayObject::retire() {
+  removed_ = true;
+  cancelTweens();
+  stage_.forget(*this);
+  if (kind_ == ObjectKind::sprite) static_cast<Sprite&>(*this).pause();
+  if (auto* group = dynamic_cast<Group*>(this)) {
+    for (const auto& child : group->children()) child->retire();
+  }
 }
 
 void DisplayObject::toFront() {
@@ -143,36 +152,43 @@ bool DisplayObject::isVisibleInTree() const {
   return true;
 }
 
-void DisplayObject::setTouchListener(TouchListener listener) { touchListener_ = std::move(listener); }
+Subscription DisplayObject::setTouchListener(TouchListener listener) {
+  if (touch_) touch_->active = false;  // the replaced handler's subscription ends
+  touch_ = std::make_shared<TouchRegistration>();
+  touch_->fn = std::move(listener);
+  return Subscription(touch_);
+}
+
+bool DisplayObject::hasTouchListener() const { return touch_ && touch_->active && touch_->fn; }
 
 bool DisplayObject::deliverTouch(const TouchEvent& event) {
-  if (!touchListener_) return false;
-  auto listener = touchListener_;  // the listener may replace itself
+  if (removed_ || !hasTouchListener()) return false;
+  const auto registration = touch_;  // the handler may replace itself
   TouchEvent e = event;
   e.target = this;
-  return listener(e);
+  return registration->fn(e);
 }
 
-ListenerId DisplayObject::addEventListener(std::string name, EventListener listener) {
-  static ListenerId next = 1;  // ids only need to be unique; UI thread only
-  ListenerId id = next++;
-  listeners_.push_back({id, std::move(name), std::make_shared<EventListener>(std::move(listener))});
-  return id;
-}
-
-void DisplayObject::removeEventListener(ListenerId id) {
-  std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+Subscription DisplayObject::addEventListener(EventName channel, EventListener listener) {
+  // Registrations whose subscription ended are dropped here rather than from inside a dispatch.
+  std::erase_if(listeners_, [](const auto& l) { return !l->active; });
+  auto registration = std::make_shared<ListenerRegistration>();
+  registration->channel = std::string(channel.text());
+  registration->fn = std::move(listener);
+  listeners_.push_back(registration);
+  return Subscription(registration);
 }
 
 void DisplayObject::dispatchEvent(const ComponentEvent& event) {
-  // Work on a snapshot, checking before each call that the listener is still registered.
-  std::vector<std::pair<ListenerId, std::shared_ptr<EventListener>>> snapshot;
+  // A snapshot keeps each registration alive while it runs; before each call the dispatch checks
+  // that the listener is still subscribed and that this object has not been removed meanwhile.
+  std::vector<std::shared_ptr<ListenerRegistration>> snapshot;
   for (const auto& l : listeners_) {
-    if (l.name == event.name) snapshot.emplace_back(l.id, l.fn);
+    if (l->active && l->channel == event.name) snapshot.push_back(l);
   }
-  for (const auto& [id, fn] : snapshot) {
-    const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [id = id](const Listener& l) { return l.id == id; });
-    if (stillThere) (*fn)(event);
+  for (const auto& registration : snapshot) {
+    if (removed_) return;
+    if (registration->active) registration->fn(event);
   }
 }
 

@@ -2,6 +2,12 @@
 // The display tree: groups own their children; every object has a position, scale, rotation,
 // opacity, visibility and anchor; leaf objects are rectangles, images, texts and sprites.
 // Every change marks the stage for redrawing, so an unchanged screen costs nothing to keep.
+//
+// Lifetimes: a parent owns its children. A removed object leaves the tree at once and is freed at
+// the end of the scheduler step, so nothing is freed in the middle of a delivery, and every
+// delivery (touches, component events) stops at objects removed during it. Handlers registered on
+// an object are Subscriptions that their owner keeps; a component keeps its view in an Owned
+// handle, so destroying the component removes the view with everything registered on it.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,8 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/event_name.h"
 #include "engine/geometry.h"
 #include "engine/scheduler.h"
+#include "engine/subscription.h"
 #include "engine/tween.h"
 #include "engine/value.h"
 
@@ -56,9 +64,10 @@ struct ComponentEvent {
   std::string name;
   std::string evtType;
   Value value;
-};
 
-using ListenerId = uint64_t;
+  // Whether the event is of this type.
+  bool is(EventName type) const { return evtType == type.text(); }
+};
 
 class DisplayObject {
  public:
@@ -107,14 +116,24 @@ class DisplayObject {
   double property(TweenProperty p) const;
   void setProperty(TweenProperty p, double value);
 
-  // Tweens this object's properties from their current values.
-  TweenHandle tweenTo(std::vector<TweenTarget> targets, TweenOptions options);
+  // Tweens this object's properties from their current values. The tween belongs to the object
+  // and to the handle: dropping the handle cancels it. Keep the handle wherever the completion
+  // captures anything (a component's `this`), so that the completion dies with its owner.
+  [[nodiscard]] TweenHandle tweenTo(std::vector<TweenTarget> targets, TweenOptions options);
+  // Fire and forget: the tween belongs to the object alone and runs until it ends, is superseded
+  // or the object is removed. It has no completion, so it captures nothing that could die first.
+  void animateTo(std::vector<TweenTarget> targets, Millis time, Easing easing);
   // Cancels every running tween of this object.
   void cancelTweens();
 
   // Takes the object out of its parent and destroys it with its children. Safe from inside
   // callbacks: the memory is freed at the end of the current scheduler step.
   void removeSelf();
+  // True once the object or one of its ancestors was removed: it is out of the tree for good,
+  // touches and events no longer reach it, and it is freed at the end of the step.
+  bool isRemoved() const { return removed_; }
+  // Expires when the object is freed; handles that refer to an object they do not own check it.
+  std::weak_ptr<const void> lifetime() const;
   // Moves the object above its siblings.
   void toFront();
 
@@ -126,16 +145,17 @@ class DisplayObject {
   bool isVisibleInTree() const;
 
   // Touch: return true to claim the touch; an unclaimed touch goes on to the objects beneath.
+  // One handler per object: a new one replaces the old, whose subscription then ends.
   using TouchListener = std::function<bool(const TouchEvent&)>;
-  void setTouchListener(TouchListener listener);
-  bool hasTouchListener() const { return static_cast<bool>(touchListener_); }
+  [[nodiscard]] Subscription setTouchListener(TouchListener listener);
+  bool hasTouchListener() const;
   bool deliverTouch(const TouchEvent& event);
 
   // Component events: listeners by channel name, called synchronously in the order added.
-  // A listener may remove itself, another listener or the emitting object.
+  // A listener may cancel any subscription or remove the emitting object; the dispatch then
+  // skips the cancelled listeners, and stops when the object was removed.
   using EventListener = std::function<void(const ComponentEvent&)>;
-  ListenerId addEventListener(std::string name, EventListener listener);
-  void removeEventListener(ListenerId id);
+  [[nodiscard]] Subscription addEventListener(EventName channel, EventListener listener);
   void dispatchEvent(const ComponentEvent& event);
 
   void setMask(std::optional<Mask> mask);
@@ -146,6 +166,7 @@ class DisplayObject {
 
  private:
   friend class Group;
+  void retire();
   Stage& stage_;
   ObjectKind kind_;
   Group* parent_ = nullptr;
@@ -153,14 +174,19 @@ class DisplayObject {
   double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
   double anchorX_ = 0.5, anchorY_ = 0.5;
   bool isVisible_ = true;
+  bool removed_ = false;
   std::optional<Mask> mask_;
-  TouchListener touchListener_;
-  struct Listener {
-    ListenerId id;
-    std::string name;
-    std::shared_ptr<EventListener> fn;
+  struct TouchRegistration : Registration {
+    TouchListener fn;
   };
-  std::vector<Listener> listeners_;
+  struct ListenerRegistration : Registration {
+    std::string channel;
+    EventListener fn;
+  };
+  // Shared with running deliveries, which keep a registration alive while they call it.
+  std::shared_ptr<TouchRegistration> touch_;
+  std::vector<std::shared_ptr<ListenerRegistration>> listeners_;
+  mutable std::shared_ptr<const bool> lifetime_;  // made on the first lifetime()
 };
 
 class Group : public DisplayObject {
@@ -347,5 +373,56 @@ Bounds Group::boundsAround(ChildBounds&& childBounds) const {
   }
   return {l, t, r - l, b - t};
 }
+
+// A display object that lives in its parent's tree but belongs to a component: dropping (or
+// resetting) the handle removes the object with its children, and with them every handler and
+// tween registered on them. The handle never frees the object itself, and does nothing when the
+// object has gone already (removed with an ancestor, or freed), so owners may go in any order.
+template <class T>
+class Owned {
+ public:
+  Owned() = default;
+  Owned(T* object) { take(object); }  // implicit, so that `view = parent.add<Group>()` reads naturally
+  Owned(Owned&& other) noexcept : object_(other.object_), lifetime_(std::move(other.lifetime_)) { other.object_ = nullptr; }
+  Owned& operator=(Owned&& other) noexcept {
+    if (this != &other) {
+      reset();
+      object_ = other.object_;
+      lifetime_ = std::move(other.lifetime_);
+      other.object_ = nullptr;
+    }
+    return *this;
+  }
+  Owned& operator=(T* object) {
+    if (object != get()) {
+      reset();
+      take(object);
+    }
+    return *this;
+  }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() { reset(); }
+
+  // Removes the object now (freed at the end of the step) and empties the handle.
+  void reset() {
+    if (T* object = get(); object != nullptr && !object->isRemoved()) object->removeSelf();
+    object_ = nullptr;
+    lifetime_.reset();
+  }
+  // The object, or null once it has been freed.
+  T* get() const { return lifetime_.expired() ? nullptr : object_; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  operator T*() const { return get(); }  // implicit: the handle reads like the pointer it replaces
+
+ private:
+  void take(T* object) {
+    object_ = object;
+    if (object != nullptr) lifetime_ = object->lifetime();
+  }
+  T* object_ = nullptr;
+  std::weak_ptr<const void> lifetime_;
+};
 
 }  // namespace engine

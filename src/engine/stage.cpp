@@ -26,6 +26,9 @@ void Stage::destroyLater(std::unique_ptr<DisplayObject> object) {
 
 void Stage::forget(const DisplayObject& object) {
   std::erase_if(captures_, [&](const auto& entry) { return entry.second.object == &object; });
+  for (auto* hits : deliveries_) {
+    std::replace_if(hits->begin(), hits->end(), [&](const DisplayObject* hit) { return hit == &object; }, nullptr);
+  }
 }
 
 void Stage::setTouchFocus(DisplayObject* object, int id) {
@@ -80,8 +83,15 @@ void Stage::touch(TouchPhase phase, double x, double y, int id) {
     std::vector<DisplayObject*> hits;
     bool hitAny = false;
     collectHits(*root_, Affine{}, x, y, hits, hitAny);
-    for (DisplayObject* object : hits) {
-      if (object->hasTouchListener() && object->deliverTouch(event)) break;
+    // A handler may remove objects hit further down; forget() clears them from the list.
+    deliveries_.push_back(&hits);
+    struct EndDelivery {
+      std::vector<std::vector<DisplayObject*>*>& deliveries;
+      ~EndDelivery() { deliveries.pop_back(); }
+    } end{deliveries_};
+    for (size_t i = 0; i < hits.size(); ++i) {
+      DisplayObject* object = hits[i];
+      if (object != nullptr && object->hasTouchListener() && object->deliverTouch(event)) break;
     }
   }
   if (ends) starts_.erase(id);

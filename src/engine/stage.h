@@ -17,6 +17,7 @@ class Stage {
   static constexpr double kWidth = 1920;
   static constexpr double kHeight = 1080;
 
+  // The scheduler and the text metrics outlive the stage; the stage outlives every component.
   Stage(Scheduler& scheduler, TextMetrics& textMetrics);
   ~Stage();
   Stage(const Stage&) = delete;
@@ -28,7 +29,8 @@ class Stage {
   TextMetrics& textMetrics() { return textMetrics_; }
 
   // Routes a touch at canvas coordinates: to the capturing object if one holds this touch,
-  // else from the top-most visible object down until a listener claims it.
+  // else from the top-most visible object down until a listener claims it. The objects hit are
+  // found first; one that a handler removes (or frees) on the way is skipped.
   void touch(TouchPhase phase, double x, double y, int id = 0);
   // Sends every later phase of touch `id` to object alone (nullptr releases).
   void setTouchFocus(DisplayObject* object, int id = 0);
@@ -41,7 +43,8 @@ class Stage {
 
   // Keeps a removed object alive until the end of the current scheduler step.
   void destroyLater(std::unique_ptr<DisplayObject> object);
-  // Called by objects as they are destroyed, so no dangling capture survives them.
+  // Called by objects as they are removed and destroyed, so no capture or running touch
+  // delivery reaches them afterwards.
   void forget(const DisplayObject& object);
 
  private:
@@ -57,6 +60,7 @@ class Stage {
   };
   std::map<int, Capture> captures_;
   std::map<int, Point> starts_;
+  std::vector<std::vector<DisplayObject*>*> deliveries_;  // hit lists being delivered now, innermost last
   std::vector<std::unique_ptr<DisplayObject>> graveyard_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,13 +6,37 @@
 
 namespace engine {
 
+TweenHandle::TweenHandle(TweenHandle&& other) noexcept : engine_(other.engine_), id_(other.id_) {
+  other.engine_ = nullptr;
+  other.id_ = 0;
+}
+
+TweenHandle& TweenHandle::operator=(TweenHandle&& other) noexcept {
+  if (this != &other) {
+    cancel();
+    engine_ = other.engine_;
+    id_ = other.id_;
+    other.engine_ = nullptr;
+    other.id_ = 0;
+  }
+  return *this;
+}
+
+TweenHandle::~TweenHandle() { cancel(); }
+
 void TweenHandle::cancel() {
   if (engine_ != nullptr) engine_->cancel(id_);
+  engine_ = nullptr;
+  id_ = 0;
 }
 
 bool TweenHandle::isRunning() const { return engine_ != nullptr && engine_->isRunning(id_); }
 
 TweenHandle TweenEngine::to(DisplayObject& object, std::vector<TweenTarget> targets, TweenOptions options) {
+  return TweenHandle(this, start(object, std::move(targets), std::move(options)));
+}
+
+uint64_t TweenEngine::start(DisplayObject& object, std::vector<TweenTarget> targets, TweenOptions options) {
   Running tween;
   tween.id = nextId_++;
   tween.object = &object;
@@ -31,7 +55,7 @@ TweenHandle TweenEngine::to(DisplayObject& object, std::vector<TweenTarget> targ
     for (auto& track : added.tracks) track.from = object.property(track.property);
     added.started = true;
   }
-  return TweenHandle(this, id);
+  return id;
 }
 
 void TweenEngine::supersede(DisplayObject* object, const std::vector<TweenTarget>& targets, uint64_t except) {

@@ -1,7 +1,9 @@
 #pragma once
 // Tweens of x, y, xScale, yScale, alpha and rotation. A tween is owned by the object it moves:
-// destroying the object cancels it. A new tween of a property replaces the running one of that
-// property, starting from the current value. A cancelled or superseded tween never completes.
+// removing the object cancels it. A tween started with a handle is owned by the handle as well:
+// dropping the handle cancels it, so a completion that captures a component dies with it.
+// A new tween of a property replaces the running one of that property, starting from the
+// current value. A cancelled or superseded tween never completes.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,10 +32,17 @@ struct TweenOptions {
 
 class TweenEngine;
 
-// A non-owning reference to a running tween; harmless after the tween ended.
+// An owning handle of a tween, like Timer: dropping the handle (or calling cancel) cancels the
+// tween; harmless after the tween ended. The scheduler outlives every handle.
 class TweenHandle {
  public:
   TweenHandle() = default;
+  TweenHandle(TweenHandle&& other) noexcept;
+  TweenHandle& operator=(TweenHandle&& other) noexcept;
+  TweenHandle(const TweenHandle&) = delete;
+  TweenHandle& operator=(const TweenHandle&) = delete;
+  ~TweenHandle();
+
   // Stops the tween where it is; its completion does not run.
   void cancel();
   // True while the tween waits for its delay or runs.
@@ -48,8 +57,10 @@ class TweenHandle {
 
 class TweenEngine {
  public:
-  // Moves the object's properties from their current values to the targets.
-  TweenHandle to(DisplayObject& object, std::vector<TweenTarget> targets, TweenOptions options);
+  // Moves the object's properties from their current values to the targets; the handle owns the tween.
+  [[nodiscard]] TweenHandle to(DisplayObject& object, std::vector<TweenTarget> targets, TweenOptions options);
+  // The same, owned by the object alone; returns the tween's id.
+  uint64_t start(DisplayObject& object, std::vector<TweenTarget> targets, TweenOptions options);
   void cancel(uint64_t id);
   bool isRunning(uint64_t id) const;
   // Cancels every tween of the object (used when it is destroyed).

@@ -70,6 +70,11 @@ bool operator==(const Value& a, const Value& b) {
   if (a.data_.index() != b.data_.index()) return false;
   if (a.isList()) return a.asList() == b.asList();
   if (a.isRecord()) return a.asRecord() == b.asRecord();
+  if (a.isTyped()) {
+    const auto& left = *std::get<std::shared_ptr<const Value::Typed>>(a.data_);
+    const auto& right = *std::get<std::shared_ptr<const Value::Typed>>(b.data_);
+    return left.equal(left.payload, right.payload);
+  }
   return a.data_ == b.data_;
 }
 

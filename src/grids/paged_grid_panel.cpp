@@ -11,8 +11,10 @@ namespace grids {
 namespace {
 
 using engine::Value;
-using pages::Direction;
+using model::GameEntry;
+using model::GameList;
 using pages::LayoutTile;
+using widgets::Direction;
 
 constexpr double kCellWidth = widgets::cellButton::kCellWidth;
 constexpr double kCellHeight = widgets::cellButton::kCellHeight;
@@ -37,7 +39,7 @@ PagedGridPanel::PagedGridPanel(const PanelConfig& panelConfig, engine::Group& pa
   if (config.startsWithList) buttonInfo.emplace();
 
   // The home layout: tile k in column (k - 1) mod C and tile row (k - 1) / C.
-  std::vector<pages::CellRect> cells;
+  std::vector<model::CellRect> cells;
   for (int k = 1; k <= config.poolSize(); ++k) {
     const int column = (k - 1) % config.columns;
     const int row = (k - 1) / config.columns;
@@ -71,7 +73,7 @@ PanelTile& PagedGridPanel::referenceButton(int item) const {
 
 // ---- records ------------------------------------------------------------------------------------
 
-PanelItem PagedGridPanel::itemFrom(const GameRecord& record) const {
+PanelItem PagedGridPanel::itemFrom(const GameEntry& record) const {
   PanelItem item;
   const std::optional<std::string>& source = config.searchIcon ? record.icon : record.background;
   if (source && !source->empty()) item.icon = *source + kPosterQuery;
@@ -84,7 +86,7 @@ PanelItem PagedGridPanel::itemFrom(const GameRecord& record) const {
   return item;
 }
 
-void PagedGridPanel::placeServerPage(const std::vector<GameRecord>& data, int page) {
+void PagedGridPanel::placeServerPage(const GameList& data, int page) {
   if (!buttonInfo) buttonInfo.emplace();
   const std::int64_t first = static_cast<std::int64_t>(page - 1) * kServerPageSize + 1;
   for (size_t k = 0; k < data.size(); ++k) {
@@ -94,7 +96,7 @@ void PagedGridPanel::placeServerPage(const std::vector<GameRecord>& data, int pa
   }
 }
 
-void PagedGridPanel::setResult(const std::vector<GameRecord>& data, std::optional<int> page) {
+void PagedGridPanel::setResult(const GameList& data, std::optional<int> page) {
   switch (config.records) {
     case RecordRule::serverPages: {
       const int number = page.value_or(1);
@@ -111,7 +113,7 @@ void PagedGridPanel::setResult(const std::vector<GameRecord>& data, std::optiona
       // A place that is not a whole number from 1 on counts as the element's place in the list.
       buttonInfo.emplace();
       for (size_t k = 0; k < data.size(); ++k) {
-        const std::optional<int>& position = data[k].position;
+        const std::optional<int> position = model::wholeNumber(data[k].position);
         const int number = position && *position >= 1 ? *position : static_cast<int>(std::min<size_t>(k + 1, INT_MAX));
         (*buttonInfo)[number] = itemFrom(data[k]);
       }
@@ -129,7 +131,7 @@ void PagedGridPanel::setResult(const std::vector<GameRecord>& data, std::optiona
   updatePage();
 }
 
-void PagedGridPanel::setResult(const std::string& key, std::optional<int> page, const std::vector<GameRecord>& data) {
+void PagedGridPanel::setResult(const std::string& key, std::optional<int> page, const GameList& data) {
   if (config.records != RecordRule::searchPages) {
     setResult(data, page);
     return;
@@ -210,11 +212,10 @@ void PagedGridPanel::updatePage() {
 void PagedGridPanel::askForFurtherPage(int windowEnd) {
   if (config.furtherPages == FurtherPages::none || windowEnd < resultCount) return;
   if (config.furtherPages == FurtherPages::untilShortPage && isAllResults) return;
-  const std::string evtType(config.furtherEvent);
   if (config.records == RecordRule::searchPages) {
-    report(evtType, Value::Record{{"key", searchKey}, {"page", maxSearchPage + 1}});
+    report(config.furtherEvent, Value::Record{{"key", searchKey}, {"page", maxSearchPage + 1}});
   } else {
-    report(evtType, maxSearchPage + 1);
+    report(config.furtherEvent, maxSearchPage + 1);
   }
 }
 
@@ -286,17 +287,19 @@ void PagedGridPanel::hideTile(PanelTile& poolTile) {
 }
 
 void PagedGridPanel::loadImages() {
-  Value::List requests;
+  model::ImageRequestList requests;
   for (size_t index = 0; index < tiles_.size(); ++index) {
     const PanelTile& poolTile = *tiles_[index];
     if (!poolTile.needImageUpdate) continue;
+    model::ImageReceipt receipt;
     // buttonId is the tile's index in `buttons`, which updateButtonImage paints.
-    Value::Record receipt{{"action", "loadImage"}, {"buttonId", static_cast<int>(index)}, {"scene", tag}};
-    if (config.receiptStructId) receipt.emplace("structId", structId);
-    requests.emplace_back(Value::Record{{"request", poolTile.icon}, {"receipt", std::move(receipt)}});
+    receipt.buttonId = static_cast<std::int64_t>(index);
+    receipt.scene = tag;
+    if (config.receiptStructId) receipt.structId = structId;
+    requests.push_back({poolTile.icon, std::move(receipt)});
   }
   if (requests.empty() && !config.sendsEmptyImageList) return;
-  report("javaLoadImage", std::move(requests));
+  report(widgets::events::javaLoadImage, Value::of(std::move(requests)));
 }
 
 // ---- focus and keys -----------------------------------------------------------------------------
@@ -348,15 +351,15 @@ void PagedGridPanel::reset() {
   }
 }
 
-void PagedGridPanel::onFocus(std::optional<std::string> from) {
+void PagedGridPanel::onFocus(std::optional<Direction> from) {
   if (config.focus == FocusRule::layoutGrid) {
     scrollCellLayout::onFocus(std::move(from));
     return;
   }
   isOnFocus = true;
-  if (from == "left") {
+  if (from == Direction::left) {
     backToTop();
-  } else if (from == "right") {
+  } else if (from == Direction::right) {
     backToTop();
     focusButtonByCellXY(kColumns, 1, Direction::left);
   } else {
@@ -393,7 +396,7 @@ void PagedGridPanel::moveToButton(LayoutTile* from, Direction direction) {
     return;
   }
   switch (edgeRule(direction)) {
-    case EdgeRule::focusLost: report("focusLost", pages::directionName(direction)); break;
+    case EdgeRule::focusLost: report(widgets::events::focusLost, widgets::directionName(direction)); break;
     case EdgeRule::stay: break;
     case EdgeRule::firstColumnOfRow: focusButtonByCellXY(cellsLeft, from->top); break;
   }

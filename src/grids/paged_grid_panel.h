@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "grids/game_record.h"
 #include "grids/panel_config.h"
+#include "model/game_entry.h"
 #include "pages/scroll_cell_layout.h"
 
 namespace grids {
@@ -64,10 +64,10 @@ class PagedGridPanel : public pages::scrollCellLayout {
 
   // Adds or replaces records from one list, as the configuration says (server page `page`, none
   // meaning 1; a page number below 1 is ignored), then fills the window.
-  void setResult(const std::vector<GameRecord>& data, std::optional<int> page = std::nullopt);
+  void setResult(const model::GameList& data, std::optional<int> page = std::nullopt);
   // A page of results for a keyword; a new keyword starts the list over (search results). Other
   // configurations ignore the keyword.
-  void setResult(const std::string& key, std::optional<int> page, const std::vector<GameRecord>& data);
+  void setResult(const std::string& key, std::optional<int> page, const model::GameList& data);
   // Fills the tiles of the window from the records, hides tiles without one, asks for a further
   // page when the window reaches the end of the records held, then asks for the images.
   void updatePage();
@@ -77,7 +77,8 @@ class PagedGridPanel : public pages::scrollCellLayout {
   void resetPageOrder();
   // The tile numbers display page `page` uses, in reading order.
   std::vector<int> getButtonsByPage(int page) const;
-  // Asks for the images of every tile marked needImageUpdate, in one "javaLoadImage" event.
+  // Asks for the images of every tile marked needImageUpdate, in one "javaLoadImage" event whose
+  // value is the typed model::ImageRequestList.
   void loadImages() override;
   // Back to the top, as the configuration says (some also forget the records).
   void reset();
@@ -86,11 +87,11 @@ class PagedGridPanel : public pages::scrollCellLayout {
   // Whether the panel holds any record.
   bool hasResult() const { return resultCount > 0; }
 
-  // From "left" or "right" the top-of-list panels start at the top; the others take the focus
+  // From the left or the right the top-of-list panels start at the top; the others take the focus
   // as a layout grid does.
-  void onFocus(std::optional<std::string> from = std::nullopt) override;
+  void onFocus(std::optional<widgets::Direction> from = std::nullopt) override;
   // One arrow step: the layout grid's search, or the fixed edges of the configuration.
-  void moveToButton(pages::LayoutTile* tile, pages::Direction direction) override;
+  void moveToButton(pages::LayoutTile* tile, widgets::Direction direction) override;
   // Pool tiles carry what they show.
   std::unique_ptr<pages::LayoutTile> createButton(double cellsWidth, double cellsHeight) override;
 
@@ -110,9 +111,9 @@ class PagedGridPanel : public pages::scrollCellLayout {
   std::string structId;       // the category shown, carried by image receipts where configured
 
  private:
-  PanelItem itemFrom(const GameRecord& record) const;
+  PanelItem itemFrom(const model::GameEntry& record) const;
   // Writes one server page over its item numbers.
-  void placeServerPage(const std::vector<GameRecord>& data, int page);
+  void placeServerPage(const model::GameList& data, int page);
   void fillTile(int item);
   void dressTile(PanelTile& tile, const PanelItem& record);
   void hideTile(PanelTile& tile);
@@ -121,7 +122,7 @@ class PagedGridPanel : public pages::scrollCellLayout {
   void backToTop();
   // Display page 1 and tile 1 remembered without a visible focus.
   void rememberFirstTile();
-  EdgeRule edgeRule(pages::Direction direction) const;
+  EdgeRule edgeRule(widgets::Direction direction) const;
 
   std::string downloadsPrefix_;
   std::vector<PanelTile*> tiles_;  // the pool, by tile number - 1

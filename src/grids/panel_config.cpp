@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "widgets/focus_component.h"
+
 namespace grids {
 
 namespace {
@@ -15,7 +17,7 @@ using enum EdgeRule;
 constexpr std::array<PanelConfig, 6> kConfigs{{
     {.kind = PanelKind::allpeople, .name = "scrollPanel_allpeople", .tag = "topGameList",
      .columns = 4, .rows = 6, .tileCells = 4, .pageCellRows = 4, .windowCells = 16, .windowCellRows = 4,
-     .startsWithList = true, .records = serverPages, .furtherPages = untilShortPage, .furtherEvent = "requestAllPeoplePage",
+     .startsWithList = true, .records = serverPages, .furtherPages = untilShortPage, .furtherEvent = events::requestAllPeoplePage,
      .searchIcon = false, .caption = name, .captionMode = "c,p", .setsControlType = true, .setsPlatform = true,
      .platformAtControl = false, .downloadsCorner = true, .showDownloadNumber = true, .sendsEmptyImageList = false,
      .loadsImagesOnlyFocused = false, .receiptStructId = false, .posterStroke = 0,
@@ -23,7 +25,7 @@ constexpr std::array<PanelConfig, 6> kConfigs{{
      .focus = FocusRule::backToTop, .reset = ResetRule::backToTop},
     {.kind = PanelKind::grid3x8, .name = "scrollPanel_3x8", .tag = "topicLayout",
      .columns = 4, .rows = 6, .tileCells = 4, .pageCellRows = 4, .windowCells = 16, .windowCellRows = 4,
-     .startsWithList = false, .records = byPosition, .furtherPages = none, .furtherEvent = "",
+     .startsWithList = false, .records = byPosition, .furtherPages = none, .furtherEvent = engine::EventName{""},
      .searchIcon = false, .caption = name, .captionMode = "c,p", .setsControlType = true, .setsPlatform = true,
      .platformAtControl = false, .downloadsCorner = false, .showDownloadNumber = false, .sendsEmptyImageList = true,
      .loadsImagesOnlyFocused = false, .receiptStructId = false, .posterStroke = 0,
@@ -31,7 +33,7 @@ constexpr std::array<PanelConfig, 6> kConfigs{{
      .focus = FocusRule::backToTop, .reset = ResetRule::backToTop},
     {.kind = PanelKind::grid3x6, .name = "scrollPanel_3x6", .tag = "myGames",
      .columns = 3, .rows = 6, .tileCells = 4, .pageCellRows = 4, .windowCells = 12, .windowCellRows = 4,
-     .startsWithList = false, .records = byPosition, .furtherPages = none, .furtherEvent = "",
+     .startsWithList = false, .records = byPosition, .furtherPages = none, .furtherEvent = engine::EventName{""},
      .searchIcon = false, .caption = name, .captionMode = "c,p", .setsControlType = true, .setsPlatform = true,
      .platformAtControl = false, .downloadsCorner = false, .showDownloadNumber = false, .sendsEmptyImageList = true,
      .loadsImagesOnlyFocused = true, .receiptStructId = false, .posterStroke = 0,
@@ -39,7 +41,7 @@ constexpr std::array<PanelConfig, 6> kConfigs{{
      .focus = FocusRule::layoutGrid, .reset = ResetRule::none},
     {.kind = PanelKind::grid3x3, .name = "scrollPanel_3x3", .tag = "guess",
      .columns = 1, .rows = 9, .tileCells = 4, .pageCellRows = 6, .windowCells = 4, .windowCellRows = 6,
-     .startsWithList = false, .records = inOrder, .furtherPages = none, .furtherEvent = "",
+     .startsWithList = false, .records = inOrder, .furtherPages = none, .furtherEvent = engine::EventName{""},
      .searchIcon = false, .caption = name, .captionMode = "c,p", .setsControlType = true, .setsPlatform = true,
      .platformAtControl = false, .downloadsCorner = false, .showDownloadNumber = false, .sendsEmptyImageList = true,
      .loadsImagesOnlyFocused = false, .receiptStructId = false, .posterStroke = 3,
@@ -47,7 +49,7 @@ constexpr std::array<PanelConfig, 6> kConfigs{{
      .focus = FocusRule::layoutGrid, .reset = ResetRule::forgetCount},
     {.kind = PanelKind::category, .name = "categoryPanel3", .tag = "category",
      .columns = 3, .rows = 6, .tileCells = 4, .pageCellRows = 4, .windowCells = 16, .windowCellRows = 6,
-     .startsWithList = true, .records = serverPages, .furtherPages = untilShortPage, .furtherEvent = "updatePage",
+     .startsWithList = true, .records = serverPages, .furtherPages = untilShortPage, .furtherEvent = widgets::events::updatePage,
      .searchIcon = false, .caption = numberedName, .captionMode = "c", .setsControlType = true, .setsPlatform = false,
      .platformAtControl = false, .downloadsCorner = true, .showDownloadNumber = false, .sendsEmptyImageList = false,
      .loadsImagesOnlyFocused = false, .receiptStructId = true, .posterStroke = 0,
@@ -55,7 +57,7 @@ constexpr std::array<PanelConfig, 6> kConfigs{{
      .focus = FocusRule::layoutGrid, .reset = ResetRule::emptyList},
     {.kind = PanelKind::searchResult, .name = "searchResultPanel", .tag = "searchResult",
      .columns = 4, .rows = 6, .tileCells = 2, .pageCellRows = 4, .windowCells = 8, .windowCellRows = 4,
-     .startsWithList = true, .records = searchPages, .furtherPages = always, .furtherEvent = "search",
+     .startsWithList = true, .records = searchPages, .furtherPages = always, .furtherEvent = events::search,
      .searchIcon = true, .caption = name, .captionMode = "c", .setsControlType = false, .setsPlatform = true,
      .platformAtControl = true, .downloadsCorner = false, .showDownloadNumber = false, .sendsEmptyImageList = true,
      .loadsImagesOnlyFocused = false, .receiptStructId = false, .posterStroke = 0,

@@ -3,7 +3,16 @@
 // (PagedGridPanel) and differ only in the numbers and switches of this table.
 #include <string_view>
 
+#include "engine/event_name.h"
+
 namespace grids {
+
+// The events with which the grids ask their owner for a further server page (the category
+// grid asks with "updatePage").
+namespace events {
+inline constexpr engine::EventName requestAllPeoplePage{"requestAllPeoplePage"};  // the top list: a page number
+inline constexpr engine::EventName search{"search"};  // search results: a record with `key` and `page`
+}  // namespace events
 
 enum class PanelKind { allpeople, grid3x8, grid3x6, grid3x3, category, searchResult };
 
@@ -69,7 +78,7 @@ struct PanelConfig {
   bool startsWithList;    // an empty list at start; otherwise none until the first setResult
   RecordRule records;
   FurtherPages furtherPages;
-  std::string_view furtherEvent;  // the event asking for the next server page
+  engine::EventName furtherEvent;  // the event asking for the next server page (empty: none)
   bool searchIcon;        // the poster comes from the search results' own image field
   CaptionRule caption;
   std::string_view captionMode;

@@ -1,11 +1,15 @@
 #include "pages/cell_layout.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
 
 namespace pages {
+
+using model::CellDesc;
+using model::CellRect;
+using widgets::Direction;
+using widgets::Key;
 
 namespace {
 
@@ -38,9 +42,6 @@ constexpr LangStrings kChinese{
     .tvRemoteCornerPrefix = "新增",
     .tvRemoteCornerSuffix = "款",
 };
-
-constexpr std::array<std::pair<std::string_view, Direction>, 4> kDirections{{
-    {"up", Direction::up}, {"down", Direction::down}, {"left", Direction::left}, {"right", Direction::right}}};
 
 // Host layouts span the 16 x 4 grid; a rectangle outside it would be drawn over the neighbouring
 // page or the footer, and a huge one would ask for a poster texture of absurd size.
@@ -91,22 +92,8 @@ Value panelRequest(const char* panel) { return Value::Record{{"panel", panel}, {
 
 }  // namespace
 
-std::optional<Direction> directionFrom(std::string_view name) {
-  for (const auto& [text, direction] : kDirections) {
-    if (text == name) return direction;
-  }
-  return std::nullopt;
-}
-
-std::string directionName(Direction direction) {
-  for (const auto& [text, value] : kDirections) {
-    if (value == direction) return std::string(text);
-  }
-  return {};
-}
-
 cellLayout::cellLayout(engine::Group& parent, std::string_view lang) : langString(lang == "CHN" ? kChinese : kEnglish) {
-  channel = "cellLayout";
+  channel = widgets::kPageChannel;
   tag = "untitled";
   view = parent.add<engine::Group>();
   view->setName("cellLayout");
@@ -158,7 +145,7 @@ void cellLayout::clearButtons() {
   cellsBottom = cellsRight = 0;
 }
 
-std::string cellLayout::dressButton(LayoutTile& tile, const CellRecord& record) const {
+std::string cellLayout::dressButton(LayoutTile& tile, const CellDesc& record) const {
   tile.setControlType(record.ctrlType);
   tile.setPlatform(record.platform);
   std::string mode;
@@ -179,7 +166,7 @@ std::string cellLayout::dressButton(LayoutTile& tile, const CellRecord& record) 
   return mode;
 }
 
-ImageEntry cellLayout::imageEntryFor(const LayoutTile& tile, const CellRecord& record) {
+ImageEntry cellLayout::imageEntryFor(const LayoutTile& tile, const CellDesc& record) {
   const bool portrait = tile.imageHeight > tile.imageWidth;
   const std::string& icon = portrait ? record.icon_1 : record.icon_3;
   const double height = portrait && tile.imageHeight > kLargePoster ? kLargePoster : kSmallPoster;
@@ -188,7 +175,7 @@ ImageEntry cellLayout::imageEntryFor(const LayoutTile& tile, const CellRecord& r
 
 // The mirror shows the record's own caption in the tile's mode: a summary tile's mirror carries
 // no counts and keeps its title bar.
-void cellLayout::makeReflect(LayoutTile& tile, const CellRecord& record, const CellRect& cell, std::string_view mode) {
+void cellLayout::makeReflect(LayoutTile& tile, const CellDesc& record, const CellRect& cell, std::string_view mode) {
   auto reflect = std::make_unique<widgets::cellButton>(*reflectView, spanWidth(cell), spanHeight(cell));
   reflect->setControlType(record.ctrlType);
   reflect->setPlatform(record.platform);
@@ -207,10 +194,10 @@ void cellLayout::makeReflect(LayoutTile& tile, const CellRecord& record, const C
 
 // The page is built for one layout; a new layout replaces the old one entirely, so a host that
 // sends the layout again never leaves stale tiles behind.
-void cellLayout::createBasicButtons(const std::vector<CellRecord>& list) {
+void cellLayout::createBasicButtons(const std::vector<CellDesc>& list) {
   clearButtons();
   std::vector<ImageEntry> images;
-  for (const CellRecord& record : list) {
+  for (const CellDesc& record : list) {
     if (!record.cell || !isOnGrid(*record.cell)) continue;
     const CellRect& cell = *record.cell;
     widenBounds(cell);
@@ -240,18 +227,27 @@ void cellLayout::createBasicButtons(const std::vector<CellRecord>& list) {
 
 void cellLayout::loadImages() {
   if (!imageList) return;
-  Value::List requests;
+  model::ImageRequestList requests;
   requests.reserve(imageList->size());
   for (size_t i = 0; i < imageList->size(); ++i) {
-    Value::Record receipt{{"action", "loadImage"}, {"buttonId", static_cast<int>(i)}, {"scene", tag}};
-    requests.emplace_back(Value::Record{{"request", (*imageList)[i].icon}, {"receipt", std::move(receipt)}});
+    model::ImageReceipt receipt;
+    receipt.buttonId = static_cast<std::int64_t>(i);
+    receipt.scene = tag;
+    requests.push_back({(*imageList)[i].icon, std::move(receipt)});
   }
-  report("javaLoadImage", std::move(requests));
+  report(widgets::events::javaLoadImage, Value::of(std::move(requests)));
 }
 
 LayoutTile* cellLayout::button(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= buttons.size()) return nullptr;
   return buttons[static_cast<size_t>(index)].get();
+}
+
+LayoutTile* cellLayout::tileWithView(const engine::DisplayObject* object) const {
+  for (const auto& tile : buttons) {
+    if (tile->view != nullptr && tile->view.get() == object) return tile.get();
+  }
+  return nullptr;
 }
 
 // A twin's index may be 0, so "has a twin" is any index inside `reflects`.
@@ -292,7 +288,7 @@ LayoutTile* cellLayout::focusButtonByCellXY(int x, int y, std::optional<Directio
 // Vertical steps follow the tile's leftmost column, horizontal ones its top row.
 void cellLayout::moveToButton(LayoutTile* tile, Direction direction) {
   if (tile == nullptr) {
-    report("focusLost", "up");
+    report(widgets::events::focusLost, widgets::directionName(Direction::up));
     return;
   }
   LayoutTile* found = nullptr;
@@ -302,7 +298,7 @@ void cellLayout::moveToButton(LayoutTile* tile, Direction direction) {
     case Direction::left: found = focusButtonByCellXY(tile->left - 1, tile->top, direction); break;
     case Direction::right: found = focusButtonByCellXY(tile->right + 1, tile->top, direction); break;
   }
-  if (found == nullptr) report("focusLost", directionName(direction));
+  if (found == nullptr) report(widgets::events::focusLost, widgets::directionName(direction));
 }
 
 void cellLayout::setButtonFocus(LayoutTile* tile) {
@@ -326,34 +322,34 @@ void cellLayout::clickButton() {
   const LayoutTile& tile = *focusedButton;
   const std::string& action = tile.onClick;
   if (action == "game_detail") {
-    report("loadGameDetail", tile.appId);
+    report(widgets::events::loadGameDetail, tile.appId);
   } else if (action == "topic") {
-    report("loadTopic", Value::Record{{"structId", tile.structId}, {"topicName", tile.name}});
+    report(kLoadTopic, Value::Record{{"structId", tile.structId}, {"topicName", tile.name}});
   } else if (action == "remote_more") {
-    report("loadPanel", panelRequest("categories"));
+    report(widgets::events::loadPanel, panelRequest("categories"));
   } else if (action == "gamepad_more") {
-    report("loadPanel", panelRequest("platforms"));
+    report(widgets::events::loadPanel, panelRequest("platforms"));
   } else {
-    report("onClick", action);
+    report(widgets::events::onClick, action);
   }
 }
 
 void cellLayout::onKeyEvent(const widgets::KeyEvent& event) {
   if (!isOnFocus) return;
-  if (const auto direction = directionFrom(event.value)) {
+  if (const auto direction = widgets::directionOf(event)) {
     moveToButton(focusedButton, *direction);
-  } else if (event.value == "enter") {
+  } else if (event.value == Key::enter) {
     clickButton();
-  } else if (event.value == "back") {
+  } else if (event.value == Key::back) {
     dealWithBack();
   }
 }
 
-void cellLayout::onFocus(std::optional<std::string> from) {
+void cellLayout::onFocus(std::optional<Direction> from) {
   isOnFocus = true;
-  if (from == "right") {
+  if (from == Direction::right) {
     focusButtonByCellXY(kColumns, 1, Direction::left);
-  } else if (from == "left") {
+  } else if (from == Direction::left) {
     focusButtonByCellXY(1, 1, Direction::right);
   } else {
     setButtonFocus(focusedButton);
@@ -365,11 +361,11 @@ void cellLayout::lostFocus() {
   removeButtonFocus(focusedButton);
 }
 
-void cellLayout::dealWithBack() { report("back", "cellLayout"); }
+void cellLayout::dealWithBack() { report(widgets::events::back, "cellLayout"); }
 
 void cellLayout::attachTouch(LayoutTile& tile) {
-  tile.view->setTouchListener([this, &tile](const engine::TouchEvent& event) {
-    onButtonTouch(tile, event);
+  tile.touchSubscription = tile.view->setTouchListener([this](const engine::TouchEvent& event) {
+    if (LayoutTile* touched = tileWithView(event.target)) onButtonTouch(*touched, event);
     return false;  // what lies beneath (the page flipper's swipe area) sees the touch too
   });
 }
@@ -414,7 +410,8 @@ void cellLayout::onButtonTouch(LayoutTile& tile, const engine::TouchEvent& event
 
 void cellLayout::reportTouch(const engine::TouchEvent& event) const {
   const std::string phase(phaseName(event.phase));
-  view->dispatchEvent({"cellButton", phase, Value::Record{{"phase", phase}, {"x", event.x}, {"y", event.y}}});
+  view->dispatchEvent({std::string(widgets::cellButton::kChannel.text()), phase,
+                       Value::Record{{"phase", phase}, {"x", event.x}, {"y", event.y}}});
 }
 
 }  // namespace pages

@@ -18,42 +18,13 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "model/image_request.h"
+#include "model/layout_cell.h"
 #include "widgets/cell_button.h"
+#include "widgets/key_event.h"
 #include "widgets/page.h"
 
 namespace pages {
-
-// A rectangle of grid cells: columns and rows counted from 1, both ends included.
-struct CellRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  friend bool operator==(const CellRect&, const CellRect&) = default;
-};
-
-// One cell of a server-designed layout, with the fields the page reads. Texts are as the host
-// sent them; `cell` is empty when the host's position did not decode.
-struct CellRecord {
-  std::optional<CellRect> cell;
-  std::string caption;
-  std::string ctrlType;   // control-type code for the tile's icon
-  std::string platform;   // platform name for the tile's badge
-  std::string onClick;    // click action: "game_detail", "topic", "remote_more", "gamepad_more", ...
-  std::string appId;
-  std::string structId;
-  std::string icon_1;     // tall poster address
-  std::string icon_3;     // wide poster address
-  std::string gameCount;  // summary tiles: number of games behind the tile
-  std::string newCount;   // summary tiles: number of new games (not a number counts as 0)
-  friend bool operator==(const CellRecord&, const CellRecord&) = default;
-};
-
-enum class Direction { up, down, left, right };
-
-// "up", "down", "left" or "right"; anything else is none.
-std::optional<Direction> directionFrom(std::string_view name);
-std::string directionName(Direction direction);
 
 // A tile of a layout grid: the cell tile plus what the grid keeps about it.
 class LayoutTile : public widgets::cellButton {
@@ -69,6 +40,7 @@ class LayoutTile : public widgets::cellButton {
   std::string name;      // the record's caption
   int left = 0, top = 0, right = 0, bottom = 0;  // cell rectangle
   double touchX = 0, touchY = 0;                 // where the last touch on the tile began
+  engine::Subscription touchSubscription;        // the grid's handler of the tile's touches
 };
 
 // What a tile's poster request asks for: the poster size and the image address with its suffix.
@@ -93,6 +65,7 @@ struct LangStrings {
 
 class cellLayout : public widgets::Page {
  public:
+  static constexpr engine::EventName kLoadTopic{"loadTopic"};  // a record with `structId` and `topicName`
   static constexpr int kColumns = 16;
   static constexpr int kRows = 4;
   static constexpr double kReflectShift = 186;  // a cell height plus 24 px
@@ -109,17 +82,18 @@ class cellLayout : public widgets::Page {
   // The tile factory: an empty tile of the span, made on top of the page's view (grids put theirs elsewhere).
   virtual std::unique_ptr<LayoutTile> createButton(double cellsWidth, double cellsHeight);
   // Builds the tiles of a layout (replacing an earlier one) and remembers the first tile of column 1.
-  void createBasicButtons(const std::vector<CellRecord>& list);
-  // Asks for every poster of the layout in one "javaLoadImage" event.
+  void createBasicButtons(const std::vector<model::CellDesc>& list);
+  // Asks for every poster of the layout in one "javaLoadImage" event, whose value is the
+  // typed model::ImageRequestList.
   void loadImages() override;
   // Shows an arrived poster (a documents-folder file) on tile buttonId and its mirror image.
   void updateButtonImage(int buttonId, const std::string& path) override;
 
   // The cell search: the first visible tile covering (x, y), else one cell further in the
   // direction, until the layout's bounding box ends; a found tile gets the focus.
-  virtual LayoutTile* focusButtonByCellXY(int x, int y, std::optional<Direction> direction = std::nullopt);
+  virtual LayoutTile* focusButtonByCellXY(int x, int y, std::optional<widgets::Direction> direction = std::nullopt);
   // One arrow-key step from tile; reports "focusLost" when nothing lies that way.
-  virtual void moveToButton(LayoutTile* tile, Direction direction);
+  virtual void moveToButton(LayoutTile* tile, widgets::Direction direction);
   // Gives tile the visible focus and remembers it; none is ignored.
   virtual void setButtonFocus(LayoutTile* tile);
   // Takes the visible focus from tile; none is ignored.
@@ -129,8 +103,8 @@ class cellLayout : public widgets::Page {
 
   // Arrows move, enter clicks, back reports; only while the page has the focus.
   void onKeyEvent(const widgets::KeyEvent& event) override;
-  // Takes the focus: from "right" the right end of row 1, from "left" cell (1, 1), else the remembered tile.
-  void onFocus(std::optional<std::string> from = std::nullopt) override;
+  // Takes the focus: from the right the right end of row 1, from the left cell (1, 1), else the remembered tile.
+  void onFocus(std::optional<widgets::Direction> from = std::nullopt) override;
   // Gives up the focus; the tile stays remembered.
   void lostFocus() override;
   // Reports "back" with the value "cellLayout".
@@ -138,6 +112,8 @@ class cellLayout : public widgets::Page {
 
   // The tile at a position of `buttons`, if there is one.
   LayoutTile* button(int index) const;
+  // The tile whose view this is, if it is one of the current tiles.
+  LayoutTile* tileWithView(const engine::DisplayObject* object) const;
   // The mirror image of a tile, if it has one.
   widgets::cellButton* reflectOf(const widgets::cellButton& tile) const;
 
@@ -155,16 +131,17 @@ class cellLayout : public widgets::Page {
   // The zoom factor of a focused tile: its poster grows by kFocusGrowth px in height.
   static double zoomFor(double cellsHeight);
   // Centre of a tile on the grid.
-  static double cellCentreX(const CellRect& cell);
-  static double cellCentreY(const CellRect& cell);
+  static double cellCentreX(const model::CellRect& cell);
+  static double cellCentreY(const model::CellRect& cell);
 
   // Puts a tile on its cells: position, zoom targets and cell rectangle.
-  void placeButton(LayoutTile& tile, const CellRect& cell);
+  void placeButton(LayoutTile& tile, const model::CellRect& cell);
   // Widens the bounding box by a cell rectangle.
-  void widenBounds(const CellRect& cell);
+  void widenBounds(const model::CellRect& cell);
   // Destroys every tile and mirror image and forgets the layout.
   void clearButtons();
-  // Routes the tile's touches to onButtonTouch; the tile never claims them.
+  // Routes the tile's touches to onButtonTouch; the tile never claims them. The handler finds
+  // its tile by the touched view, so it holds no reference into `buttons`.
   void attachTouch(LayoutTile& tile);
   // A tile's touch: began remembers where, ended or cancelled close by focuses and clicks.
   virtual void onButtonTouch(LayoutTile& tile, const engine::TouchEvent& event);
@@ -175,16 +152,16 @@ class cellLayout : public widgets::Page {
   // True for the first tile that taps during the current touch, false for the others: tiles never
   // claim touches, and an enlarged focused tile overlaps its neighbours, so one touch may end on two.
   bool takeTap();
-  // Reports a touch on a tile with the name "cellButton": phase, x and y.
+  // Reports a touch on a tile on the channel "cellButton": phase, x and y.
   void reportTouch(const engine::TouchEvent& event) const;
 
  private:
   // Sets the tile's icons, caption and (on summary tiles) count texts; gives the caption mode.
-  std::string dressButton(LayoutTile& tile, const CellRecord& record) const;
+  std::string dressButton(LayoutTile& tile, const model::CellDesc& record) const;
   // Makes the mirror image of a tile that reaches the bottom row.
-  void makeReflect(LayoutTile& tile, const CellRecord& record, const CellRect& cell, std::string_view mode);
+  void makeReflect(LayoutTile& tile, const model::CellDesc& record, const model::CellRect& cell, std::string_view mode);
   // The poster request of a tile: the tall poster for portrait tiles, the wide one otherwise.
-  static ImageEntry imageEntryFor(const LayoutTile& tile, const CellRecord& record);
+  static ImageEntry imageEntryFor(const LayoutTile& tile, const model::CellDesc& record);
 
   bool tapTaken_ = false;  // a tile already tapped during the current touch
 };

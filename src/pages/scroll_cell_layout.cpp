@@ -15,7 +15,7 @@ scrollCellLayout::scrollCellLayout(engine::Group& parent, double w, double h) : 
   touchArea->setName("touchArea");
   touchArea->setAnchor(0, 0);
   touchArea->setAlpha(kTouchAreaAlpha);
-  touchArea->setTouchListener([this](const engine::TouchEvent& event) { return touchEventListener(event); });
+  dragTouch_ = touchArea->setTouchListener([this](const engine::TouchEvent& event) { return touchEventListener(event); });
   scrollView = view->add<engine::Group>();
   scrollView->setName("scrollView");
   // The square mask stretched over the window, which is exactly the touch area: x from 0 to w,
@@ -23,15 +23,13 @@ scrollCellLayout::scrollCellLayout(engine::Group& parent, double w, double h) : 
   view->setMask(engine::Mask{{engine::Folder::assets, kMaskFile, 0}, w / 2, h / 2, w / kMaskSize, h / kMaskSize});
 }
 
-scrollCellLayout::~scrollCellLayout() { updateScrollViewDone(); }
-
 std::unique_ptr<LayoutTile> scrollCellLayout::createButton(double cellsWidth, double cellsHeight) {
   return std::make_unique<LayoutTile>(*scrollView, cellsWidth, cellsHeight);
 }
 
-void scrollCellLayout::setPageLayout(const std::vector<CellRect>& cells) {
+void scrollCellLayout::setPageLayout(const std::vector<model::CellRect>& cells) {
   clearButtons();
-  for (const CellRect& cell : cells) {
+  for (const model::CellRect& cell : cells) {
     if (cell.left < 1 || cell.top < 1 || cell.right < cell.left || cell.bottom < cell.top) continue;
     widenBounds(cell);
     std::unique_ptr<LayoutTile> tile = createButton(cell.right - cell.left + 1, cell.bottom - cell.top + 1);
@@ -96,13 +94,13 @@ bool scrollCellLayout::touchEventListener(const engine::TouchEvent& event) {
       // A tap on a tile has already focused it; the release is no drag to snap.
       if (tapTaken_) break;
       int top = visibleCellTop;
-      std::optional<Direction> direction;
+      std::optional<widgets::Direction> direction;
       if (dragged > kDragThreshold) {
         top -= kDragRows;
-        direction = Direction::down;
+        direction = widgets::Direction::down;
       } else if (dragged < -kDragThreshold) {
         top += kDragRows;
-        direction = Direction::up;
+        direction = widgets::Direction::up;
       }
       focusButtonByCellXY(1, std::max(1, top), direction);
       break;

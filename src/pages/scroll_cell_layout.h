@@ -28,15 +28,13 @@ class scrollCellLayout : public cellLayout {
 
   // Makes the empty grid inside parent, showing a window of w x h px.
   scrollCellLayout(engine::Group& parent, double w, double h);
-  // The view outlives the grid in its parent; a scroll still running must not call back.
-  ~scrollCellLayout() override;
 
   // Tiles live inside scrollView, so they move with the window.
   std::unique_ptr<LayoutTile> createButton(double cellsWidth, double cellsHeight) override;
 
   // Builds the fixed grid of empty tiles, one per cell rectangle (replacing an earlier grid),
   // and remembers the first tile without showing its focus.
-  void setPageLayout(const std::vector<CellRect>& cells);
+  void setPageLayout(const std::vector<model::CellRect>& cells);
   // Animates scrollView so that row visibleCellTop is at the top of the window.
   virtual void updateScrollView();
   // Cancels a running scroll transition.
@@ -57,7 +55,7 @@ class scrollCellLayout : public cellLayout {
   engine::Group* scrollView = nullptr;  // holds every tile; its y is the scroll offset
   int visibleCellTop = 1;               // the grid row shown at the top of the window
   int scrollCellLimit = 4;              // rows per window block
-  engine::TweenHandle transScroll;      // the running scroll transition, if any
+  engine::TweenHandle transScroll;      // the running scroll transition, if any; it calls back, so it goes with the grid
   std::optional<double> touchStartY, touchY;  // where the current drag began, and was last seen
 
  protected:
@@ -70,6 +68,7 @@ class scrollCellLayout : public cellLayout {
  private:
   double width_, height_;
   bool tapTaken_ = false;  // a tile took the tap of the current touch
+  engine::Subscription dragTouch_;
 };
 
 }  // namespace pages

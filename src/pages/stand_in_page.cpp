@@ -7,7 +7,7 @@ constexpr double kWidth = 1728, kHeight = 648;
 }
 
 StandInPage::StandInPage(engine::Group& parent, const std::string& title) {
-  channel = "cellLayout";
+  channel = widgets::kPageChannel;
   view = parent.add<engine::Group>();
   view->setName("standInPage");
   frame_ = view->add<engine::Rect>(kWidth, kHeight, 24);
@@ -19,7 +19,7 @@ StandInPage::StandInPage(engine::Group& parent, const std::string& title) {
   caption->setPosition(kWidth / 2, kHeight / 2);
 }
 
-void StandInPage::onFocus(std::optional<std::string> direction) {
+void StandInPage::onFocus(std::optional<widgets::Direction> direction) {
   (void)direction;
   isOnFocus = true;
   frame_->setStroke({0.35f, 0.75f, 1, 0.9f}, 4);
@@ -32,9 +32,10 @@ void StandInPage::lostFocus() {
 
 void StandInPage::onKeyEvent(const widgets::KeyEvent& event) {
   if (!isOnFocus) return;
-  if (event.value == "left" || event.value == "right" || event.value == "up") {
-    report("focusLost", event.value);
-  } else if (event.value == "back") {
+  const auto direction = widgets::directionOf(event);
+  if (direction && direction != widgets::Direction::down) {
+    report(widgets::events::focusLost, widgets::directionName(*direction));
+  } else if (event.value == widgets::Key::back) {
     dealWithBack();
   }
 }

@@ -10,11 +10,11 @@ namespace pages {
 class StandInPage : public widgets::Page {
  public:
   StandInPage(engine::Group& parent, const std::string& title);
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<widgets::Direction> direction = std::nullopt) override;
   void lostFocus() override;
   // Left, right and up leave the page over that edge; down leads nowhere.
   void onKeyEvent(const widgets::KeyEvent& event) override;
-  void dealWithBack() override { report("back", channel); }
+  void dealWithBack() override { report(widgets::events::back, channel.text()); }
 
  private:
   engine::Rect* frame_ = nullptr;

@@ -16,7 +16,7 @@ class gamePadIndicator {
   // Lights images 1..n (a count above 4 lights all four).
   void setGamepadCount(int n);
   int count() const { return count_; }
-  engine::Group* view = nullptr;
+  engine::Owned<engine::Group> view;
 
  private:
   std::array<engine::Image*, kSlots> pads_{};

@@ -9,20 +9,23 @@ javaEmu::javaEmu(engine::Group& parent) {
   view->setName("javaEmu");
 }
 
-std::optional<std::string> javaEmu::keyNameForNativeCode(int code) {
-  static constexpr std::pair<int, const char*> kTable[] = {
-      {123, "left"}, {21, "left"}, {124, "right"}, {22, "right"}, {126, "up"},
-      {19, "up"},    {125, "down"}, {20, "down"},  {36, "enter"}, {51, "back"},
+std::optional<widgets::Key> javaEmu::keyForNativeCode(int code) {
+  using widgets::Key;
+  static constexpr std::pair<int, Key> kTable[] = {
+      {123, Key::left}, {21, Key::left},  {124, Key::right}, {22, Key::right},  {126, Key::up},
+      {19, Key::up},    {125, Key::down}, {20, Key::down},   {36, Key::enter},  {51, Key::back},
   };
-  for (const auto& [c, name] : kTable) {
-    if (c == code) return name;
+  for (const auto& [c, key] : kTable) {
+    if (c == code) return key;
   }
   return std::nullopt;
 }
 
 void javaEmu::onKeyboard(const engine::KeyboardInput& input) {
   if (!enabled || !input.down) return;
-  if (auto name = keyNameForNativeCode(input.code)) view->dispatchEvent({"javaEvent", "key", *name});
+  if (const auto key = keyForNativeCode(input.code)) {
+    view->dispatchEvent({std::string(kChannel.text()), std::string(kKey.text()), widgets::keyName(*key)});
+  }
 }
 
 }  // namespace shell

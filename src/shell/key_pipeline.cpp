@@ -6,20 +6,18 @@
 
 namespace shell {
 
-std::optional<std::string> keyNameForCode(int keyCode) {
-  static constexpr std::pair<int, const char*> kTable[] = {
-      {4, "back"},   {19, "up"},    {20, "down"},  {21, "left"},      {22, "right"},    {23, "enter"},
-      {66, "enter"}, {96, "enter"}, {97, "back"},  {99, "button_x"}, {100, "button_y"},
+using widgets::Key;
+
+std::optional<Key> keyForCode(int keyCode) {
+  static constexpr std::pair<int, Key> kTable[] = {
+      {4, Key::back},   {19, Key::up},    {20, Key::down}, {21, Key::left},    {22, Key::right},    {23, Key::enter},
+      {66, Key::enter}, {96, Key::enter}, {97, Key::back}, {99, Key::buttonX}, {100, Key::buttonY},
   };
-  for (const auto& [code, name] : kTable) {
-    if (code == keyCode) return name;
+  for (const auto& [code, key] : kTable) {
+    if (code == keyCode) return key;
   }
   return std::nullopt;
 }
-
-namespace {
-bool isDirection(const std::string& name) { return name == "left" || name == "right" || name == "up" || name == "down"; }
-}  // namespace
 
 KeyPipeline::KeyPipeline(engine::Scheduler& scheduler, Shell shell) : scheduler_(scheduler), shell_(std::move(shell)) {}
 
@@ -28,10 +26,10 @@ void KeyPipeline::hostKeyEvent(int keyAction, int keyCode) {
     continusKeyStop();
     return;
   }
-  const widgets::KeyEvent event{keyNameForCode(keyCode).value_or(""), "press"};
-  if (event.value == "enter") {
+  const widgets::KeyEvent event{keyForCode(keyCode), widgets::KeyPhase::press};
+  if (event.value == Key::enter) {
     pressEnterKey(event);
-  } else if (isDirection(event.value)) {
+  } else if (widgets::directionOf(event)) {
     if (isContinus_) return;  // another direction is held: this press is dropped
     pesdoJavaEventHandler(event);
     continusKeyStart(event);
@@ -59,7 +57,7 @@ void KeyPipeline::continusKeyStart(const widgets::KeyEvent& event) {
 void KeyPipeline::repeat(engine::Millis next) {
   if (!isContinus_) return;
   if (scheduler_.now() - heldSince_ > kLongestHold) {
-    engine::log::debug("key '", repeated_.value, "' held for over ", kLongestHold, " ms: taken as released");
+    engine::log::debug("a direction held for over ", kLongestHold, " ms is taken as released");
     continusKeyStop();
     return;
   }
@@ -76,11 +74,11 @@ void KeyPipeline::continusKeyStop() {
 
 void KeyPipeline::pesdoJavaEventHandler(const widgets::KeyEvent& event) {
   if (!shell_.keysOpen || !shell_.keysOpen()) return;
-  if (event.value == "button_x") {
+  if (event.value == Key::buttonX) {
     if (shell_.userCentre) shell_.userCentre();
     return;
   }
-  if (event.value == "button_y") {
+  if (event.value == Key::buttonY) {
     const bool focused = shell_.deviceManagerFocused && shell_.deviceManagerFocused();
     if (!focused && shell_.openDeviceManager) shell_.openDeviceManager();
     return;
@@ -92,7 +90,8 @@ void KeyPipeline::pesdoJavaEventHandler(const widgets::KeyEvent& event) {
       return;
     }
   }
-  engine::log::debug("key '", event.value, "' dropped: nothing has the focus");
+  const std::string_view name = event.value ? widgets::keyName(*event.value) : "without a name";
+  engine::log::debug("key '", name, "' dropped: nothing has the focus");
 }
 
 }  // namespace shell

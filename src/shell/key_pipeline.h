@@ -6,7 +6,6 @@
 // priority order.
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/scheduler.h"
@@ -14,8 +13,8 @@
 
 namespace shell {
 
-// The key name of an Android key code, if the code has one.
-std::optional<std::string> keyNameForCode(int keyCode);
+// The logical key of an Android key code, if the code has one.
+std::optional<widgets::Key> keyForCode(int keyCode);
 
 class KeyPipeline {
  public:

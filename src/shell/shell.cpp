@@ -5,8 +5,6 @@
 #include "pages/cell_layout.h"
 #include "pages/stand_in_page.h"
 #include "shell/language.h"
-#include "shell/game_records.h"
-#include "shell/layout_cells.h"
 #include "shell/protocol/decoders.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"
@@ -45,10 +43,9 @@ Shell::Shell(engine::Stage& stage, HostLink& link)
     prioritySlots_.push_back({name, nullptr});
   }
   keyboardSource_ = std::make_unique<javaEmu>(stage_.root());
-  keyboardSource_->view->addEventListener("javaEvent", [this](const engine::ComponentEvent& e) {
-    if (e.evtType == "key") keys_.pesdoJavaEventHandler({e.value.asString(), ""});
-  });
   buildRoutes();
+  buildEventRoutes();
+  listenTo(*keyboardSource_->view, javaEmu::kChannel);
 }
 
 Shell::~Shell() = default;
@@ -133,7 +130,7 @@ void Shell::onLayout(pages::cellLayout* page, bool loadNow, const std::string& d
   if (page == nullptr) return;
   const auto cells = decodeLayout(data);
   if (!cells) return;
-  page->createBasicButtons(toCellRecords(*cells));
+  page->createBasicButtons(*cells);
   // The first page shown asks for its posters at once; the others when they become current.
   if (loadNow) page->loadImages();
 }
@@ -144,7 +141,7 @@ void Shell::onGamepadLayout(const std::string& data) { onLayout(controllerGames_
 
 void Shell::onTopListFirstPage(const std::string& data) {
   if (topGameList_ == nullptr) return;
-  if (const auto games = decodeGameList(data)) topGameList_->setResult(toGameRecords(*games));
+  if (const auto games = decodeGameList(data)) topGameList_->setResult(*games);
 }
 
 void Shell::onTopListPage(const std::string& data) {
@@ -152,9 +149,9 @@ void Shell::onTopListPage(const std::string& data) {
   const auto page = decodeTopListPage(data);
   if (!page) return;
   // A reply without a whole page number would land on page 1 and overwrite it.
-  const auto number = wholeNumber(page->pageCount);
+  const auto number = model::wholeNumber(page->pageCount);
   if (!number) return;
-  topGameList_->setResult(toGameRecords(page->games), *number);
+  topGameList_->setResult(page->games, *number);
 }
 
 void Shell::onImageData(const std::string& data) {
@@ -198,7 +195,9 @@ void Shell::initWithLang(const std::string& lang) {
   buildStrips(suffix);
   buildPages(lang);
   buildFrame(suffix);
-  listen();
+  listenTo(*topSelector_->view, topSelector_->channel);
+  listenTo(*pageSelector_->view, pageSelector_->channel);
+  listenTo(*pageFlipper_->view, pageFlipper_->channel);
   sender_.send(outbound::prepared());
   reportPage(C::PAGE_MAIN);
   isInitReady_ = true;

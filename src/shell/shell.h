@@ -1,11 +1,13 @@
 #pragma once
 // The application shell: start-up, the one handler of host messages, the key pipeline and the
 // components of the main screen. Only the shell talks to the host; components report to it by
-// events and it drives them by calls.
+// events and it drives them by calls. Both directions are tables: host messages by (action, key),
+// component events by (channel, event type).
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -85,12 +87,30 @@ class Shell {
   void buildStrips(const std::string& suffix);
   void buildPages(const std::string& lang);
   void buildFrame(const std::string& suffix);
-  void listen();
-  void onTopSelector(const engine::ComponentEvent& event);
-  void onPageSelector(const engine::ComponentEvent& event);
-  void onPageFlipper(const engine::ComponentEvent& event);
+
+  // Component events (shell_routes.cpp). One listener per channel hands every event to the table.
+  using EventHandler = void (Shell::*)(const engine::Value& value);
+  void buildEventRoutes();
+  void listenTo(engine::DisplayObject& view, engine::EventName channel);
+  void onComponentEvent(const engine::ComponentEvent& event);
+  void onDevKey(const engine::Value& key);
+  void onTopStripFocused(const engine::Value& value);
+  void onTopStripFocusLost(const engine::Value& side);
+  void onTopStripPanel(const engine::Value& panel);
+  void onTabStripFocused(const engine::Value& value);
+  void onTabStripFocusLost(const engine::Value& side);
+  void onFlipPage(const engine::Value& tab);
+  void onFlipperFocused(const engine::Value& value);
+  void onFlipperFocusLost(const engine::Value& side);
+  void onFlipperPageChanged(const engine::Value& page);
+  void onTopListPageWanted(const engine::Value& page);
+  void onImagesWanted(const engine::Value& list);
+  void onSearchGame(const engine::Value& search);
+  void onRequestInfo(const engine::Value& what);
+  void onStartGame(const engine::Value& gameId);
+  void onFlipperReportPage(const engine::Value& page);
+
   void reportPage(std::string_view page);
-  void requestImages(const engine::Value& list);
   void requestInstalledGames();
   void assignSlot(const char* name, widgets::FocusComponent* component);
   std::vector<widgets::FocusComponent*> keyPriority() const;
@@ -105,6 +125,9 @@ class Shell {
   std::unique_ptr<gamePadIndicator> gamepadIndicator_;
   KeyPipeline keys_;
   std::map<std::pair<std::string, std::string>, Handler> routes_;  // (action, key); key "" for any key
+  // (channel, event type); the names are the dispatching components' constants.
+  std::map<std::pair<std::string_view, std::string_view>, EventHandler> eventRoutes_;
+  std::vector<engine::Subscription> listeners_;  // the shell's listeners on its components' views
 
   // Layers of the main screen, bottom to top: background, pages and strips, overlay screens,
   // header and footer (drawn above every overlay).

@@ -1,6 +1,8 @@
-// The shell's component listeners: what each component event does across component borders,
-// which component gets the focus and which message goes to the host.
+// The shell's component events: what each event does across component borders, which component
+// gets the focus and which message goes to the host. One table, (channel, event type) to handler;
+// an event without a row does nothing.
 #include "engine/log.h"
+#include "grids/panel_config.h"
 #include "shell/shell.h"
 #include "widgets/page.h"
 #include "widgets/page_flipper.h"
@@ -10,121 +12,153 @@
 namespace shell {
 
 using C = JLCommunication;
+namespace events = widgets::events;
 
 namespace {
 constexpr int kMyGamesTab = 2;
-
-// The image request list carried by a "javaLoadImage" event, as protocol records.
-std::vector<ImageRequest> imageRequestsFrom(const engine::Value& list) {
-  std::vector<ImageRequest> out;
-  for (const auto& entry : list.asList()) {
-    const engine::Value& receipt = entry["receipt"];
-    ImageRequest request;
-    request.request = entry["request"].asString();
-    request.receipt.action = receipt["action"].isString() ? receipt["action"].asString() : "loadImage";
-    const engine::Value& id = receipt["buttonId"];
-    if (id.isNumber()) {
-      request.receipt.buttonId = static_cast<std::int64_t>(id.asNumber());
-    } else {
-      request.receipt.buttonId = id.toText();
-    }
-    request.receipt.scene = receipt["scene"].asString();
-    if (receipt.has("structId")) request.receipt.structId = receipt["structId"].toText();
-    out.push_back(std::move(request));
-  }
-  return out;
-}
 }  // namespace
 
-void Shell::listen() {
-  const auto on = [](widgets::FocusComponent& component, const char* channel, auto handler) {
-    component.view->addEventListener(channel, handler);
+void Shell::buildEventRoutes() {
+  const auto route = [this](engine::EventName channel, engine::EventName type, EventHandler handler) {
+    eventRoutes_[{channel.text(), type.text()}] = handler;
   };
-  on(*topSelector_, "topSelector", [this](const engine::ComponentEvent& e) { onTopSelector(e); });
-  on(*pageSelector_, "pageSelector", [this](const engine::ComponentEvent& e) { onPageSelector(e); });
-  on(*pageFlipper_, "pageFlipper", [this](const engine::ComponentEvent& e) { onPageFlipper(e); });
+  using widgets::pageFlipper;
+  using widgets::pageSelector;
+  using widgets::topSelector;
+  route(javaEmu::kChannel, javaEmu::kKey, &Shell::onDevKey);
+
+  route(topSelector::kChannel, events::focused, &Shell::onTopStripFocused);
+  route(topSelector::kChannel, events::focusLost, &Shell::onTopStripFocusLost);
+  route(topSelector::kChannel, events::loadPanel, &Shell::onTopStripPanel);
+
+  route(pageSelector::kChannel, events::focused, &Shell::onTabStripFocused);
+  route(pageSelector::kChannel, events::focusLost, &Shell::onTabStripFocusLost);
+  route(pageSelector::kChannel, pageSelector::kFlipPage, &Shell::onFlipPage);
+
+  // The flipper's own events and those of its pages, which it passes on under its channel. A
+  // page's "back" and "onClick" do nothing on the main screen; the screens that "loadPanel",
+  // "loadGameDetail" and the topics open are not part of this build yet.
+  route(pageFlipper::kChannel, events::focused, &Shell::onFlipperFocused);
+  route(pageFlipper::kChannel, events::focusLost, &Shell::onFlipperFocusLost);
+  route(pageFlipper::kChannel, events::updatePage, &Shell::onFlipperPageChanged);
+  route(pageFlipper::kChannel, grids::events::requestAllPeoplePage, &Shell::onTopListPageWanted);
+  route(pageFlipper::kChannel, events::javaLoadImage, &Shell::onImagesWanted);
+  route(pageFlipper::kChannel, events::searchGame, &Shell::onSearchGame);
+  route(pageFlipper::kChannel, events::requestInfo, &Shell::onRequestInfo);
+  route(pageFlipper::kChannel, events::startGame, &Shell::onStartGame);
+  route(pageFlipper::kChannel, events::reportPage, &Shell::onFlipperReportPage);
 }
 
-void Shell::onTopSelector(const engine::ComponentEvent& event) {
-  const std::string& value = event.value.asString();
-  if (event.evtType == "focused") {
-    pageSelector_->lostFocus();
-    pageSelector_->hideRed();
-    pageFlipper_->lostFocus();
-    topSelector_->onFocus();
-  } else if (event.evtType == "focusLost") {
-    topSelector_->lostFocus();
-    if (value == "down") {
-      pageSelector_->onFocus();
-      pageSelector_->showRed();
-    }
-  } else if (event.evtType == "loadPanel") {
-    if (value == "userLogin") {
-      sender_.send(outbound::userCentre());
-    } else if (value == "deviceManager") {
-      engine::log::debug("the device manager is not part of this build yet");
-    }
+void Shell::listenTo(engine::DisplayObject& view, engine::EventName channel) {
+  listeners_.push_back(view.addEventListener(channel, [this](const engine::ComponentEvent& e) { onComponentEvent(e); }));
+}
+
+void Shell::onComponentEvent(const engine::ComponentEvent& event) {
+  const auto it = eventRoutes_.find({event.name, event.evtType});
+  if (it == eventRoutes_.end()) {
+    engine::log::debug("component event not handled: ", event.name, " / ", event.evtType);
+    return;
   }
+  (this->*(it->second))(event.value);
 }
 
-void Shell::onPageSelector(const engine::ComponentEvent& event) {
-  const std::string& value = event.value.asString();
-  if (event.evtType == "focused") {
-    pageFlipper_->lostFocus();
-    topSelector_->lostFocus();
+void Shell::onDevKey(const engine::Value& key) { keys_.pesdoJavaEventHandler({widgets::keyNamed(key.asString()), std::nullopt}); }
+
+// ---- the top strip ------------------------------------------------------------------------------
+
+void Shell::onTopStripFocused(const engine::Value&) {
+  pageSelector_->lostFocus();
+  pageSelector_->hideRed();
+  pageFlipper_->lostFocus();
+  topSelector_->onFocus();
+}
+
+void Shell::onTopStripFocusLost(const engine::Value& side) {
+  topSelector_->lostFocus();
+  if (side.asString() == "down") {
     pageSelector_->onFocus();
     pageSelector_->showRed();
-  } else if (event.evtType == "focusLost" && value == "up") {
+  }
+}
+
+void Shell::onTopStripPanel(const engine::Value& panel) {
+  if (panel.asString() == "userLogin") {
+    sender_.send(outbound::userCentre());
+  } else if (panel.asString() == "deviceManager") {
+    engine::log::debug("the device manager is not part of this build yet");
+  }
+}
+
+// ---- the tab strip ------------------------------------------------------------------------------
+
+void Shell::onTabStripFocused(const engine::Value&) {
+  pageFlipper_->lostFocus();
+  topSelector_->lostFocus();
+  pageSelector_->onFocus();
+  pageSelector_->showRed();
+}
+
+void Shell::onTabStripFocusLost(const engine::Value& side) {
+  if (side.asString() == "up") {
     topSelector_->onFocus();
     pageSelector_->lostFocus();
     pageSelector_->hideRed();
-  } else if (event.evtType == "focusLost" && value == "down") {
-    pageFlipper_->onFocus("left");
+  } else if (side.asString() == "down") {
+    pageFlipper_->onFocus(widgets::Direction::left);
     pageSelector_->lostFocus();
-  } else if (event.evtType == "flipPage") {
-    const int tab = event.value.asInt(-1);
-    pageFlipper_->goToPageById(tab);
-    if (tab == kMyGamesTab) requestInstalledGames();
   }
 }
 
-void Shell::onPageFlipper(const engine::ComponentEvent& event) {
-  const std::string& type = event.evtType;
-  if (type == "focused") {
-    pageFlipper_->onFocus();
-    pageSelector_->lostFocus();
-    topSelector_->lostFocus();
-  } else if (type == "focusLost" && event.value.asString() == "up") {
-    pageFlipper_->lostFocus();
-    pageSelector_->onFocus();  // reports "flipPage" for its current tab
-  } else if (type == "updatePage") {
-    pageSelector_->setButtonFocusById(event.value.asInt(-1));
-  } else if (type == "requestAllPeoplePage") {
-    sender_.send(outbound::topListPage(event.value.toText()));
-  } else if (type == "javaLoadImage") {
-    requestImages(event.value);
-  } else if (type == "searchGame") {
-    sender_.send(outbound::searchResultPage(event.value["key"].toText(), event.value["page"].toText()));
-  } else if (type == "requestInfo" && event.value.asString() == "installedGames") {
-    requestInstalledGames();
-  } else if (type == "startGame") {
-    sender_.send(outbound::gameAction(GameAction::play, event.value.toText()));
-  } else if (type == "reportPage") {
-    const std::string& page = event.value.asString();
-    if (page == "work") reportPage(C::PAGE_WORK_PAGE);
-    if (page == "main") reportPage(C::PAGE_MAIN);
-    if (page == "gameManager") reportPage(C::PAGE_GAME_MANAGEMENT);
-  } else {
-    // A page's "back" and "onClick" do nothing on the main screen; the screens that
-    // "loadPanel", "loadGameDetail" and the topics open are not part of this build yet.
-    engine::log::debug("page event not handled: ", type);
-  }
+void Shell::onFlipPage(const engine::Value& tab) {
+  const int id = tab.asInt(-1);
+  pageFlipper_->goToPageById(id);
+  if (id == kMyGamesTab) requestInstalledGames();
 }
 
-void Shell::requestImages(const engine::Value& list) {
-  const auto requests = imageRequestsFrom(list);
-  if (requests.empty()) return;
-  sender_.send(outbound::imageRequests(requests));
+// ---- the page flipper ---------------------------------------------------------------------------
+
+void Shell::onFlipperFocused(const engine::Value&) {
+  pageFlipper_->onFocus();
+  pageSelector_->lostFocus();
+  topSelector_->lostFocus();
+}
+
+void Shell::onFlipperFocusLost(const engine::Value& side) {
+  if (side.asString() != "up") return;
+  pageFlipper_->lostFocus();
+  pageSelector_->onFocus();  // reports "flipPage" for its current tab
+}
+
+void Shell::onFlipperPageChanged(const engine::Value& page) { pageSelector_->setButtonFocusById(page.asInt(-1)); }
+
+void Shell::onTopListPageWanted(const engine::Value& page) { sender_.send(outbound::topListPage(page.toText())); }
+
+// Sends the typed image request list the event carries; an empty list sends nothing.
+void Shell::onImagesWanted(const engine::Value& list) {
+  const auto* requests = list.as<ImageRequestList>();
+  if (requests == nullptr) {
+    engine::log::debug("image request event without a request list ignored");
+    return;
+  }
+  if (requests->empty()) return;
+  sender_.send(outbound::imageRequests(*requests));
+}
+
+void Shell::onSearchGame(const engine::Value& search) {
+  sender_.send(outbound::searchResultPage(search["key"].toText(), search["page"].toText()));
+}
+
+void Shell::onRequestInfo(const engine::Value& what) {
+  if (what.asString() == "installedGames") requestInstalledGames();
+}
+
+void Shell::onStartGame(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::play, gameId.toText())); }
+
+void Shell::onFlipperReportPage(const engine::Value& page) {
+  const std::string& word = page.asString();
+  if (word == "work") reportPage(C::PAGE_WORK_PAGE);
+  if (word == "main") reportPage(C::PAGE_MAIN);
+  if (word == "gameManager") reportPage(C::PAGE_GAME_MANAGEMENT);
 }
 
 }  // namespace shell

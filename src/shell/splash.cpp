@@ -40,8 +40,6 @@ splash::splash(engine::Group& parent, const std::string& language) {
   }
 }
 
-splash::~splash() { removeSelf(); }
-
 void splash::setProgress(double fraction) {
   if (view_ == nullptr || std::isnan(fraction)) return;
   const double scaled = std::floor(fraction * kIcons);
@@ -51,8 +49,7 @@ void splash::setProgress(double fraction) {
 
 void splash::removeSelf() {
   if (view_ == nullptr) return;
-  view_->removeSelf();
-  view_ = nullptr;
+  view_.reset();
   icons_.fill(nullptr);
 }
 

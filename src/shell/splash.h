@@ -15,7 +15,6 @@ class splash {
 
   // Makes and shows the splash in the language, on top of parent.
   splash(engine::Group& parent, const std::string& language);
-  ~splash();
   splash(const splash&) = delete;
   splash& operator=(const splash&) = delete;
 
@@ -27,7 +26,7 @@ class splash {
   int litIcons() const;
 
  private:
-  engine::Group* view_ = nullptr;
+  engine::Owned<engine::Group> view_;
   std::array<engine::Image*, kIcons> icons_{};
 };
 

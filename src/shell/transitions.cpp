@@ -5,6 +5,7 @@ namespace shell {
 using engine::TweenProperty;
 
 void ScreenTransitions::loadLayoutAnimation(widgets::popUpWindow& screen) {
+  forgetVanishedScreens();
   if (opening_.screen == &screen) return;  // its opening still runs
   finishOpening();  // another screen still opening ends open at once
   if (closing_.screen == &screen) closing_.clear();  // the screen stays visible and fades in again
@@ -23,6 +24,7 @@ void ScreenTransitions::loadLayoutAnimation(widgets::popUpWindow& screen) {
 }
 
 void ScreenTransitions::backLayoutAnimation(widgets::popUpWindow& screen) {
+  forgetVanishedScreens();
   if (closing_.screen == &screen) return;
   finishClosing();  // another screen still closing ends hidden at once
   if (opening_.screen == &screen) opening_.clear();
@@ -51,6 +53,11 @@ void ScreenTransitions::endClosing() {
   widgets::popUpWindow* screen = closing_.screen;
   closing_.screen = nullptr;
   screen->outerView->setVisible(false);
+}
+
+void ScreenTransitions::forgetVanishedScreens() {
+  if (!opening_.isRunning()) opening_.clear();
+  if (!closing_.isRunning()) closing_.clear();
 }
 
 void ScreenTransitions::finishOpening() {

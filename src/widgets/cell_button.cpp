@@ -88,7 +88,7 @@ const CaptionMode& captionMode(std::string_view name) {
 }  // namespace
 
 cellButton::cellButton(engine::Group& parent, double cellsWidth, double cellsHeight) {
-  channel = "cellButton";
+  channel = kChannel;
   imageWidth = kCellWidth * cellsWidth - kGutter;
   imageHeight = kCellHeight * cellsHeight - kGutter;
   halfW_ = imageWidth / 2;
@@ -265,17 +265,17 @@ void cellButton::zoomTo(const std::optional<double>& sx, const std::optional<dou
   std::vector<engine::TweenTarget> targets;
   if (sx) targets.push_back({TweenProperty::xScale, *sx});
   if (sy) targets.push_back({TweenProperty::yScale, *sy});
-  if (!targets.empty()) view->tweenTo(std::move(targets), {.time = 300, .easing = Easing::easeOutBack});
+  if (!targets.empty()) view->animateTo(std::move(targets), 300, Easing::easeOutBack);
 }
 
 // Each change starts from the current values and replaces the tweens of the previous one, so
 // a quick focus and unfocus ends at the unfocused values.
-void cellButton::onFocus(std::optional<std::string> /*direction*/) {
+void cellButton::onFocus(std::optional<Direction> /*direction*/) {
   if (view == nullptr) return;
   isOnFocus = true;
   posterGlow->setVisible(true);
   zoomTo(zoomInX, zoomInY);
-  posterBorder->tweenTo({{TweenProperty::alpha, 1.0}}, {.time = 290, .easing = Easing::easeOutBack});
+  posterBorder->animateTo({{TweenProperty::alpha, 1.0}}, 290, Easing::easeOutBack);
   if (isNeedLoop) {
     caption->setX(captionX);
     loopCaption();
@@ -287,13 +287,11 @@ void cellButton::lostFocus() {
   isOnFocus = false;
   posterGlow->setVisible(false);
   zoomTo(zoomOutX, zoomOutY);
-  posterBorder->tweenTo({{TweenProperty::alpha, 0.2}}, {.time = 290, .easing = Easing::easeOutBack});
+  posterBorder->animateTo({{TweenProperty::alpha, 0.2}}, 290, Easing::easeOutBack);
   if (isNeedLoop) stopLoopCaption();
 }
 
-void cellButton::cancelMarquee() {
-  if (caption != nullptr) caption->cancelTweens();
-}
+void cellButton::cancelMarquee() { marquee_.cancel(); }
 
 // One leg of the marquee: the caption slides left until its right end is kMarqueeMargin px right
 // of the poster's left edge, then re-enters with its left end kMarqueeMargin px inside the right
@@ -306,14 +304,10 @@ void cellButton::loopCaption() {
   // A degenerate tile whose caption has nowhere to go would otherwise restart at once for ever.
   if (distance <= 0) return;
   const auto time = static_cast<engine::Millis>(std::llround(distance * kMarqueeMsPerPx));
-  std::weak_ptr<cellButton*> alive = self_;
-  caption->tweenTo({{TweenProperty::x, target}}, {.time = time, .easing = Easing::linear, .onComplete = [alive] {
-                                                    const auto self = alive.lock();
-                                                    if (!self) return;
-                                                    cellButton& tile = **self;
-                                                    tile.caption->setX(tile.halfW_ - kMarqueeMargin);
-                                                    tile.loopCaption();
-                                                  }});
+  marquee_ = caption->tweenTo({{TweenProperty::x, target}}, {.time = time, .easing = Easing::linear, .onComplete = [this] {
+                                                               caption->setX(halfW_ - kMarqueeMargin);
+                                                               loopCaption();
+                                                             }});
 }
 
 void cellButton::stopLoopCaption() {
@@ -351,10 +345,7 @@ void cellButton::reset() {
 void cellButton::removeSelf() {
   if (view == nullptr) return;
   cancelMarquee();
-  view->cancelTweens();
-  posterBorder->cancelTweens();
-  view->removeSelf();
-  view = nullptr;
+  view.reset();  // with every layer and tween under it
   isOnFocus = false;
   posterGlow = poster = titleBar = titleBarBG = nullptr;
   glowLT = glowT = glowTR = glowL = glowR = glowBT = glowB = glowBR = nullptr;

@@ -19,6 +19,7 @@ namespace widgets {
 
 class cellButton : public FocusComponent {
  public:
+  static constexpr engine::EventName kChannel{"cellButton"};
   static constexpr const char* kSheet = "cellLayout.png";
   static constexpr double kCellWidth = 108;   // grid pitch across
   static constexpr double kCellHeight = 162;  // grid pitch down
@@ -50,7 +51,7 @@ class cellButton : public FocusComponent {
   void hideCorner();
 
   // Glow on, zoom in, border up; starts the marquee when the caption is too wide.
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<Direction> direction = std::nullopt) override;
   // Glow off, zoom out, border down; stops the marquee.
   void lostFocus() override;
 
@@ -110,8 +111,7 @@ class cellButton : public FocusComponent {
   void cancelMarquee();
 
   double halfW_ = 0, halfH_ = 0;
-  // Marquee completions check this so that a tile destroyed before its view never gets called.
-  std::shared_ptr<cellButton*> self_ = std::make_shared<cellButton*>(this);
+  engine::TweenHandle marquee_;  // its completion starts the next leg: it goes with the tile
 };
 
 }  // namespace widgets

@@ -7,6 +7,17 @@
 
 namespace widgets {
 
+// The channel pages report on towards their container; the container listens on each page's
+// `channel`, so it needs to know no page's channel name.
+inline constexpr engine::EventName kPageChannel{"cellLayout"};
+
+// Event types that pages pass to the shell through the page flipper.
+namespace events {
+inline constexpr engine::EventName searchGame{"searchGame"};    // a record with `key` and `page`: a page of search results
+inline constexpr engine::EventName requestInfo{"requestInfo"};  // "installedGames": the list of installed games
+inline constexpr engine::EventName startGame{"startGame"};      // a game id: start the game
+}  // namespace events
+
 class Page : public FocusComponent {
  public:
   // Asks for the images its tiles still need (reported as "javaLoadImage").

@@ -6,14 +6,14 @@
 namespace widgets {
 
 pageFlipper::pageFlipper(engine::Group& parent) {
-  channel = "pageFlipper";
+  channel = kChannel;
   view = parent.add<engine::Group>();
   view->setName("pageFlipper");
   // Beneath the strip, so it only receives touches that no page object took.
   touchArea = view->add<engine::Rect>(kPageWidth, kAreaHeight);
   touchArea->setAnchor(0, 0);
   touchArea->setAlpha(0.01);
-  touchArea->setTouchListener([this](const engine::TouchEvent& e) { return onTouch(e); });
+  touch_ = touchArea->setTouchListener([this](const engine::TouchEvent& e) { return onTouch(e); });
   scrollView = view->add<engine::Group>();
   scrollView->setName("scrollView");
 }
@@ -21,7 +21,7 @@ pageFlipper::pageFlipper(engine::Group& parent) {
 void pageFlipper::addPage(Page& page, int position) {
   if (page.view == nullptr) return;
   scrollView->adopt(*page.view);
-  page.view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { onPageEvent(e); });
+  pageEvents_.push_back(page.view->addEventListener(page.channel, [this](const engine::ComponentEvent& e) { onPageEvent(e); }));
   const auto index = static_cast<size_t>(std::clamp(position, 1, static_cast<int>(pages_.size()) + 1) - 1);
   pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(index), &page);
   placePages();
@@ -36,14 +36,14 @@ Page* pageFlipper::currentPage() const {
   return pages_[static_cast<size_t>(focusedPageId - 1)];
 }
 
-void pageFlipper::setPageFocusById(int id, std::optional<std::string> direction) {
+void pageFlipper::setPageFocusById(int id, std::optional<Direction> direction) {
   if (id < 1 || id > maxPage) return;
   slide_.cancel();
   scrollView->setX(stripXFor(id));
   focusPageById(id, std::move(direction));
 }
 
-void pageFlipper::goToPageById(int id, std::optional<std::string> direction) {
+void pageFlipper::goToPageById(int id, std::optional<Direction> direction) {
   if (id < 1 || id > maxPage) return;
   slide_.cancel();
   const double target = stripXFor(id);
@@ -53,7 +53,7 @@ void pageFlipper::goToPageById(int id, std::optional<std::string> direction) {
   focusPageById(id, std::move(direction));
 }
 
-void pageFlipper::focusPageById(int id, std::optional<std::string> direction) {
+void pageFlipper::focusPageById(int id, std::optional<Direction> direction) {
   if (id < 1 || id > maxPage || id > static_cast<int>(pages_.size())) return;
   Page* next = pages_[static_cast<size_t>(id - 1)];
   if (isOnFocus) {
@@ -66,11 +66,11 @@ void pageFlipper::focusPageById(int id, std::optional<std::string> direction) {
   next->loadImages();
 }
 
-void pageFlipper::goLeft() { goToPageById(focusedPageId <= 1 ? maxPage : focusedPageId - 1, "right"); }
+void pageFlipper::goLeft() { goToPageById(focusedPageId <= 1 ? maxPage : focusedPageId - 1, Direction::right); }
 
-void pageFlipper::goRight() { goToPageById(focusedPageId >= maxPage ? 1 : focusedPageId + 1, "left"); }
+void pageFlipper::goRight() { goToPageById(focusedPageId >= maxPage ? 1 : focusedPageId + 1, Direction::left); }
 
-void pageFlipper::onFocus(std::optional<std::string> direction) {
+void pageFlipper::onFocus(std::optional<Direction> direction) {
   isOnFocus = true;
   setPageFocusById(focusedPageId, std::move(direction));
 }
@@ -86,27 +86,27 @@ void pageFlipper::onKeyEvent(const KeyEvent& event) {
 }
 
 void pageFlipper::onPageEvent(const engine::ComponentEvent& event) {
-  if (event.evtType == "focusLost") {
-    const std::string& side = event.value.asString();
-    if (side == "up") {
-      report("focusLost", "up");
-    } else if (side == "left") {
+  if (event.is(events::focusLost)) {
+    const auto side = directionNamed(event.value.asString());
+    if (side == Direction::up) {
+      report(events::focusLost, directionName(Direction::up));
+    } else if (side == Direction::left) {
       goLeft();
-      report("updatePage", focusedPageId);
-    } else if (side == "right") {
+      report(events::updatePage, focusedPageId);
+    } else if (side == Direction::right) {
       goRight();
-      report("updatePage", focusedPageId);
+      report(events::updatePage, focusedPageId);
     }
     return;  // "down" leads nowhere
   }
-  report(event.evtType, event.value);
+  forward(event);
 }
 
 bool pageFlipper::onTouch(const engine::TouchEvent& event) {
   switch (event.phase) {
     case engine::TouchPhase::began:
       touchStartX_ = lastTouchX_ = event.x;
-      report("focused");
+      report(events::focused);
       break;
     case engine::TouchPhase::moved: {
       const double step = event.x - lastTouchX_;
@@ -123,7 +123,7 @@ bool pageFlipper::onTouch(const engine::TouchEvent& event) {
       if (event.x - touchStartX_ > kSwipeThreshold) page = focusedPageId - 1;
       if (touchStartX_ - event.x > kSwipeThreshold) page = focusedPageId + 1;
       page = std::clamp(page, 1, maxPage);
-      if (page != focusedPageId) report("updatePage", page);
+      if (page != focusedPageId) report(events::updatePage, page);
       goToPageById(page);
       break;
     }

@@ -5,7 +5,7 @@
 namespace widgets {
 
 pageSelector::pageSelector(engine::Group& parent, const std::string& suffix)
-    : SelectorStrip(parent, "pageSelector",
+    : SelectorStrip(parent, kChannel,
                     {.slideTime = kSlideTime, .currentWithFocus = ButtonMode::focused,
                      .currentWithoutFocus = ButtonMode::selected}),
       sheetFile(engine::sheetFileName("pageselector", suffix)) {
@@ -32,7 +32,7 @@ void pageSelector::showRed() { redBackdrop->setVisible(true); }
 
 void pageSelector::hideRed() { redBackdrop->setVisible(false); }
 
-void pageSelector::onFocus(std::optional<std::string> direction) {
+void pageSelector::onFocus(std::optional<Direction> direction) {
   (void)direction;
   isOnFocus = true;
   setButtonFocusById(focusedButtonId);
@@ -47,17 +47,17 @@ void pageSelector::lostFocus() {
 
 void pageSelector::onKeyEvent(const KeyEvent& event) {
   if (!isOnFocus) return;
-  if (event.value == "left") {
+  if (event.value == Key::left) {
     goLeft();
-  } else if (event.value == "right") {
+  } else if (event.value == Key::right) {
     goRight();
-  } else if (event.value == "up" || event.value == "down") {
-    report("focusLost", event.value);
+  } else if (event.value == Key::up || event.value == Key::down) {
+    report(events::focusLost, directionName(*directionOf(event)));
   }
 }
 
 void pageSelector::currentButtonSet(int id) {
-  if (isOnFocus) report("flipPage", id);
+  if (isOnFocus) report(kFlipPage, id);
 }
 
 }  // namespace widgets

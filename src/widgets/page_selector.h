@@ -13,6 +13,8 @@ namespace widgets {
 
 class pageSelector : public SelectorStrip {
  public:
+  static constexpr engine::EventName kChannel{"pageSelector"};
+  static constexpr engine::EventName kFlipPage{"flipPage"};  // a tab id: show that page
   static constexpr int kTabCount = 6;
   static constexpr std::array<double, kTabCount> kTabX{106, 346, 624, 919, 1214, 1491};
   static constexpr double kTabWidth = 240, kTabHeight = 60;
@@ -31,7 +33,7 @@ class pageSelector : public SelectorStrip {
   void hideRed();
 
   // Takes the focus: the current tab is set again (so "flipPage" is reported) and the line shown.
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<Direction> direction = std::nullopt) override;
   // Gives it up: the current tab stays highlighted, the line is hidden.
   void lostFocus() override;
   // While focused: left / right move with wrap-around, up / down report "focusLost".

@@ -13,7 +13,7 @@ popUpWindow::popUpWindow(engine::Group& parent) {
   dim->setAnchor(0, 0);
   dim->setFill({0, 0, 0, 1});
   dim->setAlpha(0.7);
-  dim->setTouchListener([](const engine::TouchEvent&) { return true; });  // nothing beneath is touched
+  dimTouch_ = dim->setTouchListener([](const engine::TouchEvent&) { return true; });  // nothing beneath is touched
   loadingText = loadingLayer->add<engine::Text>(kLoadingText, engine::TextStyle{.fontSize = 60, .align = engine::TextAlign::center});
   loadingText->setPosition(Stage::kWidth / 2, Stage::kHeight / 2);
 

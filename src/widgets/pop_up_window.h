@@ -21,9 +21,12 @@ class popUpWindow : public FocusComponent {
   // Replaces the loading text by the error text; the layers stay as they are.
   void onError();
 
-  engine::Group* outerView = nullptr;
+  engine::Owned<engine::Group> outerView;  // holds both layers; `view` lies inside it
   engine::Group* loadingLayer = nullptr;
   engine::Text* loadingText = nullptr;
+
+ private:
+  engine::Subscription dimTouch_;
 };
 
 }  // namespace widgets

@@ -21,10 +21,10 @@ void StripButton::replaceLooks(engine::DisplayObject& newNormal, engine::Display
   setMode(mode);
 }
 
-SelectorStrip::SelectorStrip(engine::Group& parent, std::string channelName, Looks looks) : looks_(looks) {
-  channel = std::move(channelName);
+SelectorStrip::SelectorStrip(engine::Group& parent, engine::EventName channelName, Looks looks) : looks_(looks) {
+  channel = channelName;
   view = parent.add<engine::Group>();
-  view->setName(channel);
+  view->setName(std::string(channel.text()));
   highlight = view->add<engine::Group>();
   highlight->setName("highlight");
 }
@@ -40,7 +40,7 @@ StripButton& SelectorStrip::addButton(const engine::ImageSource& normal, const e
   auto* highlightedImage = next.view->add<engine::Image>(highlighted, width, height);
   next.replaceLooks(*normalImage, *highlightedImage);
   const int id = next.id;
-  next.view->setTouchListener([this, id](const engine::TouchEvent& e) { return onButtonTouch(id, e); });
+  buttonTouches_.push_back(next.view->setTouchListener([this, id](const engine::TouchEvent& e) { return onButtonTouch(id, e); }));
   buttons.push_back(next);
   return buttons.back();
 }
@@ -103,7 +103,7 @@ bool SelectorStrip::onButtonTouch(int id, const engine::TouchEvent& event) {
       // The button holds the touch until it ends, wherever the finger goes.
       if (StripButton* touched = button(id)) view->stage().setTouchFocus(touched->view, event.id);
       setButtonFocusById(id);
-      report("focused");
+      report(events::focused);
       break;
     case engine::TouchPhase::moved:
       break;

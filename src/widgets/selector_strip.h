@@ -54,7 +54,7 @@ class SelectorStrip : public FocusComponent {
     ButtonMode currentWithFocus;      // the current button's mode while the strip has the focus
     ButtonMode currentWithoutFocus;   // ... and while it has not
   };
-  SelectorStrip(engine::Group& parent, std::string channelName, Looks looks);
+  SelectorStrip(engine::Group& parent, engine::EventName channelName, Looks looks);
 
   // Adds the next button at (x, y) with two sheet frames drawn at width x height.
   StripButton& addButton(const engine::ImageSource& normal, const engine::ImageSource& highlighted, double width,
@@ -76,6 +76,7 @@ class SelectorStrip : public FocusComponent {
   Looks looks_;
   bool highlightPlaced_ = false;  // the first placement is immediate, later ones slide
   engine::TweenHandle slide_;
+  std::vector<engine::Subscription> buttonTouches_;  // the buttons' handlers call this strip
 };
 
 }  // namespace widgets

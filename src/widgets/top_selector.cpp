@@ -16,7 +16,7 @@ constexpr double kAvatarXBeforeWideName = 145;
 }  // namespace
 
 topSelector::topSelector(engine::Group& parent, const std::string& suffix)
-    : SelectorStrip(parent, "topSelector",
+    : SelectorStrip(parent, kChannel,
                     {.slideTime = kSlideTime, .currentWithFocus = ButtonMode::selected,
                      .currentWithoutFocus = ButtonMode::normal}),
       sheetFile(engine::sheetFileName("topSelector", suffix)) {
@@ -47,8 +47,8 @@ std::optional<int> topSelector::avatarFrame(std::string_view avatar) {
 }
 
 void topSelector::clickButton() {
-  if (focusedButtonId == kUserButton) report("loadPanel", "userLogin");
-  if (focusedButtonId == kDeviceButton) report("loadPanel", "deviceManager");
+  if (focusedButtonId == kUserButton) report(events::loadPanel, "userLogin");
+  if (focusedButtonId == kDeviceButton) report(events::loadPanel, "deviceManager");
 }
 
 void topSelector::login(const std::string& name, std::string_view avatar) {
@@ -97,7 +97,7 @@ void topSelector::placeUserButton(double x) {
   if (focusedButtonId == kUserButton) placeHighlightAtCurrent();
 }
 
-void topSelector::onFocus(std::optional<std::string> direction) {
+void topSelector::onFocus(std::optional<Direction> direction) {
   (void)direction;
   isOnFocus = true;
   setButtonFocusById(focusedButtonId);
@@ -112,13 +112,13 @@ void topSelector::lostFocus() {
 
 void topSelector::onKeyEvent(const KeyEvent& event) {
   if (!isOnFocus) return;
-  if (event.value == "left") {
+  if (event.value == Key::left) {
     goLeft();
-  } else if (event.value == "right") {
+  } else if (event.value == Key::right) {
     goRight();
-  } else if (event.value == "down") {
-    report("focusLost", "down");
-  } else if (event.value == "enter") {
+  } else if (event.value == Key::down) {
+    report(events::focusLost, directionName(Direction::down));
+  } else if (event.value == Key::enter) {
     clickButton();
   }
 }

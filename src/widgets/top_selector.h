@@ -13,6 +13,7 @@ namespace widgets {
 
 class topSelector : public SelectorStrip {
  public:
+  static constexpr engine::EventName kChannel{"topSelector"};
   static constexpr int kUserButton = 1, kDeviceButton = 2;
   static constexpr double kUserX = 129, kDeviceX = 362, kButtonY = 25;
   static constexpr double kButtonWidth = 150, kButtonHeight = 40;
@@ -38,7 +39,7 @@ class topSelector : public SelectorStrip {
   void logout();
 
   // Takes the focus: the current button is highlighted over the red backdrop.
-  void onFocus(std::optional<std::string> direction = std::nullopt) override;
+  void onFocus(std::optional<Direction> direction = std::nullopt) override;
   // Gives it up: no button looks selected, the red backdrop is hidden.
   void lostFocus() override;
   // While focused: left / right move with wrap-around, down reports "focusLost", enter clicks.

@@ -76,7 +76,7 @@ TEST_F(DisplayTest, ChangesMarkTheStageAndUnchangedValuesDoNot) {
   box->setX(3);
   EXPECT_TRUE(stage.needsRedraw());
   stage.clearChanged();
-  box->tweenTo({{engine::TweenProperty::alpha, 0}}, {.time = 100});
+  box->animateTo({{engine::TweenProperty::alpha, 0}}, 100, engine::Easing::linear);
   EXPECT_TRUE(stage.needsRedraw());  // running tweens keep frames coming
   advance(100);
   stage.clearChanged();
@@ -172,4 +172,30 @@ TEST(Letterbox, FitsTheCanvasAndMapsBack) {
   const auto bars = engine::Letterbox::fit(2000, 1080, 1920, 1080);
   EXPECT_DOUBLE_EQ(bars.toCanvas(40, 0).x, 0);
   EXPECT_DOUBLE_EQ(bars.toCanvas(20, 0).x, -20);  // inside the bar: outside the canvas
+}
+
+// A component keeps its view in an Owned handle: the view goes with the handle, and a handle
+// whose object went first (removed with an ancestor, then freed) does nothing.
+TEST_F(DisplayTest, AnOwnedObjectGoesWithItsHandleWhicheverGoesFirst) {
+  auto* parent = root().add<Group>();
+  {
+    const engine::Owned<Group> view = parent->add<Group>();
+    view->add<Rect>(1, 1);
+    EXPECT_EQ(parent->numChildren(), 1u);
+  }
+  EXPECT_EQ(parent->numChildren(), 0u);
+
+  engine::Owned<Group> child = parent->add<Group>();
+  engine::Owned<Group> outer = parent;
+  outer.reset();  // removes the parent, and the child with it
+  EXPECT_TRUE(child->isRemoved());
+  advance(0);  // frees them
+  EXPECT_EQ(child.get(), nullptr);
+  child.reset();
+  EXPECT_EQ(root().numChildren(), 0u);
+
+  engine::Owned<Group> replaced = root().add<Group>();
+  replaced = root().add<Group>();  // a new object in the handle removes the old one
+  EXPECT_EQ(root().numChildren(), 1u);
+  EXPECT_EQ(&root().child(0), replaced.get());
 }

@@ -15,16 +15,17 @@ using engine::TouchPhase;
 class TouchTest : public testing_support::StageTest {
  protected:
   std::vector<std::string> log;
+  std::vector<engine::Subscription> handlers;
 
   // A 100 x 100 square at (x, y), top-left anchored, whose listener logs and claims as told.
   Rect* square(Group& parent, const std::string& name, double x, double y, bool claims) {
     auto* r = parent.add<Rect>(100, 100);
     r->setAnchor(0, 0);
     r->setPosition(x, y);
-    r->setTouchListener([this, name, claims](const TouchEvent& e) {
+    handlers.push_back(r->setTouchListener([this, name, claims](const TouchEvent& e) {
       log.push_back(name + ":" + std::to_string(static_cast<int>(e.phase)));
       return claims;
-    });
+    }));
     return r;
   }
 };
@@ -41,10 +42,10 @@ TEST_F(TouchTest, UnclaimedTouchPassesToTheObjectsBeneathAndTheirGroups) {
   square(root(), "bottom", 0, 0, true);
   group->toFront();
   square(*group, "passive", 0, 0, false);
-  group->setTouchListener([this](const TouchEvent&) {
+  handlers.push_back(group->setTouchListener([this](const TouchEvent&) {
     log.push_back("group");
     return false;
-  });
+  }));
   stage.touch(TouchPhase::began, 10, 10);
   EXPECT_EQ(log, (std::vector<std::string>{"passive:0", "group", "bottom:0"}));
 }
@@ -77,7 +78,7 @@ TEST_F(TouchTest, EventsCarryTheStartingPointAndCaptureIsDroppedWithItsObject) {
   auto* r = root().add<Rect>(100, 100);
   r->setAnchor(0, 0);
   double startX = -1;
-  r->setTouchListener([&](const TouchEvent& e) {
+  const engine::Subscription handler = r->setTouchListener([&](const TouchEvent& e) {
     startX = e.xStart;
     return true;
   });
@@ -89,4 +90,55 @@ TEST_F(TouchTest, EventsCarryTheStartingPointAndCaptureIsDroppedWithItsObject) {
   EXPECT_EQ(stage.touchFocus(), nullptr);
   stage.touch(TouchPhase::ended, 30, 10);  // must not reach the removed object
   advance(0);
+}
+
+// Hits are found before the first handler runs. A handler that removes objects further down
+// (as a click that replaces a screen does), or even frees them at once, keeps the touch from
+// them; it goes on beneath.
+TEST_F(TouchTest, DeliveryPassesOverObjectsRemovedByAnEarlierHandler) {
+  for (const bool freedAtOnce : {false, true}) {
+    SCOPED_TRACE(freedAtOnce ? "freed at once" : "removed");
+    log.clear();
+    auto* below = root().add<Group>();
+    square(*below, "bottom", 0, 0, true);
+    auto* doomed = below->add<Group>();
+    square(*doomed, "doomedChild", 0, 0, false);
+    handlers.push_back(doomed->setTouchListener([this](const TouchEvent&) {
+      log.push_back("doomed");
+      return true;
+    }));
+    auto* top = square(*below, "top", 0, 0, false);
+    handlers.push_back(top->setTouchListener([&, doomed, freedAtOnce](const TouchEvent&) {
+      log.push_back("top");
+      if (freedAtOnce) {
+        below->detach(*doomed).reset();
+      } else {
+        doomed->removeSelf();
+      }
+      return false;
+    }));
+    stage.touch(TouchPhase::began, 10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"top", "bottom:0"}));
+    below->removeSelf();
+    advance(0);
+  }
+}
+
+TEST_F(TouchTest, AHandlerEndsWithItsSubscriptionOrWhenReplaced) {
+  auto* r = square(root(), "first", 0, 0, true);
+  stage.touch(TouchPhase::began, 10, 10);
+  const engine::Subscription second = r->setTouchListener([this](const TouchEvent&) {
+    log.push_back("second");
+    return true;
+  });
+  EXPECT_FALSE(handlers.back().isActive());  // replaced
+  stage.touch(TouchPhase::began, 10, 10);
+  handlers.clear();  // the replaced handler's subscription is spent: dropping it changes nothing
+  stage.touch(TouchPhase::began, 10, 10);
+  {
+    const engine::Subscription third = r->setTouchListener([](const TouchEvent&) { return true; });
+  }
+  EXPECT_FALSE(r->hasTouchListener());
+  stage.touch(TouchPhase::began, 10, 10);
+  EXPECT_EQ(log, (std::vector<std::string>{"first:0", "second", "second"}));
 }

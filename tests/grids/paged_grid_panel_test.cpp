@@ -7,21 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "support/image_requests.h"
+#include "support/keys.h"
 #include "support/stage_fixture.h"
 
 namespace {
 
-using engine::Value;
-using grids::GameRecord;
+using model::GameEntry;
+using model::HostNumber;
+using model::ImageRequest;
+using testing_support::imageRequestsOf;
+using testing_support::receipt;
+using widgets::Direction;
 using grids::PagedGridPanel;
 using grids::PanelKind;
 using grids::PanelTile;
 
 // Games numbered from `from`: name "g<n>", id "id<n>", poster "p/<n>", <n> downloads.
-std::vector<GameRecord> games(int count, int from = 1, const std::string& prefix = "g") {
-  std::vector<GameRecord> list;
+model::GameList games(int count, int from = 1, const std::string& prefix = "g") {
+  model::GameList list;
   for (int n = from; n < from + count; ++n) {
-    GameRecord game;
+    GameEntry game;
     game.appId = "id" + std::to_string(n);
     game.name = prefix + std::to_string(n);
     game.background = "p/" + std::to_string(n);
@@ -41,11 +47,12 @@ class PanelTest : public testing_support::StageTest {
  protected:
   std::unique_ptr<PagedGridPanel> panel;
   std::vector<engine::ComponentEvent> events;
+  engine::Subscription listening;
 
   void make(PanelKind kind, const std::string& lang = "EN") {
     panel = grids::makePanel(kind, root(), lang);
     events.clear();
-    panel->view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { events.push_back(e); });
+    listening = panel->view->addEventListener(panel->channel, [this](const engine::ComponentEvent& e) { events.push_back(e); });
   }
   PanelTile& tile(int number) const { return *panel->tile(number); }
   int focused() const {
@@ -53,7 +60,7 @@ class PanelTest : public testing_support::StageTest {
     return t != nullptr ? t->number : 0;
   }
   void press(const std::string& key, int times = 1) {
-    for (int i = 0; i < times; ++i) panel->onKeyEvent({key, "press"});
+    for (int i = 0; i < times; ++i) panel->onKeyEvent(testing_support::key(key));
   }
   // The events of a type since the last clear, values as text.
   std::vector<std::string> sent(const std::string& evtType) const {
@@ -119,7 +126,7 @@ TEST_F(PanelTest, TheTileCountNeverGrowsWhateverTheListLength) {
     panel->setResult(games(std::min(32, kGames - (page - 1) * 32), (page - 1) * 32 + 1), page);
   }
   EXPECT_EQ(panel->resultCount, kGames);
-  panel->onFocus("left");
+  panel->onFocus(Direction::left);
   press("down", kGames / 4 - 1);  // to the last row: four games a row, two rows a display page
   EXPECT_EQ(panel->buttons.size(), 24u);
   EXPECT_EQ(panel->scrollView->numChildren(), 24u);
@@ -138,7 +145,7 @@ TEST_F(PanelTest, TheTopListWindowHoldsThePagesAroundTheCurrentOne) {
   make(PanelKind::allpeople);
   panel->setResult(games(32), 1);
   panel->setResult(games(32, 33), 2);
-  panel->onFocus("left");
+  panel->onFocus(Direction::left);
   EXPECT_EQ(focused(), 1);
 
   press("down", 4);  // display page 3
@@ -199,7 +206,7 @@ TEST_F(PanelTest, TheGuessColumnScrollsByThreeTiles) {
 TEST_F(PanelTest, TheTopListAsksForTheNextPageUntilItArrives) {
   make(PanelKind::allpeople);
   panel->setResult(games(32));
-  panel->onFocus("left");
+  panel->onFocus(Direction::left);
   press("down", 3);  // still display page 2: the window ends at 24
   EXPECT_TRUE(sent("requestAllPeoplePage").empty());
   press("down");  // display page 3: window end 32 reaches the 32 records held
@@ -211,7 +218,8 @@ TEST_F(PanelTest, TheTopListAsksForTheNextPageUntilItArrives) {
 
   panel->setResult(games(32, 33), 2);
   events.clear();
-  while (panel->currentPage < 7) {
+  for (int presses = 0; panel->currentPage < 7; ++presses) {
+    ASSERT_LT(presses, 32) << "display page 7 not reached, stuck on " << panel->currentPage;
     press("down");
     if (panel->currentPage < 7) {
       EXPECT_TRUE(sent("requestAllPeoplePage").empty()) << panel->currentPage;
@@ -232,7 +240,7 @@ TEST_F(PanelTest, AShortFirstPageNeverAsksAndHidesTheRest) {
   make(PanelKind::allpeople);
   panel->setResult(games(20));
   for (int k = 1; k <= 24; ++k) EXPECT_EQ(tile(k).view->isVisible(), k <= 20) << k;
-  panel->onFocus("left");
+  panel->onFocus(Direction::left);
   press("down", 8);
   EXPECT_TRUE(sent("requestAllPeoplePage").empty());
   EXPECT_EQ(panel->currentPage, 3);
@@ -303,15 +311,17 @@ TEST_F(PanelTest, ListsPlacedByPositionReplaceAllRecords) {
     make(kind);
     panel->updatePage();  // before the first list there is nothing to fill
     EXPECT_EQ(tile(1).captionText, "1. ");
-    std::vector<GameRecord> list = games(3);
-    list[0].position = 2;
-    list[1].position = 1;
+    model::GameList list = games(4);
+    list[0].position = HostNumber{2, true};  // sent as the text "2"
+    list[1].position = HostNumber{1, false};
     list[2].position.reset();  // not a number: its place in the list
+    list[3].position = HostNumber{2.5, false};  // not a whole number: its place in the list
     panel->setResult(list);
     EXPECT_EQ(tile(1).captionText, "g2");
     EXPECT_EQ(tile(2).captionText, "g1");
     EXPECT_EQ(tile(3).captionText, "g3");
-    EXPECT_FALSE(tile(4).view->isVisible());
+    EXPECT_EQ(tile(4).captionText, "g4");
+    EXPECT_FALSE(tile(5).view->isVisible());
 
     panel->setResult(games(1, 7));
     EXPECT_EQ(panel->resultCount, 1);
@@ -382,7 +392,7 @@ TEST_F(PanelTest, TilesShowTheirGameAsTheConfigurationSays) {
 TEST_F(PanelTest, TheCategoryCornerFollowsShowDownloadNumber) {
   make(PanelKind::category);
   panel->showDownloadNumber = true;
-  std::vector<GameRecord> list = games(2);
+  model::GameList list = games(2);
   list[1].downloadCount.reset();
   panel->setResult(list);
   EXPECT_EQ(tile(1).cornerText->text(), "Downloads: 1");
@@ -397,7 +407,7 @@ TEST_F(PanelTest, ARecycledTileLosesTheBadgeOfItsFormerGame) {
   make(PanelKind::allpeople);
   panel->setResult(games(1));
   ASSERT_TRUE(tile(1).platformIcon->isVisible());
-  std::vector<GameRecord> list = games(1);
+  model::GameList list = games(1);
   list[0].platform = "unknown";
   panel->setResult(list);
   EXPECT_FALSE(tile(1).platformIcon->isVisible());
@@ -406,7 +416,7 @@ TEST_F(PanelTest, ARecycledTileLosesTheBadgeOfItsFormerGame) {
 TEST_F(PanelTest, EnterOnAHiddenTileDoesNothing) {
   make(PanelKind::grid3x8);
   panel->setResult(games(2));
-  panel->onFocus("left");
+  panel->onFocus(Direction::left);
   press("enter");
   EXPECT_EQ(sent("loadGameDetail"), (std::vector<std::string>{"id1"}));
   panel->setResult({});  // a topic without games
@@ -424,13 +434,9 @@ TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
   panel->setResult(games(32));
   const engine::ComponentEvent* first = last("javaLoadImage");
   ASSERT_NE(first, nullptr);
-  const Value::List& requests = first->value.asList();
+  const auto& requests = imageRequestsOf(*first);
   ASSERT_EQ(requests.size(), 24u);  // the window holds items 1-24
-  EXPECT_EQ(requests[2]["request"].asString(), poster(3));
-  EXPECT_EQ(requests[2]["receipt"]["buttonId"].asInt(), 2);
-  EXPECT_EQ(requests[2]["receipt"]["scene"].asString(), "topGameList");
-  EXPECT_EQ(requests[2]["receipt"]["action"].asString(), "loadImage");
-  EXPECT_FALSE(requests[2]["receipt"].has("structId"));
+  EXPECT_EQ(requests[2], (ImageRequest{poster(3), receipt(2, "topGameList")}));
 
   // Until the next pass, every call asks again for the same images.
   events.clear();
@@ -443,15 +449,13 @@ TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
   EXPECT_FALSE(tile(5).placeHolder->isVisible());
 
   // Same sources, new names: the posters stay, nothing is asked; the tiles take the new games.
-  std::vector<GameRecord> renamed = games(32, 1, "new");
+  model::GameList renamed = games(32, 1, "new");
   renamed[4].background = "p/changed";
   events.clear();
   panel->setResult(renamed);
   ASSERT_EQ(sent("javaLoadImage").size(), 1u);
-  const Value::List& changed = last("javaLoadImage")->value.asList();
-  ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(changed[0]["request"].asString(), "p/changed?imageView2/2/h/256");
-  EXPECT_EQ(changed[0]["receipt"]["buttonId"].asInt(), 4);
+  const auto& changed = imageRequestsOf(*last("javaLoadImage"));
+  EXPECT_EQ(changed, (model::ImageRequestList{{"p/changed?imageView2/2/h/256", receipt(4, "topGameList")}}));
   EXPECT_TRUE(tile(3).posterImage->isVisible());
   EXPECT_EQ(tile(3).captionText, "new3");
   EXPECT_EQ(tile(3).appId, "id3");
@@ -475,7 +479,7 @@ TEST_F(PanelTest, NothingToAskIsReportedAsAnEmptyListByMostGrids) {
     panel->loadImages();
     ASSERT_EQ(sent("javaLoadImage").size(), c.sendsEmpty ? 1u : 0u);
     if (c.sendsEmpty) {
-      EXPECT_TRUE(events[0].value.asList().empty());
+      EXPECT_TRUE(imageRequestsOf(events[0]).empty());
     }
   }
 }
@@ -485,18 +489,18 @@ TEST_F(PanelTest, SomeGridsHaveImageRulesOfTheirOwn) {
   panel->structId = "113";
   panel->setResult(games(1));
   ASSERT_NE(last("javaLoadImage"), nullptr);
-  EXPECT_EQ(last("javaLoadImage")->value.asList()[0]["receipt"]["structId"].asString(), "113");
+  EXPECT_EQ(imageRequestsOf(*last("javaLoadImage")).at(0).receipt, receipt(0, "category", "113"));
 
   make(PanelKind::searchResult);
   panel->setResult("k", 1, games(1));
-  EXPECT_EQ(last("javaLoadImage")->value.asList()[0]["request"].asString(), "i/1?imageView2/2/h/256");
+  EXPECT_EQ(imageRequestsOf(*last("javaLoadImage")).at(0).request, "i/1?imageView2/2/h/256");
 
   // My games asks at the end of a pass only while focused; its owner asks after each list.
   make(PanelKind::grid3x6);
   panel->setResult(games(2));
   EXPECT_TRUE(sent("javaLoadImage").empty());
   panel->loadImages();
-  EXPECT_EQ(last("javaLoadImage")->value.asList().size(), 2u);
+  EXPECT_EQ(imageRequestsOf(*last("javaLoadImage")).size(), 2u);
 }
 
 // ---- keys and focus -----------------------------------------------------------------------------
@@ -556,7 +560,7 @@ TEST_F(PanelTest, KeysAtTheEdgesFollowEachConfiguration) {
 TEST_F(PanelTest, TheTopListEntersAtTheTopByKeyAndWhereItWasOtherwise) {
   make(PanelKind::allpeople);
   panel->setResult(games(64));
-  panel->onFocus("left");
+  panel->onFocus(Direction::left);
   press("down", 9);
   press("right");
   const int remembered = focused();
@@ -568,14 +572,14 @@ TEST_F(PanelTest, TheTopListEntersAtTheTopByKeyAndWhereItWasOtherwise) {
   EXPECT_EQ(panel->currentPage, 5);
 
   panel->lostFocus();
-  panel->onFocus("right");
+  panel->onFocus(Direction::right);
   EXPECT_EQ(focused(), 4);  // the right end of the first row
   EXPECT_EQ(panel->currentPage, 1);
   advance(500);
   EXPECT_DOUBLE_EQ(panel->scrollView->y(), 0);
 
   press("down", 5);
-  panel->onFocus("left");
+  panel->onFocus(Direction::left);
   EXPECT_EQ(focused(), 1);
   EXPECT_TRUE(tile(1).isOnFocus);
   EXPECT_EQ(rowsOf(1), "1-2");
@@ -584,7 +588,7 @@ TEST_F(PanelTest, TheTopListEntersAtTheTopByKeyAndWhereItWasOtherwise) {
 TEST_F(PanelTest, OtherGridsTakeTheFocusAsALayoutGridAndResetTheirOwnWay) {
   make(PanelKind::grid3x6);
   panel->setResult(games(6));
-  panel->onFocus("left");
+  panel->onFocus(Direction::left);
   EXPECT_EQ(focused(), 1);
   press("right");
   panel->lostFocus();

@@ -22,6 +22,7 @@
 #include "shell/protocol/decoders.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/protocol/outbound.h"
+#include "support/bounded_wait.h"
 
 using host::demo::DemoHost;
 using host::demo::DemoHostOptions;
@@ -459,10 +460,11 @@ TEST(DemoHostImages, WithoutSynchronousImagesTheyAreScaledOnTheHostsWorkerThread
                                                              imageRequest("demo://posters/tiny.png?imageView2/2/h/3", 5, "guess")}));
   // The replies are posted by the worker when each copy is stored, whatever the UI's clock does.
   std::vector<shell::HostMessage> replies;
-  while (replies.size() < 2) {
+  const bool arrived = testing_support::waitFor([&] {
     for (auto& message : host.takeInbox()) replies.push_back(std::move(message));
-    std::this_thread::yield();
-  }
+    return replies.size() >= 2;
+  });
+  ASSERT_TRUE(arrived) << "the worker posted " << replies.size() << " of 2 image replies";
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_EQ(shell::decodeImageReply(replies[0].data).value_or(shell::ImageReply{}).path, "tiny_h2.png");
   EXPECT_EQ(shell::decodeImageReply(replies[1].data).value_or(shell::ImageReply{}).path, "tiny_h3.png");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/image_requests.h"
+#include "support/keys.h"
 #include "support/stage_fixture.h"
 
 namespace engine {
@@ -37,13 +39,17 @@ namespace {
 
 using engine::TouchPhase;
 using engine::Value;
-using pages::CellRecord;
-using pages::CellRect;
+using model::CellDesc;
+using model::CellRect;
+using model::ImageRequest;
 using pages::cellLayout;
 using pages::LayoutTile;
+using testing_support::imageRequestsOf;
+using testing_support::receipt;
+using widgets::Direction;
 
-CellRecord game(const std::string& caption, CellRect cell, const std::string& onClick = "game_detail") {
-  CellRecord record;
+CellDesc game(const std::string& caption, CellRect cell, const std::string& onClick = "game_detail") {
+  CellDesc record;
   record.cell = cell;
   record.caption = caption;
   record.onClick = onClick;
@@ -61,7 +67,7 @@ CellRecord game(const std::string& caption, CellRect cell, const std::string& on
 //   A A A A B B B D D E E G G I I I
 //   A A A A C C C F F F F G G K K K
 //   A A A A C C C F F F F J L K K K
-std::vector<CellRecord> fullLayout() {
+std::vector<CellDesc> fullLayout() {
   return {game("A", {1, 1, 4, 4}),   game("B", {5, 1, 7, 2}),   game("C", {5, 3, 7, 4}),    game("D", {8, 1, 9, 2}),
           game("E", {10, 1, 11, 2}), game("F", {8, 3, 11, 4}),  game("G", {12, 1, 13, 3}),  game("H", {14, 1, 16, 1}),
           game("I", {14, 2, 16, 2}), game("J", {12, 4, 12, 4}), game("L", {13, 4, 13, 4}),  game("K", {14, 3, 16, 4})};
@@ -75,10 +81,12 @@ class CellLayoutTest : public testing_support::StageTest {
   std::unique_ptr<cellLayout> page = makePage("EN");
   std::vector<engine::ComponentEvent> events;   // "cellLayout"
   std::vector<engine::ComponentEvent> touches;  // "cellButton"
+  engine::Subscription countingBeneath;
+  std::vector<engine::Subscription> listening;
 
   void SetUp() override {
     beneath->setAnchor(0, 0);
-    beneath->setTouchListener([this](const engine::TouchEvent&) {
+    countingBeneath = beneath->setTouchListener([this](const engine::TouchEvent&) {
       ++touchesBeneath;
       return true;
     });
@@ -86,8 +94,9 @@ class CellLayoutTest : public testing_support::StageTest {
   }
   std::unique_ptr<cellLayout> makePage(const std::string& lang) { return std::make_unique<cellLayout>(root(), lang); }
   void listen(cellLayout& p) {
-    p.view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { events.push_back(e); });
-    p.view->addEventListener("cellButton", [this](const engine::ComponentEvent& e) { touches.push_back(e); });
+    listening.push_back(p.view->addEventListener(p.channel, [this](const engine::ComponentEvent& e) { events.push_back(e); }));
+    listening.push_back(p.view->addEventListener(widgets::cellButton::kChannel,
+                                                 [this](const engine::ComponentEvent& e) { touches.push_back(e); }));
   }
   LayoutTile* tile(const std::string& name) const {
     for (const auto& t : page->buttons) {
@@ -97,7 +106,7 @@ class CellLayoutTest : public testing_support::StageTest {
     return nullptr;
   }
   std::string focused() const { return page->focusedButton != nullptr ? page->focusedButton->name : "none"; }
-  void press(const std::string& key) { page->onKeyEvent({key, "press"}); }
+  void press(const std::string& key) { page->onKeyEvent(testing_support::key(key)); }
   // The only event reported since the last clear, as "evtType value".
   std::string reported() const {
     if (events.size() != 1) return std::to_string(events.size()) + " events";
@@ -161,7 +170,7 @@ TEST_F(CellLayoutTest, FocusedTilesGrowByFortyEightPixelsInHeight) {
 }
 
 TEST_F(CellLayoutTest, HostCellsOutsideTheGridAreLeftOutAndIdsStayDense) {
-  CellRecord noCell = game("nocell", {});
+  CellDesc noCell = game("nocell", {});
   noCell.cell.reset();
   page->createBasicButtons({game("first", {1, 1, 2, 2}), noCell, game("wide", {15, 1, 17, 1}), game("deep", {3, 4, 3, 5}),
                             game("inverted", {6, 2, 5, 1}), game("last", {3, 1, 4, 2})});
@@ -169,8 +178,9 @@ TEST_F(CellLayoutTest, HostCellsOutsideTheGridAreLeftOutAndIdsStayDense) {
   EXPECT_EQ(page->cellsRight, 4);
   page->loadImages();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].value.asList()[1]["request"].asString(), "tall/last?imageView2/2/h/256");
-  EXPECT_EQ(events[0].value.asList()[1]["receipt"]["buttonId"], Value(1));
+  const auto& requests = imageRequestsOf(events[0]);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1], (ImageRequest{"tall/last?imageView2/2/h/256", receipt(1, "untitled")}));
   page->updateButtonImage(1, "last.jpg");
   EXPECT_EQ(tile("last")->posterImage->source().file, "last.jpg");
 }
@@ -209,7 +219,7 @@ TEST_F(CellLayoutTest, SummaryTilesShowTheirCountsInBothLanguages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lang) + " " + c.onClick + " new " + c.newCount);
     auto p = makePage(c.lang);
-    CellRecord record = game("More", {1, 3, 3, 4}, c.onClick);
+    CellDesc record = game("More", {1, 3, 3, 4}, c.onClick);
     record.gameCount = c.gameCount;
     record.newCount = c.newCount;
     p->createBasicButtons({record});
@@ -292,7 +302,7 @@ TEST_F(CellLayoutTest, PosterRequestsAskForTheSizeTheTileShows) {
       {{12, 1, 15, 1}, "wide/5?imageView2/2/h/256"},  // landscape
       {{16, 1, 16, 4}, "tall/6?imageView2/2/h/512"},
   };
-  std::vector<CellRecord> layout;
+  std::vector<CellDesc> layout;
   for (size_t i = 0; i < std::size(cases); ++i) layout.push_back(game(std::to_string(i), cases[i].cell));
   page->tag = "remoteGames";
   page->loadImages();
@@ -304,13 +314,11 @@ TEST_F(CellLayoutTest, PosterRequestsAskForTheSizeTheTileShows) {
   page->loadImages();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].evtType, "javaLoadImage");
-  EXPECT_EQ(events[0].value, events[1].value);
-  const Value::List& requests = events[0].value.asList();
+  EXPECT_EQ(imageRequestsOf(events[1]), imageRequestsOf(events[0]));  // every call asks for the whole list
+  const auto& requests = imageRequestsOf(events[0]);
   ASSERT_EQ(requests.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(requests[i]["request"], Value(cases[i].request));
-    EXPECT_EQ(requests[i]["receipt"],
-              Value(Value::Record{{"action", "loadImage"}, {"buttonId", static_cast<int>(i)}, {"scene", "remoteGames"}}));
+    EXPECT_EQ(requests[i], (ImageRequest{cases[i].request, receipt(static_cast<std::int64_t>(i), "remoteGames")})) << i;
   }
 }
 
@@ -319,7 +327,7 @@ TEST_F(CellLayoutTest, AFocusedPageAsksForItsPostersAsSoonAsTheLayoutArrives) {
   page->createBasicButtons(fullLayout());
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].evtType, "javaLoadImage");
-  EXPECT_EQ(events[0].value.asList().size(), 12u);
+  EXPECT_EQ(imageRequestsOf(events[0]).size(), 12u);
   EXPECT_TRUE(tile("A")->isOnFocus);
 }
 
@@ -409,14 +417,14 @@ TEST_F(CellLayoutTest, TheSearchSkipsEmptyCellsAndHiddenTilesAndStopsAtTheBoundi
   // Without a direction the search looks at one cell only.
   EXPECT_EQ(page->focusButtonByCellXY(3, 1), nullptr);
   EXPECT_EQ(page->focusButtonByCellXY(4, 2), tile("Q"));
-  EXPECT_EQ(page->focusButtonByCellXY(0, 1, pages::Direction::right), nullptr);  // outside the box
+  EXPECT_EQ(page->focusButtonByCellXY(0, 1, Direction::right), nullptr);  // outside the box
 }
 
 TEST_F(CellLayoutTest, TheFocusEntersByTheSideItComesFrom) {
   page->createBasicButtons(fullLayout());
   EXPECT_EQ(focused(), "A");
   EXPECT_FALSE(tile("A")->isOnFocus);  // remembered, not shown, while the page is unfocused
-  page->onFocus("right");
+  page->onFocus(Direction::right);
   EXPECT_TRUE(page->isOnFocus);
   EXPECT_EQ(focused(), "H");
   EXPECT_TRUE(tile("H")->isOnFocus);
@@ -426,7 +434,7 @@ TEST_F(CellLayoutTest, TheFocusEntersByTheSideItComesFrom) {
   EXPECT_EQ(focused(), "I");
   page->onFocus();
   EXPECT_TRUE(tile("I")->isOnFocus);
-  page->onFocus("left");
+  page->onFocus(Direction::left);
   EXPECT_EQ(focused(), "A");
   EXPECT_FALSE(tile("I")->isOnFocus);
 }
@@ -434,7 +442,7 @@ TEST_F(CellLayoutTest, TheFocusEntersByTheSideItComesFrom) {
 TEST_F(CellLayoutTest, ALayoutWithoutColumnOneLeavesNoTileRemembered) {
   page->createBasicButtons({game("M", {3, 1, 4, 2}), game("N", {5, 1, 6, 2})});
   EXPECT_EQ(page->focusedButton, nullptr);
-  page->onFocus("left");  // (1, 1) lies outside the box
+  page->onFocus(Direction::left);  // (1, 1) lies outside the box
   EXPECT_EQ(page->focusedButton, nullptr);
   page->onFocus();
   for (const char* key : {"right", "down"}) {
@@ -442,13 +450,13 @@ TEST_F(CellLayoutTest, ALayoutWithoutColumnOneLeavesNoTileRemembered) {
     press(key);
     EXPECT_EQ(reported(), "focusLost up") << key;
   }
-  page->onFocus("right");  // (16, 1) lies outside the box too
+  page->onFocus(Direction::right);  // (16, 1) lies outside the box too
   EXPECT_EQ(page->focusedButton, nullptr);
 }
 
 TEST_F(CellLayoutTest, AnEmptyLayoutHasNothingToFocus) {
   page->createBasicButtons({});
-  page->onFocus("right");
+  page->onFocus(Direction::right);
   press("left");
   press("enter");
   EXPECT_EQ(reported(), "focusLost up");
@@ -496,7 +504,7 @@ TEST_F(CellLayoutTest, BackIsReportedAndOtherKeysAreIgnored) {
   EXPECT_TRUE(events.empty());
   page->onFocus();
   press("button_x");
-  press("");
+  page->onKeyEvent(testing_support::unnamedKey());
   EXPECT_TRUE(events.empty());
   press("back");
   EXPECT_EQ(reported(), "back cellLayout");
@@ -555,6 +563,26 @@ TEST_F(CellLayoutTest, ATouchTapsOnlyTheTileItBeganAndEndedOn) {
   const engine::Point edge{right.x - 40, right.y};
   tap(edge, 0, 0);
   EXPECT_EQ(reported(), "loadGameDetail id-right");
+}
+
+// The click of a tap may replace the layout. The enlarged focused tile reaches over its
+// neighbour, so the same touch was about to reach the neighbour too: it goes on to what lies
+// beneath the page instead, and to none of the old layout's tiles.
+TEST_F(CellLayoutTest, ATapWhoseClickReplacesTheLayoutReachesNoTileOfTheOldLayout) {
+  page->createBasicButtons({game("wide", {1, 1, 4, 1}), game("next", {5, 1, 5, 1})});
+  page->setButtonFocus(tile("wide"));
+  advance(300);
+  const engine::Point next = centreOf(*tile("next"));
+  const engine::Point overBoth{next.x - 20, next.y};  // on the enlarged poster and on the neighbour's
+  const engine::Subscription replacing = page->view->addEventListener(page->channel, [&](const engine::ComponentEvent& e) {
+    if (e.is(widgets::events::loadGameDetail)) page->createBasicButtons({game("new", {1, 1, 2, 2})});
+  });
+  tap(overBoth, 0, 0);
+  EXPECT_EQ(reported(), "loadGameDetail id-wide");
+  EXPECT_EQ(touchesBeneath, 3);
+  ASSERT_EQ(page->buttons.size(), 1u);
+  EXPECT_EQ(page->buttons[0]->name, "new");
+  advance(0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 namespace {
 
 using engine::TouchPhase;
-using pages::CellRect;
+using model::CellRect;
 using pages::LayoutTile;
 using pages::scrollCellLayout;
 
@@ -31,6 +32,7 @@ class ScrollCellLayoutTest : public testing_support::StageTest {
   scrollCellLayout grid{root(), 1728, 648};
   std::vector<engine::ComponentEvent> events;   // "cellLayout"
   std::vector<std::string> touches;             // "cellButton" phases
+  std::vector<engine::Subscription> listening;
 
   void SetUp() override {
     grid.setPageLayout(twoColumns());
@@ -39,8 +41,9 @@ class ScrollCellLayoutTest : public testing_support::StageTest {
       t->onClick = "game_detail";
       t->appId = t->name;
     }
-    grid.view->addEventListener("cellLayout", [this](const engine::ComponentEvent& e) { events.push_back(e); });
-    grid.view->addEventListener("cellButton", [this](const engine::ComponentEvent& e) { touches.push_back(e.evtType); });
+    listening.push_back(grid.view->addEventListener(grid.channel, [this](const engine::ComponentEvent& e) { events.push_back(e); }));
+    listening.push_back(grid.view->addEventListener(widgets::cellButton::kChannel,
+                                                    [this](const engine::ComponentEvent& e) { touches.push_back(e.evtType); }));
   }
   LayoutTile* tile(const std::string& name) const {
     for (const auto& t : grid.buttons) {
@@ -197,6 +200,18 @@ TEST_F(ScrollCellLayoutTest, TilesScrolledOutOfTheWindowTakeNoTaps) {
   stage.touch(TouchPhase::ended, above.x, above.y);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(focused(), "r5c1");
+}
+
+// The scroll's completion calls back into the grid: it goes with the grid, and so does the view.
+TEST_F(ScrollCellLayoutTest, AGridDestroyedWhileItScrollsLeavesNothingRunning) {
+  auto doomed = std::make_unique<scrollCellLayout>(root(), 1728, 648);
+  doomed->setPageLayout(twoColumns());
+  doomed->setButtonFocus(doomed->button(2 * kRows - 1));
+  ASSERT_TRUE(doomed->transScroll.isRunning());
+  doomed.reset();
+  EXPECT_FALSE(scheduler.isAnimating());
+  EXPECT_EQ(root().numChildren(), 1u);  // the fixture's grid alone
+  advance(1000);
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ TEST(Layout, DecodesEveryCellFieldInListOrder) {
   ASSERT_EQ(layout->size(), 2u);
   const CellDesc& first = (*layout)[0];
   EXPECT_EQ(first.cell, (CellRect{5, 1, 8, 4}));
-  EXPECT_EQ(first.icon1, "big.png");
-  EXPECT_EQ(first.icon2, "small.png");
-  EXPECT_EQ(first.icon3, "wide.png");
+  EXPECT_EQ(first.icon_1, "big.png");
+  EXPECT_EQ(first.icon_2, "small.png");
+  EXPECT_EQ(first.icon_3, "wide.png");
   EXPECT_EQ(first.caption, "Kart");
   EXPECT_EQ(first.platform, "fc");
   EXPECT_EQ(first.ctrlType, "a,s");

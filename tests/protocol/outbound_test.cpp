@@ -215,8 +215,9 @@ const std::vector<std::pair<const char*, std::function<std::optional<OutboundMes
 }
 
 TEST(SafeForm, EveryInsertedValueRefusesWhatWouldBreakTheMessage) {
+  // Ill-formed UTF-8 too: the host would read it repaired, not as it was sent.
   const std::string_view unsafe[] = {"6'11", "'", "a\\b", "a\nb", "a\rb", "tab\there", std::string_view("nul\0x", 5),
-                                     "\x1f", "del\x7f"};
+                                     "\x1f", "del\x7f", "\xFF", "cut \xE6\x97", "\xC0\xAF", "\xED\xA0\x80"};
   for (const auto& [row, build] : inserters()) {
     for (auto value : unsafe) {
       EXPECT_EQ(build(value), std::nullopt) << row << " accepted an unsafe value of " << value.size() << " bytes";
@@ -250,10 +251,14 @@ TEST(ImageList, IsAJsonListThatKeepsEveryReceiptFieldsType) {
   EXPECT_EQ(outbound::imageRequests({})->data, "[]");
 }
 
-TEST(ImageList, AddressesAreEscapedAndRepairedNotRefused) {
-  const auto message = outbound::imageRequests({{"a\"b\\c'd\n\xFF", {"loadImage", std::int64_t{1}, "myGames", {}}}});
+TEST(ImageList, AddressesAreEscapedAndIllFormedOnesRefused) {
+  const auto message = outbound::imageRequests({{"a\"b\\c'd\n\xE6\x97\xA5", {"loadImage", std::int64_t{1}, "myGames", {}}}});
   ASSERT_TRUE(message);
-  EXPECT_EQ(nlohmann::json::parse(message->data)[0]["request"], "a\"b\\c'd\n\xEF\xBF\xBD");
+  EXPECT_EQ(nlohmann::json::parse(message->data)[0]["request"], "a\"b\\c'd\n\xE6\x97\xA5");
+  // Repaired, the address would no longer be the one asked for.
+  EXPECT_EQ(outbound::imageRequests({{"a", {"loadImage", std::int64_t{1}, "myGames", {}}},
+                                     {"b\xFF", {"loadImage", std::int64_t{2}, "myGames", {}}}}),
+            std::nullopt);
 }
 
 TEST(ImageList, CharactersThatSplitLinesAreEscaped) {
@@ -273,7 +278,7 @@ TEST(ImageList, RefusesReceiptsTheHostsEchoCouldNotBringBack) {
     return outbound::imageRequests({{"a", {"loadImage", std::int64_t{1}, "myGames", {}}},
                                     {"b", {"loadImage", std::int64_t{2}, scene, {}}}});
   };
-  for (const char* scene : {"my'games", "my\"games", "a=b", "a\\b", "a\nb"}) {
+  for (const char* scene : {"my'games", "my\"games", "a=b", "a\\b", "a\nb", "my\xFFgames"}) {
     EXPECT_EQ(withScene(scene), std::nullopt) << scene;
   }
   EXPECT_EQ(outbound::imageRequests({{"a", {"loadImage", std::string("6=1"), "gameInfoLayout", {}}}}), std::nullopt);

@@ -17,7 +17,7 @@ struct Recorder : FocusComponent {
   std::vector<std::string> keys;
   std::vector<engine::Millis> times;
   void onKeyEvent(const KeyEvent& e) override {
-    keys.push_back(e.value);
+    keys.push_back(e.value ? std::string(widgets::keyName(*e.value)) : "");
     times.push_back(clock->now());
   }
 };
@@ -54,12 +54,37 @@ class KeyPipelineTest : public ::testing::Test {
 }  // namespace
 
 TEST(KeyCodeTable, NamesAndroidCodes) {
-  const std::pair<int, const char*> table[] = {{4, "back"},   {19, "up"},    {20, "down"},  {21, "left"},
-                                               {22, "right"}, {23, "enter"}, {66, "enter"}, {96, "enter"},
-                                               {97, "back"},  {99, "button_x"}, {100, "button_y"}};
-  for (const auto& [code, name] : table) EXPECT_EQ(shell::keyNameForCode(code), name) << code;
-  EXPECT_FALSE(shell::keyNameForCode(98));
-  EXPECT_FALSE(shell::keyNameForCode(-1));
+  using widgets::Key;
+  const std::pair<int, Key> table[] = {{4, Key::back},   {19, Key::up},    {20, Key::down}, {21, Key::left},
+                                       {22, Key::right}, {23, Key::enter}, {66, Key::enter}, {96, Key::enter},
+                                       {97, Key::back},  {99, Key::buttonX}, {100, Key::buttonY}};
+  for (const auto& [code, key] : table) EXPECT_EQ(shell::keyForCode(code), key) << code;
+  EXPECT_FALSE(shell::keyForCode(98));
+  EXPECT_FALSE(shell::keyForCode(-1));
+}
+
+TEST(KeyNames, EveryKeyHasItsNameAndBack) {
+  using widgets::Key;
+  const std::pair<Key, const char*> names[] = {{Key::up, "up"},       {Key::down, "down"}, {Key::left, "left"},
+                                               {Key::right, "right"}, {Key::enter, "enter"}, {Key::back, "back"},
+                                               {Key::buttonX, "button_x"}, {Key::buttonY, "button_y"}};
+  for (const auto& [key, name] : names) {
+    EXPECT_EQ(widgets::keyName(key), name);
+    EXPECT_EQ(widgets::keyNamed(name), key) << name;
+  }
+  for (const char* other : {"", "rigth", "Up", "x", "button_z", "enter "}) EXPECT_FALSE(widgets::keyNamed(other)) << other;
+  // Only the arrows are directions, named as their keys.
+  using widgets::Direction;
+  EXPECT_EQ(widgets::directionOf(Key::left), Direction::left);
+  EXPECT_EQ(widgets::directionOf(Key::down), Direction::down);
+  EXPECT_FALSE(widgets::directionOf(Key::enter));
+  EXPECT_FALSE(widgets::directionOf(Key::buttonY));
+  EXPECT_FALSE(widgets::directionOf(KeyEvent{}));
+  for (Direction d : {Direction::up, Direction::down, Direction::left, Direction::right}) {
+    EXPECT_EQ(widgets::directionNamed(widgets::directionName(d)), d);
+  }
+  EXPECT_EQ(widgets::directionName(Direction::right), "right");
+  EXPECT_FALSE(widgets::directionNamed("back"));
 }
 
 TEST_F(KeyPipelineTest, HeldDirectionRepeatsOnTheScheduleAndAnyReleaseEndsIt) {

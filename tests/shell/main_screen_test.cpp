@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "pages/cell_layout.h"
@@ -130,4 +131,42 @@ TEST_F(MainScreenTest, BackOnTheMainScreenSendsNothingAndChangesNothing) {
   press("back");
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(app.flipper()->focusedPageId, 3);
+}
+
+TEST_F(MainScreenTest, APagesImageRequestListLeavesAsOneExactMessage) {
+  using C = JLCommunication;
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT,
+           R"([{"struct_position":"1,1,4,2","struct_background":"demo://w/1.jpg","struct_display":"demo://p/1.jpg"},)"
+           R"({"struct_position":"5,1,5,2","struct_background":"demo://w/2.jpg","struct_display":"demo://p/2.jpg"}])");
+  EXPECT_EQ(sent(), Names{"{'action':'lua_request_image','key':loadImage,'data':["
+                          R"({"receipt":{"action":"loadImage","buttonId":0,"scene":"recommendedGames"},)"
+                          R"("request":"demo://w/1.jpg?imageView2/2/h/256"},)"
+                          R"({"receipt":{"action":"loadImage","buttonId":1,"scene":"recommendedGames"},)"
+                          R"("request":"demo://p/2.jpg?imageView2/2/h/256"}]})"});
+  // A page event that claims to ask for images without a request list sends nothing.
+  app.page(3)->report(widgets::events::javaLoadImage, engine::Value::List{});
+  EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(MainScreenTest, TheDevelopmentKeySourceFeedsTheDispatchWhenEnabled) {
+  const engine::KeyboardInput down{engine::keycode::down, true, false};
+  app.onKeyboard(down);  // off by default
+  EXPECT_EQ(focused(), Names{"pageSelector"});
+  app.setDevKeys(true);
+  app.onKeyboard({engine::keycode::down, false, false});  // key-up: ignored
+  EXPECT_EQ(focused(), Names{"pageSelector"});
+  app.onKeyboard(down);
+  EXPECT_EQ(focused(), Names{"pageFlipper"});
+  app.onKeyboard({engine::keycode::up, true, false});
+  EXPECT_EQ(focused(), Names{"pageSelector"});
+  // No repeat: a held key acts once.
+  advance(2000);
+  EXPECT_EQ(focused(), Names{"pageSelector"});
+}
+
+TEST_F(MainScreenTest, AMisspeltKeyNameFailsTheTestAndPressesNothing) {
+  EXPECT_NONFATAL_FAILURE(press("rigth"), "no key is named \"rigth\"");
+  EXPECT_EQ(app.tabStrip()->focusedButtonId, 3);
+  press("right");
+  EXPECT_EQ(app.tabStrip()->focusedButtonId, 4);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/stage_fixture.h"
 
 class TransitionsTest : public testing_support::StageTest {
@@ -84,4 +86,41 @@ TEST_F(TransitionsTest, AnotherScreensTransitionEndsTheEarlierOneAtOnce) {
   advance(300);
   EXPECT_FALSE(other.outerView->isVisible());
   EXPECT_FALSE(transitions.isTransAni());
+}
+
+// Screens that open and close at run time may go while their transition runs, and so may the
+// transitions themselves: no completion then reaches what is gone.
+TEST_F(TransitionsTest, DestroyedTransitionsCancelTheirCompletions) {
+  auto owner = std::make_unique<shell::ScreenTransitions>();
+  other.outerView->setVisible(true);
+  owner->loadLayoutAnimation(screen);
+  owner->backLayoutAnimation(other);
+  owner.reset();
+  advance(300);
+  EXPECT_FALSE(screen.isReady);  // the end of the opening never ran
+  EXPECT_TRUE(other.outerView->isVisible());  // nor the end of the closing
+}
+
+TEST_F(TransitionsTest, AScreenDestroyedDuringItsTransitionLeavesNoTransitionRunning) {
+  for (const bool closing : {false, true}) {
+    SCOPED_TRACE(closing ? "closing" : "opening");
+    auto doomed = std::make_unique<widgets::popUpWindow>(root());
+    transitions.loadLayoutAnimation(*doomed);
+    if (closing) {
+      advance(300);
+      transitions.backLayoutAnimation(*doomed);
+    }
+    ASSERT_TRUE(transitions.isTransAni());
+    doomed.reset();
+    EXPECT_FALSE(transitions.isTransAni());  // the keys are open again
+    // The next transitions take both slots without reaching the screen that went.
+    transitions.loadLayoutAnimation(screen);
+    transitions.backLayoutAnimation(other);
+    advance(300);
+    EXPECT_TRUE(screen.isReady);
+    EXPECT_FALSE(other.outerView->isVisible());
+    EXPECT_FALSE(transitions.isTransAni());
+    transitions.backLayoutAnimation(screen);
+    advance(300);
+  }
 }

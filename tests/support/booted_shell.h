@@ -7,6 +7,7 @@
 
 #include "shell/protocol/jl_communication.h"
 #include "shell/shell.h"
+#include "support/keys.h"
 #include "support/recording_host.h"
 #include "support/stage_fixture.h"
 
@@ -35,11 +36,14 @@ class BootedShellTest : public StageTest {
     fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":0,"key_code":)" + code + "}");
     fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":1,"key_code":)" + code + "}");
   }
-  void press(std::string_view key) {
-    static const std::pair<std::string_view, int> kCodes[] = {{"up", 19},   {"down", 20}, {"left", 21}, {"right", 22},
-                                                            {"enter", 66}, {"back", 4},  {"x", 99},    {"y", 100}};
-    for (const auto& [name, code] : kCodes) {
-      if (name == key) press(code);
+  // A press and release of the named key ("up" ... "button_y"); an unknown name fails the test.
+  void press(std::string_view name) {
+    using widgets::Key;
+    static const std::pair<Key, int> kCodes[] = {{Key::up, 19},   {Key::down, 20}, {Key::left, 21},    {Key::right, 22},
+                                                 {Key::enter, 66}, {Key::back, 4},  {Key::buttonX, 99}, {Key::buttonY, 100}};
+    const auto key = keyOf(name);
+    for (const auto& [k, code] : kCodes) {
+      if (k == key) press(code);
     }
   }
   std::vector<std::string> sent() { return host.take(); }

@@ -334,7 +334,7 @@ TEST_F(CellButtonTest, ResetForgetsThePosterImage) {
   EXPECT_EQ(image->source().file, "poster_2.png");
 }
 
-TEST_F(CellButtonTest, RemovalStopsEverythingAndATileMayGoBeforeItsView) {
+TEST_F(CellButtonTest, RemovalOrDestructionStopsEverythingAndTakesTheView) {
   auto& t = tile();
   t.zoomInX = t.zoomInY = 1.2;
   t.setCaption(chars(30), "t");
@@ -347,12 +347,14 @@ TEST_F(CellButtonTest, RemovalStopsEverythingAndATileMayGoBeforeItsView) {
   advance(100);
   EXPECT_FALSE(scheduler.isAnimating());
 
-  // A tile destroyed while its view lives on: the marquee's restart must not call back into it.
+  // A destroyed tile takes its view with it, and its marquee, whose restart would call back into it.
   {
     widgets::cellButton gone(root(), 4, 2);
     gone.setCaption(chars(30), "t");
     gone.onFocus();
+    advance(100);
   }
+  EXPECT_EQ(root().numChildren(), 0u);
+  EXPECT_FALSE(scheduler.isAnimating());
   advance(60000);
-  EXPECT_EQ(root().numChildren(), 1u);
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "support/keys.h"
 #include "support/stage_fixture.h"
 
 using engine::TouchPhase;
@@ -21,10 +23,11 @@ class PageSelectorTest : public testing_support::StageTest {
   static constexpr double kStripY = 200;
   pageSelector strip{root(), "_eng"};
   Events events;
+  engine::Subscription listening;
 
   void SetUp() override {
     strip.view->setY(kStripY);
-    strip.view->addEventListener("pageSelector", [this](const engine::ComponentEvent& e) {
+    listening = strip.view->addEventListener(pageSelector::kChannel, [this](const engine::ComponentEvent& e) {
       events.push_back(e.evtType + (e.value.isNull() ? "" : " " + e.value.toText()));
     });
     strip.setButtons();
@@ -32,7 +35,7 @@ class PageSelectorTest : public testing_support::StageTest {
     strip.onFocus();
     events.clear();
   }
-  void press(const std::string& key) { strip.onKeyEvent({key, "press"}); }
+  void press(const std::string& key) { strip.onKeyEvent(testing_support::key(key)); }
   // Which tabs show their highlighted look, and the mode of each.
   std::vector<ButtonMode> modes() const {
     std::vector<ButtonMode> result;
@@ -83,7 +86,6 @@ TEST_F(PageSelectorTest, KeysMoveWithWrapAroundAndReportEdges) {
       {3, "enter", 3, {}},
       {3, "back", 3, {}},
       {3, "button_x", 3, {}},
-      {3, "", 3, {}},
   };
   for (const Case& c : cases) {
     strip.setButtonFocusById(c.start);
@@ -92,7 +94,13 @@ TEST_F(PageSelectorTest, KeysMoveWithWrapAroundAndReportEdges) {
     EXPECT_EQ(strip.focusedButtonId, c.current) << c.start << " " << c.key;
     EXPECT_EQ(events, c.reported) << c.start << " " << c.key;
     EXPECT_EQ(modes(), only(c.current, ButtonMode::focused)) << c.start << " " << c.key;
-  }
+  }  // A key code without a name changes nothing.
+  strip.setButtonFocusById(3);
+  events.clear();
+  strip.onKeyEvent(testing_support::unnamedKey());
+  EXPECT_EQ(strip.focusedButtonId, 3);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(modes(), only(3, ButtonMode::focused));
 }
 
 TEST_F(PageSelectorTest, WithoutFocusKeysAreIgnoredAndTheTabStaysHighlighted) {
@@ -110,7 +118,7 @@ TEST_F(PageSelectorTest, WithoutFocusKeysAreIgnoredAndTheTabStaysHighlighted) {
   EXPECT_EQ(modes(), only(5, ButtonMode::selected));
 
   // Regaining the focus flips to the current tab again.
-  strip.onFocus("left");
+  strip.onFocus(widgets::Direction::left);
   EXPECT_EQ(events, (Events{"flipPage 5"}));
   EXPECT_EQ(modes(), only(5, ButtonMode::focused));
   EXPECT_TRUE(strip.focusLine->isVisible());
@@ -123,7 +131,7 @@ TEST_F(PageSelectorTest, UnknownTabsAreIgnored) {
 
   pageSelector empty{root(), "_eng"};  // before setButtons
   empty.onFocus();
-  empty.onKeyEvent({"right", "press"});
+  empty.onKeyEvent(testing_support::key("right"));
   EXPECT_EQ(empty.focusedButtonId, 0);
 }
 
@@ -171,6 +179,29 @@ TEST_F(PageSelectorTest, TouchMakesTheTabCurrentAndClaimsTheTouch) {
   stage.touch(TouchPhase::began, 485, kStripY);  // between tabs 2 and 3
   stage.touch(TouchPhase::ended, 485, kStripY);
   EXPECT_TRUE(events.empty());
+}
+
+// A strip that is destroyed takes its tabs off the screen: a touch where a tab stood reaches
+// what lies beneath, and nothing of the strip.
+class PageSelectorLifetimeTest : public testing_support::StageTest {};
+
+TEST_F(PageSelectorLifetimeTest, ATouchWhereADestroyedStripsTabStoodReachesWhatLiesBeneath) {
+  auto* beneath = root().add<engine::Rect>(1920, 1080);
+  beneath->setAnchor(0, 0);
+  int touchesBeneath = 0;
+  const engine::Subscription counting = beneath->setTouchListener([&](const engine::TouchEvent&) {
+    ++touchesBeneath;
+    return true;
+  });
+  auto strip = std::make_unique<pageSelector>(root(), "_eng");
+  strip->setButtons();
+  strip->setButtonFocusById(3);
+  strip.reset();
+  EXPECT_EQ(root().numChildren(), 1u);
+  stage.touch(TouchPhase::began, 106, 0);  // where tab 1 stood
+  stage.touch(TouchPhase::ended, 106, 0);
+  EXPECT_EQ(touchesBeneath, 2);
+  advance(0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/keys.h"
 #include "support/stage_fixture.h"
 
 using engine::TouchPhase;
@@ -22,17 +23,18 @@ class TopSelectorTest : public testing_support::StageTest {
   static constexpr double kStripX = 1400;
   topSelector strip{root(), "_eng"};
   Events events;
+  engine::Subscription listening;
 
   void SetUp() override {
     strip.view->setX(kStripX);
-    strip.view->addEventListener("topSelector", [this](const engine::ComponentEvent& e) {
+    listening = strip.view->addEventListener(topSelector::kChannel, [this](const engine::ComponentEvent& e) {
       events.push_back(e.evtType + (e.value.isNull() ? "" : " " + e.value.toText()));
     });
     strip.setButtonFocusById(1);
     strip.lostFocus();
     events.clear();
   }
-  void press(const std::string& key) { strip.onKeyEvent({key, "press"}); }
+  void press(const std::string& key) { strip.onKeyEvent(testing_support::key(key)); }
   const widgets::StripButton& user() const { return strip.buttons[0]; }
   // The ids of the buttons showing their highlighted look.
   std::vector<int> highlighted() const {
@@ -73,7 +75,6 @@ TEST_F(TopSelectorTest, KeysWhileFocused) {
       {1, "up", 1, {}},
       {2, "back", 2, {}},
       {1, "button_y", 1, {}},
-      {1, "", 1, {}},
   };
   strip.onFocus();
   for (const Case& c : cases) {
@@ -83,7 +84,13 @@ TEST_F(TopSelectorTest, KeysWhileFocused) {
     EXPECT_EQ(strip.focusedButtonId, c.current) << c.start << " " << c.key;
     EXPECT_EQ(events, c.reported) << c.start << " " << c.key;
     EXPECT_EQ(highlighted(), std::vector<int>{c.current}) << c.start << " " << c.key;
-  }
+  }  // A key code without a name changes nothing.
+  strip.setButtonFocusById(1);
+  events.clear();
+  strip.onKeyEvent(testing_support::unnamedKey());
+  EXPECT_EQ(strip.focusedButtonId, 1);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(highlighted(), std::vector<int>{1});
 }
 
 TEST_F(TopSelectorTest, WithoutFocusNothingLooksSelectedAndKeysAreIgnored) {

@@ -58,7 +58,8 @@ ImageStatus inspectPng(std::span<const uint8_t> b, const ImageLimits& limits, Im
 // True when the surface has no alpha channel or every pixel in it is opaque.
 bool isOpaque(SDL_Surface* surface) {
   if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  const SurfacePtr converted(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+  SDL_Surface* rgba = converted.get();
   if (rgba == nullptr) return false;
   bool opaque = true;
   SDL_LockSurface(rgba);
@@ -72,7 +73,6 @@ bool isOpaque(SDL_Surface* surface) {
     }
   }
   SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
   return opaque;
 }
 
@@ -237,12 +237,10 @@ ImageStatus inspectImage(std::span<const uint8_t> bytes, const ImageLimits& limi
 
 bool writePng(const fs::path& path, int width, int height, std::span<const uint8_t> rgba) {
   if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return false;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32, width * 4,
-                                                            SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) return false;
-  const bool ok = savePng(surface, path);
-  SDL_FreeSurface(surface);
-  return ok;
+  const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                             width * 4, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) return false;
+  return savePng(surface.get(), path);
 }
 
 bool savePng(SDL_Surface* surface, const fs::path& path) {
@@ -287,7 +285,7 @@ std::optional<fs::path> ImageCache::pathOf(Folder folder, std::string_view file)
   return folders_.assets / fs::path(file);
 }
 
-SDL_Surface* ImageCache::decode(Folder folder, std::string_view file, ImageStatus& status) {
+SurfacePtr ImageCache::decode(Folder folder, std::string_view file, ImageStatus& status) {
   const auto path = pathOf(folder, file);
   if (!path) {
     status = ImageStatus::badName;
@@ -300,10 +298,9 @@ SDL_Surface* ImageCache::decode(Folder folder, std::string_view file, ImageStatu
   status = inspectImage(*bytes, limits_, header);
   if (status != ImageStatus::ok) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, header.format == ImageHeader::Format::png ? "PNG" : "JPG");
+  SurfacePtr surface(IMG_LoadTyped_RW(rw, 1, header.format == ImageHeader::Format::png ? "PNG" : "JPG"));
   ++decodes_;
-  if (surface == nullptr || surface->w != header.width || surface->h != header.height) {
-    if (surface != nullptr) SDL_FreeSurface(surface);
+  if (!surface || surface->w != header.width || surface->h != header.height) {
     status = ImageStatus::corrupt;
     return nullptr;
   }
@@ -352,35 +349,34 @@ const ImageCache::Entry* ImageCache::load(Folder folder, std::string_view file) 
     return nullptr;
   }
   ImageStatus status = ImageStatus::ok;
-  SDL_Surface* surface = decode(folder, file, status);
-  return store(std::move(key), file, path, surface, status);
+  SurfacePtr surface = decode(folder, file, status);
+  return store(std::move(key), file, path, std::move(surface), status);
 }
 
 const ImageCache::Entry* ImageCache::store(std::string key, std::string_view file, const std::optional<fs::path>& path,
-                                           SDL_Surface* surface, ImageStatus status) {
+                                           SurfacePtr surface, ImageStatus status) {
   if (statuses_.size() >= kMaxRemembered) statuses_.clear();
-  SDL_Texture* texture = nullptr;
-  if (surface != nullptr) {
-    texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (texture == nullptr) status = ImageStatus::unreadable;
+  TexturePtr texture;
+  if (surface) {
+    texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    if (!texture) status = ImageStatus::unreadable;
   }
   statuses_[key] = status;
-  if (texture == nullptr) {
-    if (surface != nullptr) SDL_FreeSurface(surface);
+  if (!texture) {
     log::debug("image not shown (", statusName(status), "): ", file);
     recordFailure(key, path, status);
     return nullptr;
   }
   failures_.erase(key);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-  Entry entry{texture, surface->w, surface->h, isOpaque(surface), uint64_t(surface->w) * uint64_t(surface->h) * 4, {}};
-  SDL_FreeSurface(surface);
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  Entry entry{std::move(texture), surface->w, surface->h, isOpaque(surface.get()),
+              uint64_t(surface->w) * uint64_t(surface->h) * 4, {}};
   evictTo(budget_ > entry.bytes ? budget_ - entry.bytes : 0);
   lru_.push_front(key);
   entry.lru = lru_.begin();
   bytesUsed_ += entry.bytes;
-  return &entries_.emplace(std::move(key), entry).first->second;
+  return &entries_.emplace(std::move(key), std::move(entry)).first->second;
 }
 
 void ImageCache::startBackgroundDecoding() {
@@ -397,9 +393,6 @@ void ImageCache::stopBackgroundDecoding() {
     jobsReady_.notify_all();
   }
   worker_.join();
-  for (auto& done : done_) {
-    if (done.surface != nullptr) SDL_FreeSurface(done.surface);
-  }
   done_.clear();
   jobs_.clear();
   pending_.clear();
@@ -434,7 +427,7 @@ bool ImageCache::pump() {
   }
   for (auto& job : finished) {
     pending_.erase(job.key);
-    store(job.key, job.file, pathOf(job.folder, job.file), job.surface, job.status);
+    store(job.key, job.file, pathOf(job.folder, job.file), std::move(job.surface), job.status);
   }
   return !finished.empty();
 }
@@ -454,7 +447,6 @@ void ImageCache::evictTo(uint64_t budget) {
     lru_.pop_back();
     if (it == entries_.end()) continue;
     bytesUsed_ -= it->second.bytes;
-    SDL_DestroyTexture(it->second.texture);
     entries_.erase(it);
   }
 }
@@ -462,7 +454,7 @@ void ImageCache::evictTo(uint64_t budget) {
 std::optional<ImageCache::Drawable> ImageCache::drawable(const ImageSource& source) {
   const Entry* entry = load(source.folder, source.file);
   if (entry == nullptr) return std::nullopt;
-  Drawable d{entry->texture, 0, 0, entry->width, entry->height, entry->width, entry->height, entry->opaque};
+  Drawable d{entry->texture.get(), 0, 0, entry->width, entry->height, entry->width, entry->height, entry->opaque};
   if (source.frame == 0) return d;
   const auto frame = sheets_ != nullptr ? sheets_->frame(source.file, source.frame) : std::nullopt;
   // The frame, clipped to the texture: a table that does not match its sheet draws what it can.
@@ -487,9 +479,9 @@ std::optional<ImageCache::MaskArea> ImageCache::maskArea(const ImageSource& sour
   if (auto it = masks_.find(key); it != masks_.end()) return it->second;
   std::optional<MaskArea> area;
   ImageStatus status = ImageStatus::ok;
-  SDL_Surface* decoded = decode(source.folder, source.file, status);
-  SDL_Surface* surface = decoded != nullptr ? SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (decoded != nullptr) SDL_FreeSurface(decoded);
+  const SurfacePtr decoded = decode(source.folder, source.file, status);
+  const SurfacePtr converted(decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
+  SDL_Surface* surface = converted.get();
   if (surface == nullptr) {
     log::debug("mask not usable (", statusName(status), "): ", source.file);
   } else {
@@ -520,7 +512,6 @@ std::optional<ImageCache::MaskArea> ImageCache::maskArea(const ImageSource& sour
       }
     }
     SDL_UnlockSurface(surface);
-    SDL_FreeSurface(surface);
     const Bounds opaque = r > l && b > t ? Bounds{double(l), double(t), double(r - l), double(b - t)} : Bounds{};
     area = MaskArea{opaque, double(fw), double(fh)};
   }
@@ -541,13 +532,11 @@ void ImageCache::forget(Folder folder, std::string_view file) {
   auto it = entries_.find(key);
   if (it == entries_.end()) return;
   bytesUsed_ -= it->second.bytes;
-  SDL_DestroyTexture(it->second.texture);
   lru_.erase(it->second.lru);
   entries_.erase(it);
 }
 
 void ImageCache::clear() {
-  for (auto& [key, entry] : entries_) SDL_DestroyTexture(entry.texture);
   entries_.clear();
   lru_.clear();
   failures_.clear();

@@ -22,6 +22,7 @@
 #include "engine/display.h"
 #include "engine/geometry.h"
 #include "engine/sdl/documents.h"
+#include "engine/sdl/handles.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -112,7 +113,7 @@ class ImageCache {
 
  private:
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    TexturePtr texture;
     int width = 0, height = 0;
     bool opaque = false;
     uint64_t bytes = 0;
@@ -127,12 +128,12 @@ class ImageCache {
   };
   static std::string keyOf(Folder folder, std::string_view file);
   std::optional<std::filesystem::path> pathOf(Folder folder, std::string_view file) const;
-  // Reads, checks and decodes the file; nullptr with the status set on failure.
-  SDL_Surface* decode(Folder folder, std::string_view file, ImageStatus& status);
+  // Reads, checks and decodes the file; null with the status set on failure.
+  SurfacePtr decode(Folder folder, std::string_view file, ImageStatus& status);
   const Entry* load(Folder folder, std::string_view file);
   // Makes the texture of a decoded surface (taking it) and caches it; records a failure otherwise.
   const Entry* store(std::string key, std::string_view file, const std::optional<std::filesystem::path>& path,
-                     SDL_Surface* surface, ImageStatus status);
+                     SurfacePtr surface, ImageStatus status);
   void decodeJobs();
   void evictTo(uint64_t budget);
   bool failureStillHolds(const std::string& key, const std::optional<std::filesystem::path>& path) const;
@@ -157,7 +158,7 @@ class ImageCache {
     std::string key;
     Folder folder = Folder::documents;
     std::string file;
-    SDL_Surface* surface = nullptr;
+    SurfacePtr surface;
     ImageStatus status = ImageStatus::ok;
   };
   std::thread worker_;

@@ -53,20 +53,21 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTe
 }
 
 CanvasRenderer::~CanvasRenderer() {
+  // The caches' textures and the canvas go before the renderer that made them, whatever the
+  // order of the members.
   texts_.reset();
   shapes_.reset();
-  if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
+  canvas_.reset();
 }
 
 void CanvasRenderer::makeCanvas() {
-  if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
-  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight);
-  if (canvas_ == nullptr) {
+  canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight));
+  if (!canvas_) {
     log::error("canvas texture cannot be made: ", SDL_GetError());
     return;
   }
-  SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+  SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeLinear);
 }
 
 bool CanvasRenderer::render(Stage& stage) {
@@ -81,7 +82,7 @@ bool CanvasRenderer::render(Stage& stage) {
 
 void CanvasRenderer::drawCanvas(Stage& stage) {
   if (canvas_ == nullptr) return;
-  SDL_SetRenderTarget(renderer_, canvas_);
+  SDL_SetRenderTarget(renderer_, canvas_.get());
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -436,7 +437,7 @@ void CanvasRenderer::present() {
     const Letterbox lb = letterbox();
     const SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
                        static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(Stage::kHeight * lb.scale))};
-    SDL_RenderCopy(renderer_, canvas_, nullptr, &dst);
+    SDL_RenderCopy(renderer_, canvas_.get(), nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
   windowDirty_ = false;
@@ -463,7 +464,7 @@ Pixels CanvasRenderer::readCanvas() {
   p.width = kCanvasWidth;
   p.height = kCanvasHeight;
   p.argb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
-  SDL_SetRenderTarget(renderer_, canvas_);
+  SDL_SetRenderTarget(renderer_, canvas_.get());
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
     log::warn("canvas cannot be read: ", SDL_GetError());
     p = {};
@@ -486,10 +487,10 @@ bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path) {
   Pixels p = readCanvas();
   if (p.argb.empty()) return false;
   for (uint32_t& px : p.argb) px |= 0xFF000000u;  // the canvas is opaque
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return false;
-  const bool ok = savePng(surface, path);
-  SDL_FreeSurface(surface);
+  const SurfacePtr surface(
+      SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888));
+  if (!surface) return false;
+  const bool ok = savePng(surface.get(), path);
   return ok;
 }
 

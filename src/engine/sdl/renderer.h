@@ -10,6 +10,7 @@
 
 #include "engine/display.h"
 #include "engine/letterbox.h"
+#include "engine/sdl/handles.h"
 #include "engine/sdl/images.h"
 
 struct SDL_Renderer;
@@ -96,7 +97,7 @@ class CanvasRenderer {
   ImageCache& images_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<ShapeCache> shapes_;
-  SDL_Texture* canvas_ = nullptr;
+  TexturePtr canvas_;
   bool windowDirty_ = true;
   bool presenting_ = true;
   Clip currentClip_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/sdl/handles.h"
 #include "engine/sdl/images.h"
 
 namespace engine::sdl {
@@ -35,13 +36,8 @@ std::optional<OutputFormat> outputFormatOf(const fs::path& out) {
   return std::nullopt;
 }
 
-struct FreeSurface {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, FreeSurface>;
-
-Surface rgbaSurface(int width, int height) {
-  return Surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+SurfacePtr rgbaSurface(int width, int height) {
+  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
 }
 
 // The whole file, when it is no larger than the limit.
@@ -58,28 +54,28 @@ std::optional<std::vector<std::uint8_t>> readBounded(const fs::path& path, std::
 }
 
 // Decodes PNG or JPEG bytes whose header has been checked into RGBA.
-Surface decodeRgba(const std::vector<std::uint8_t>& bytes, const ImageHeader& header, std::string_view& failure) {
+SurfacePtr decodeRgba(const std::vector<std::uint8_t>& bytes, const ImageHeader& header, std::string_view& failure) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Surface decoded(IMG_LoadTyped_RW(rw, 1, header.format == ImageHeader::Format::png ? "PNG" : "JPG"));
+  SurfacePtr decoded(IMG_LoadTyped_RW(rw, 1, header.format == ImageHeader::Format::png ? "PNG" : "JPG"));
   if (!decoded || decoded->w != header.width || decoded->h != header.height) {
     failure = "corrupt";
     return nullptr;
   }
-  Surface rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
   if (!rgba) failure = "out of memory";
   return rgba;
 }
 
 // The picture stretched to width x height. A big reduction is done in halving steps first:
 // one bilinear step from 1024 to 128 rows would read only a few of them and shimmer.
-Surface scaled(Surface picture, int width, int height) {
+SurfacePtr scaled(SurfacePtr picture, int width, int height) {
   while (picture->w >= 2 * width && picture->h >= 2 * height) {
-    Surface half = rgbaSurface(picture->w / 2, picture->h / 2);
+    SurfacePtr half = rgbaSurface(picture->w / 2, picture->h / 2);
     if (!half || SDL_SoftStretchLinear(picture.get(), nullptr, half.get(), nullptr) != 0) return nullptr;
     picture = std::move(half);
   }
   if (picture->w == width && picture->h == height) return picture;
-  Surface result = rgbaSurface(width, height);
+  SurfacePtr result = rgbaSurface(width, height);
   if (!result || SDL_SoftStretchLinear(picture.get(), nullptr, result.get(), nullptr) != 0) return nullptr;
   return result;
 }
@@ -132,7 +128,7 @@ bool SdlImageTranscoder::scaleToHeight(const fs::path& in, const fs::path& out, 
   }
   // A picture already at the height is copied as it is rather than encoded a second time.
   const bool asItIs = header.height == height && sameFormat(header.format, *format);
-  Surface picture;
+  SurfacePtr picture;
   if (!asItIs) {
     std::string_view failure;
     picture = decodeRgba(*bytes, header, failure);

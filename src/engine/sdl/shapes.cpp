@@ -60,13 +60,12 @@ const ShapeCache::Shape* ShapeCache::get(const ShapeKey& key) {
       row[x] = mirror[x] = (alpha << 24) | 0x00FFFFFFu;
     }
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* texture = surface != nullptr ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-  if (surface != nullptr) SDL_FreeSurface(surface);
+  const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888));
+  TexturePtr texture(surface ? SDL_CreateTextureFromSurface(renderer_, surface.get()) : nullptr);
   ++rasters_;
-  if (texture != nullptr) {
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  if (texture) {
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   }
 
   const uint64_t bytes = uint64_t(w) * uint64_t(h) * 4;
@@ -74,7 +73,6 @@ const ShapeCache::Shape* ShapeCache::get(const ShapeKey& key) {
     auto old = entries_.find(lru_.back());
     lru_.pop_back();
     if (old == entries_.end()) continue;
-    if (old->second.shape.texture != nullptr) SDL_DestroyTexture(old->second.shape.texture);
     bytes_ -= old->second.bytes;
     entries_.erase(old);
   }
@@ -82,14 +80,12 @@ const ShapeCache::Shape* ShapeCache::get(const ShapeKey& key) {
   bytes_ += bytes;
   std::vector<uint8_t> profile(static_cast<size_t>(h / 2));
   for (size_t y = 0; y < profile.size(); ++y) profile[y] = static_cast<uint8_t>(pixels[y * static_cast<size_t>(w) + static_cast<size_t>(w / 2)] >> 24);
-  auto& slot = entries_[key] = Slot{Shape{texture, w, h, pad, std::move(profile)}, bytes, lru_.begin()};
+  SDL_Texture* drawn = texture.get();
+  auto& slot = entries_[key] = Slot{std::move(texture), Shape{drawn, w, h, pad, std::move(profile)}, bytes, lru_.begin()};
   return slot.shape.texture != nullptr ? &slot.shape : nullptr;
 }
 
 void ShapeCache::clear() {
-  for (auto& [key, slot] : entries_) {
-    if (slot.shape.texture != nullptr) SDL_DestroyTexture(slot.shape.texture);
-  }
   entries_.clear();
   lru_.clear();
   bytes_ = 0;

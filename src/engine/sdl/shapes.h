@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/sdl/handles.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -32,7 +34,7 @@ float roundedRectCoverage(double px, double py, double w, double h, double r, do
 class ShapeCache {
  public:
   struct Shape {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // owned by the cache
     int width = 0, height = 0;  // texture size: the box plus `pad` on every side
     int pad = 0;
     // Alpha of the texels down the middle column, from the top edge to the centre: how an
@@ -55,6 +57,7 @@ class ShapeCache {
     size_t operator()(const ShapeKey& k) const;
   };
   struct Slot {
+    TexturePtr texture;
     Shape shape;
     uint64_t bytes;
     std::list<ShapeKey>::iterator lru;

@@ -301,14 +301,14 @@ Size SdlTextMetrics::measure(std::string_view text, const TextStyle& style) {
   return {static_cast<double>(l.width), static_cast<double>(l.height)};
 }
 
-SDL_Surface* SdlTextMetrics::render(std::string_view text, const TextStyle& style) {
+SurfacePtr SdlTextMetrics::render(std::string_view text, const TextStyle& style) {
   const TextLayout l = layout(text, style);
   const Faces* f = faces(l.pointSize);
   if (f == nullptr || l.width <= 0 || l.height <= 0) return nullptr;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, l.width, l.height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (surface == nullptr) return nullptr;
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, l.width, l.height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!surface) return nullptr;
   // White and transparent underneath, so blending the glyphs in keeps their edges white.
-  SDL_FillRect(surface, nullptr, 0x00FFFFFFu);
+  SDL_FillRect(surface.get(), nullptr, 0x00FFFFFFu);
   const SDL_Color white{255, 255, 255, 255};
   for (size_t i = 0; i < l.lines.size(); ++i) {
     const auto& line = l.lines[i];
@@ -316,12 +316,11 @@ SDL_Surface* SdlTextMetrics::render(std::string_view text, const TextStyle& styl
     for (const auto& run : line.runs) {
       if (run.width <= 0) continue;
       TTF_Font* font = run.fallback ? f->fallback : f->primary;
-      SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white);
-      if (glyphs == nullptr) continue;
-      SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
+      const SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white));
+      if (!glyphs) continue;
+      SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
       SDL_Rect at{line.x + run.x, top + l.baseline - TTF_FontAscent(font), glyphs->w, glyphs->h};
-      SDL_BlitSurface(glyphs, nullptr, surface, &at);
-      SDL_FreeSurface(glyphs);
+      SDL_BlitSurface(glyphs.get(), nullptr, surface.get(), &at);
     }
   }
   return surface;
@@ -342,17 +341,17 @@ const TextCache::Entry* TextCache::get(std::string_view text, const TextStyle& s
     auto old = entries_.find(lru_.back());
     lru_.pop_back();
     if (old == entries_.end()) continue;
-    if (old->second.entry.texture != nullptr) SDL_DestroyTexture(old->second.entry.texture);
     entries_.erase(old);
   }
+  TexturePtr texture;
   Entry entry;
-  if (SDL_Surface* surface = metrics_.render(text, style)) {
+  if (const SurfacePtr surface = metrics_.render(text, style)) {
     ++renders_;
-    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    entry.texture = texture.get();
     entry.width = surface->w;
     entry.height = surface->h;
-    SDL_FreeSurface(surface);
-    if (entry.texture == nullptr) {
+    if (!texture) {
       log::debug("text too large to draw (", entry.width, " x ", entry.height, ")");
     } else {
       SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
@@ -361,14 +360,11 @@ const TextCache::Entry* TextCache::get(std::string_view text, const TextStyle& s
   }
   // Texts that draw nothing are remembered too, so they are not laid out on every frame.
   lru_.push_front(key);
-  auto& slot = entries_[std::move(key)] = Slot{entry, lru_.begin()};
+  auto& slot = entries_[std::move(key)] = Slot{std::move(texture), entry, lru_.begin()};
   return slot.entry.texture != nullptr ? &slot.entry : nullptr;
 }
 
 void TextCache::clear() {
-  for (auto& [key, slot] : entries_) {
-    if (slot.entry.texture != nullptr) SDL_DestroyTexture(slot.entry.texture);
-  }
   entries_.clear();
   lru_.clear();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/sdl/handles.h"
 #include "engine/text_metrics.h"
 
 struct SDL_Renderer;
@@ -62,8 +63,8 @@ class SdlTextMetrics : public TextMetrics {
   // Lines, runs and positions of the text in the style.
   TextLayout layout(std::string_view text, const TextStyle& style);
   // The text drawn white on transparent at its measured size (the renderer tints it);
-  // nullptr for an empty text or when no font could be opened. The caller frees it.
-  SDL_Surface* render(std::string_view text, const TextStyle& style);
+  // null for an empty text or when no font could be opened.
+  SurfacePtr render(std::string_view text, const TextStyle& style);
 
   const FontFiles& fonts() const { return files_; }
   bool hasFonts() const { return ttfReady_; }
@@ -93,7 +94,7 @@ class SdlTextMetrics : public TextMetrics {
 class TextCache {
  public:
   struct Entry {
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // owned by the cache
     int width = 0, height = 0;
   };
   TextCache(SDL_Renderer* renderer, SdlTextMetrics& metrics, size_t maxEntries = 512);
@@ -110,6 +111,7 @@ class TextCache {
 
  private:
   struct Slot {
+    TexturePtr texture;
     Entry entry;
     std::list<std::string>::iterator lru;
   };

@@ -10,12 +10,6 @@
 
 namespace shell {
 
-std::optional<int> HostNumber::whole() const {
-  if (!std::isfinite(value) || std::trunc(value) != value) return std::nullopt;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return std::nullopt;
-  return static_cast<int>(value);
-}
-
 bool withinJsonDepth(std::string_view text, int maxDepth) {
   int depth = 0;
   bool inString = false;
@@ -388,9 +382,9 @@ std::optional<std::vector<CellDesc>> decodeLayout(std::string_view data) {
     return listOf(*list, decoding, [&](const Json& element) {
       CellDesc cell;
       cell.cell = cellFrom(element);
-      cell.icon1 = text(element, "struct_display");
-      cell.icon2 = text(element, "struct_icon");
-      cell.icon3 = text(element, "struct_background");
+      cell.icon_1 = text(element, "struct_display");
+      cell.icon_2 = text(element, "struct_icon");
+      cell.icon_3 = text(element, "struct_background");
       cell.caption = text(element, "struct_name");
       cell.platform = text(element, "struct_platform");
       cell.ctrlType = text(element, "struct_ctrltype");

@@ -6,6 +6,7 @@
 #include "engine/json_lines.h"
 #include "engine/log.h"
 #include "shell/protocol/jl_communication.h"
+#include "shell/protocol/utf8.h"
 
 namespace shell {
 
@@ -31,7 +32,8 @@ std::optional<OutboundMessage> compose(std::string_view row, std::string_view ac
   std::string text;
   for (const Piece& piece : data) {
     if (!piece.valueName.empty() && !isSafeValue(piece.text)) {
-      engine::log::debug("outbound ", row, ": not sent, ", piece.valueName, " holds a quote, backslash or control character");
+      engine::log::debug("outbound ", row, ": not sent, ", piece.valueName,
+                         " holds a quote, backslash, control character or ill-formed UTF-8");
       return std::nullopt;
     }
     text += piece.text;
@@ -78,7 +80,8 @@ bool isSafeValue(std::string_view value) {
     const auto byte = static_cast<unsigned char>(ch);
     if (byte == '\'' || byte == '\\' || byte < 0x20 || byte == 0x7F) return false;
   }
-  return true;
+  // The host repairs ill-formed UTF-8 as it reads, so such a value would not arrive as sent.
+  return isValidUtf8(value);
 }
 
 std::optional<DeviceSwitch> deviceSwitchNamed(std::string_view name) {
@@ -163,7 +166,11 @@ std::optional<OutboundMessage> imageRequests(const std::vector<ImageRequest>& re
     const ImageRequest& entry = requests[i];
     if (!isEchoSafe(entry.receipt)) {
       engine::log::debug("outbound image request list: not sent, receipt ", i,
-                         " holds a quote, backslash, equals sign or control character");
+                         " holds a quote, backslash, equals sign, control character or ill-formed UTF-8");
+      return std::nullopt;
+    }
+    if (!isValidUtf8(entry.request)) {
+      engine::log::debug("outbound image request list: not sent, address ", i, " is not UTF-8");
       return std::nullopt;
     }
     list.push_back(toJson(entry));

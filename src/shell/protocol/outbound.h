@@ -4,8 +4,9 @@
 // Message texts are assembled by concatenation and the host reads single-quoted strings, so a
 // value inserted into the text (an id, a keyword, a page number) must not be able to end its
 // string or change the message. Every builder checks what it inserts; a value holding a single
-// quote, a backslash or a control character (below 0x20, or 0x7F) makes the builder refuse the
-// whole message (nullopt, logged at debug level) rather than send a damaged one.
+// quote, a backslash or a control character (below 0x20, or 0x7F), or one that is not UTF-8,
+// makes the builder refuse the whole message (nullopt, logged at debug level) rather than send a
+// damaged one: what is sent arrives exactly as it was given.
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -42,8 +43,8 @@ class MessageValue {
   std::string text_;
 };
 
-// True when `value` can be inserted into a message text: no single quote, no backslash, no
-// control character.
+// True when `value` can be inserted into a message text: valid UTF-8 without single quote,
+// backslash or control character.
 bool isSafeValue(std::string_view value);
 
 // Game actions, all sent with L_REQUEST_DOWNLOAD and the game's id.
@@ -77,8 +78,9 @@ std::optional<OutboundMessage> topListPage(const MessageValue& page);
 std::optional<OutboundMessage> topicGames(const MessageValue& structId);
 std::optional<OutboundMessage> searchAlbum(const MessageValue& structId);
 std::optional<OutboundMessage> searchResultPage(const MessageValue& keyword, const MessageValue& page);
-// The image request list as standard JSON, always a list. Receipt texts must also be free of
-// double quotes and equals signs, which the host's echo would not bring back unchanged.
+// The image request list as standard JSON, always a list. Addresses may hold any UTF-8 text;
+// receipt texts must also be free of double quotes and equals signs, which the host's echo would
+// not bring back unchanged.
 std::optional<OutboundMessage> imageRequests(const std::vector<ImageRequest>& requests);
 std::optional<OutboundMessage> userCentre();
 

@@ -1,6 +1,8 @@
 #pragma once
 // Typed records of the host's payloads, as the decoders (decoders.h) produce them, and the image
 // request and receipt that travel out and come back. Standard types only: no JSON library here.
+// The records that pages and grids read too (layout cells, games, image requests) are defined in
+// src/model and named here.
 //
 // Conventions shared by every record:
 // - Texts are valid UTF-8 (the decoders repair anything else). A text field the host left out
@@ -15,22 +17,24 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "model/game_entry.h"
+#include "model/host_number.h"
+#include "model/image_request.h"
+#include "model/layout_cell.h"
 
 namespace shell {
 
-// A count or page number sent either as a JSON number or as a text holding one ("3").
-// Both forms read as the same value; `sentAsText` tells them apart for the few readers that take
-// only real numbers (the splash ends on the number 110, not on the text "110").
-struct HostNumber {
-  double value = 0;
-  bool sentAsText = false;
-
-  // The value as a whole number, when it is one.
-  std::optional<int> whole() const;
-  friend bool operator==(const HostNumber&, const HostNumber&) = default;
-};
+// The records the UI's pages and grids share with the protocol (src/model).
+using model::CellDesc;
+using model::CellRect;
+using model::GameEntry;
+using model::GameList;
+using model::HostNumber;
+using model::ImageReceipt;
+using model::ImageRequest;
+using model::ImageRequestList;
 
 // Game state codes shared by `app_state` and `state_code`.
 enum class GameState : int {
@@ -44,34 +48,6 @@ enum class GameState : int {
   installed = 7,
   updateAvailable = 8,
   installing = 9,
-};
-
-// A cell rectangle on a page grid, counted from 1, both ends included.
-struct CellRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  friend bool operator==(const CellRect&, const CellRect&) = default;
-};
-
-// One cell of a server-designed page (decoded LayoutStruct). All fields are texts as sent.
-struct CellDesc {
-  std::optional<CellRect> cell;  // from struct_position; empty when it is not four whole numbers
-  std::string icon1;             // struct_display: large image address
-  std::string icon2;             // struct_icon: small image address
-  std::string icon3;             // struct_background: wide image address
-  std::string caption;           // struct_name
-  std::string platform;          // struct_platform
-  std::string ctrlType;          // struct_ctrltype: "a", "s", "as", "sa", "a,s", "s,a" or ""
-  std::string isNew;             // struct_new (same text as newCount)
-  std::string newCount;          // struct_new
-  std::string downloads;         // struct_app_count
-  std::string gameCount;         // struct_count
-  std::string appId;             // app_id ("0" when the cell is not a game)
-  std::string structId;          // struct_id
-  std::string onClick;           // struct_onclick: "game_detail", "topic", "remote_more", ...
-  friend bool operator==(const CellDesc&, const CellDesc&) = default;
 };
 
 // One element of the platform list.
@@ -93,25 +69,6 @@ struct TopicDesc {
   std::string onClick;           // struct_onclick ("search" for a search topic)
   friend bool operator==(const TopicDesc&, const TopicDesc&) = default;
 };
-
-// One game of a result list. Each list reader uses its own subset of the fields.
-struct GameEntry {
-  std::string appId;                             // app_id
-  std::string name;                              // struct_name
-  std::optional<std::string> background;         // struct_background, backslashes removed
-  std::optional<std::string> icon;               // struct_icon (search results' poster)
-  std::string platform;                          // struct_platform
-  std::string ctrlType;                          // struct_ctrltype
-  std::string onClick;                           // struct_onclick
-  std::optional<HostNumber> position;            // struct_position: place in the list, from 1
-  std::optional<std::string> downloadCount;      // struct_download_cnt
-  std::string appCount;                          // struct_app_count
-  std::optional<int> appState;                   // app_state: GameState code, a JSON number
-  std::optional<std::string> downloadProgress;   // app_download_progress: "<whole number>%"
-  friend bool operator==(const GameEntry&, const GameEntry&) = default;
-};
-
-using GameList = std::vector<GameEntry>;
 
 // The detail of one game.
 struct GameDetail {
@@ -205,24 +162,6 @@ struct StorageInfo {
   std::string freeSpace;    // shown as worded
   bool inUse() const { return selectState == "1"; }
   friend bool operator==(const StorageInfo&, const StorageInfo&) = default;
-};
-
-// The receipt of one image request, echoed unchanged by the host with the stored file.
-// Every field keeps its JSON type on the way out and back: buttonId is a number (a tile's index)
-// or, for the game detail's two images, the game id text.
-struct ImageReceipt {
-  std::string action = "loadImage";
-  std::variant<std::int64_t, std::string> buttonId;
-  std::string scene;                    // the requesting panel's tag
-  std::optional<std::string> structId;  // only from the category screen: the category shown
-  friend bool operator==(const ImageReceipt&, const ImageReceipt&) = default;
-};
-
-// One entry of an image request list.
-struct ImageRequest {
-  std::string request;  // the image address, with the panel's size suffix
-  ImageReceipt receipt;
-  friend bool operator==(const ImageRequest&, const ImageRequest&) = default;
 };
 
 // A stored image (only replies whose state is "ok" are decoded).

@@ -1,0 +1,81 @@
+// Fuzz target for the automation bridge's line handling (host/stdio/stdio_bridge.h): each line
+// of the input is handled against a stand-in program that echoes every delivered message's data
+// back as a message text of the UI. Every line written must be one JSON object; a delivered
+// message holds exactly the texts of its line; an echoed text that is valid UTF-8 comes out
+// exactly; and the stand-in's clock only moves by what advance commands ask.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "engine/log.h"
+#include "fuzz_support.h"
+#include "host/stdio/stdio_bridge.h"
+#include "shell/protocol/utf8.h"
+
+namespace {
+
+using Json = nlohmann::json;
+using host::stdio::StdioBridge;
+
+struct StandIn : host::stdio::AutomationTarget {
+  StdioBridge* bridge = nullptr;
+  std::vector<shell::HostMessage> delivered;
+  std::int64_t clock = 0;
+
+  void deliver(const shell::HostMessage& message) override {
+    delivered.push_back(message);
+    bridge->send(message.data);
+  }
+  std::int64_t advance(std::int64_t ms) override {
+    fuzzing::require(ms >= 0, "the clock never moves back");
+    clock = ms > std::numeric_limits<std::int64_t>::max() - clock ? std::numeric_limits<std::int64_t>::max() : clock + ms;
+    return clock;
+  }
+  void touch(engine::TouchPhase, double, double) override {}
+  void key(int) override {}
+  std::string sceneJson() override { return R"({"kind":"group","children":[]})"; }
+  std::string focusJson() override { return R"({"pageSelector":true})"; }
+  bool screenshot(const std::string&) override { return false; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::log::setLevel(engine::log::Level::debug);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(bytes), size);
+  std::ostringstream out;
+  StdioBridge bridge(out);
+  StandIn program;
+  program.bridge = &bridge;
+  for (const std::string_view line : fuzzing::lines(input)) {
+    out.str("");
+    const std::size_t deliveredBefore = program.delivered.size();
+    if (bridge.handleLine(std::string(line), program) == StdioBridge::Outcome::quit) break;
+
+    const std::string written = out.str();
+    for (const std::string_view writtenLine : fuzzing::lines(written)) {
+      const Json reply = Json::parse(writtenLine, nullptr, /*allow_exceptions=*/false);
+      fuzzing::require(reply.is_object(), "every line written is one JSON object");
+    }
+    if (program.delivered.size() == deliveredBefore) continue;
+    fuzzing::require(program.delivered.size() == deliveredBefore + 1, "a line delivers at most one message");
+    const Json doc = Json::parse(line);
+    const shell::HostMessage& message = program.delivered.back();
+    fuzzing::require(doc.value("action", "") == message.action && doc.value("key", "") == message.key &&
+                         doc.value("data", "") == message.data,
+                     "a delivered message holds exactly its line's texts");
+    if (shell::isValidUtf8(message.data)) {
+      const Json echoed = Json::parse(fuzzing::lines(written).front());
+      fuzzing::require(echoed.value("message", "") == message.data, "a message text is written exactly");
+    }
+  }
+  return 0;
+}

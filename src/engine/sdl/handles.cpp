@@ -1,0 +1,11 @@
+#include "engine/sdl/handles.h"
+
+#include <SDL.h>
+
+namespace engine::sdl {
+
+void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+
+void TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+
+}  // namespace engine::sdl
