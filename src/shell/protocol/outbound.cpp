@@ -175,8 +175,8 @@ std::optional<OutboundMessage> imageRequests(const std::vector<ImageRequest>& re
     }
     list.push_back(toJson(entry));
   }
-  // Addresses are escaped by the JSON writer (bytes that are not UTF-8 become U+FFFD), and the
-  // characters that split lines for some readers are escaped too.
+  // Addresses are escaped by the JSON writer, and the characters that split lines for some of
+  // the host's readers (which the writer leaves raw) are escaped too.
   return OutboundMessage{std::string(C::L_REQUEST_IMAGE), "loadImage",
                          engine::lineSafeJson(list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))};
 }
