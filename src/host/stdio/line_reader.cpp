@@ -10,6 +10,12 @@
 
 namespace host::stdio {
 
+namespace {
+// What a queued line costs: its text and its place in the queue, so that a flood of empty lines
+// is bounded as well as a few long ones.
+std::size_t costOf(const InputLine& line) { return line.text.size() + sizeof(InputLine); }
+}  // namespace
+
 std::vector<InputLine> LineSplitter::feed(std::string_view bytes) {
   std::vector<InputLine> lines;
   while (!bytes.empty()) {
@@ -107,7 +113,7 @@ bool LineReader::queue(std::vector<InputLine> lines) {
   room_.wait(lock, [this] { return stopping_ || queuedBytes_ < maxQueuedBytes_; });
   if (stopping_) return false;
   for (auto& line : lines) {
-    queuedBytes_ += line.text.size();
+    queuedBytes_ += costOf(line);
     lines_.push_back(std::move(line));
   }
   ready_.notify_all();
@@ -120,7 +126,7 @@ std::optional<InputLine> LineReader::next(bool wait) {
   if (lines_.empty()) return std::nullopt;
   InputLine line = std::move(lines_.front());
   lines_.pop_front();
-  queuedBytes_ -= line.text.size();
+  queuedBytes_ -= costOf(line);
   room_.notify_all();
   return line;
 }
