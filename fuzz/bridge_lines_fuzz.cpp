@@ -36,6 +36,7 @@ struct StandIn : host::stdio::AutomationTarget {
     return clock;
   }
   void touch(engine::TouchPhase, double, double) override {}
+  void key(int) override {}
   std::string sceneJson() override { return R"({"kind":"group","children":[]})"; }
   std::string focusJson() override { return R"({"pageSelector":true})"; }
   bool screenshot(const std::string&) override { return false; }

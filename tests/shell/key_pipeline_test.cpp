@@ -97,6 +97,19 @@ TEST_F(KeyPipelineTest, HeldDirectionRepeatsOnTheScheduleAndAnyReleaseEndsIt) {
   EXPECT_EQ(tabStrip.keys, std::vector<std::string>(5, "down"));
 }
 
+TEST_F(KeyPipelineTest, AKeyHeldForADayRepeatsForAMinuteOnly) {
+  // The host lost the release: a day of time costs a minute of repeats, and the next press works.
+  keys.hostKeyEvent(kPress, kDown);
+  clock.advance(86'400'000);
+  ASSERT_EQ(tabStrip.times.size(), 2u + (KeyPipeline::kLongestHold - 1000) / KeyPipeline::kRepeat + 1);
+  EXPECT_EQ(tabStrip.times.back(), KeyPipeline::kLongestHold);
+  EXPECT_FALSE(keys.isContinus());
+  keys.hostKeyEvent(kPress, kLeft);
+  clock.advance(600);
+  EXPECT_EQ(tabStrip.keys.back(), "left");
+  EXPECT_EQ(tabStrip.times.back(), 86'400'000 + 600);  // it repeats again
+}
+
 TEST_F(KeyPipelineTest, ShortTapActsOnce) {
   keys.hostKeyEvent(kPress, kLeft);
   clock.advance(599);

@@ -56,6 +56,9 @@ ImageStatus inspectImage(std::span<const uint8_t> bytes, const ImageLimits& limi
 
 // Writes pixels (4 bytes each: R, G, B, A; rows top to bottom) as a PNG file.
 bool writePng(const std::filesystem::path& path, int width, int height, std::span<const uint8_t> rgba);
+// Writes the surface as a PNG file. False (with the reason logged) when the file could not be
+// written whole: a path holding a NUL, a folder that is missing or read-only, a full disk.
+bool savePng(SDL_Surface* surface, const std::filesystem::path& path);
 
 // The stage's image loader too: it answers once a file has become a texture, or has failed to.
 class ImageCache : public ImageLoader {

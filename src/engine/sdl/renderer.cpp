@@ -509,8 +509,7 @@ bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path) {
   const SurfacePtr surface(
       SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888));
   if (!surface) return false;
-  const bool ok = IMG_SavePNG(surface.get(), path.string().c_str()) == 0;
-  if (!ok) log::warn("screenshot not saved: ", IMG_GetError());
+  const bool ok = savePng(surface.get(), path);
   return ok;
 }
 
