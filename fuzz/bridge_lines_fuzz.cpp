@@ -1,6 +1,6 @@
 // Fuzz target for the automation bridge's line handling (host/stdio/line_reader.h and
 // stdio_bridge.h): the input is fed to the line splitter in chunks whose sizes the input's first
-// byte chooses, under a small length limit, and each line that comes out is handled against a
+// byte chooses, under a small length limit it chooses too, and each line that comes out is handled against a
 // stand-in program that echoes every delivered message's data back as a message text of the UI.
 // The splitter never holds more than its limit; every line written must be one JSON object; a
 // delivered message holds exactly the texts of its line; an echoed text that is valid UTF-8
@@ -85,21 +85,22 @@ bool handleAndCheck(const host::stdio::InputLine& line, StdioBridge& bridge, Sta
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;
-  // The first byte picks the chunk size (1 to 64 bytes), so lines are split across chunks anywhere.
+  // The first byte picks the chunk size (1 to 64 bytes), so lines are split across chunks
+  // anywhere, and the length limit (32 to 800 bytes), so refused lines are common too.
   const std::size_t chunk = 1 + bytes[0] % 64;
+  const std::size_t limit = 32 + static_cast<std::size_t>(bytes[0] / 64) * 256;
   const std::string_view input(reinterpret_cast<const char*>(bytes) + 1, size - 1);
-  constexpr std::size_t kLimit = 512;
-  host::stdio::LineSplitter splitter(kLimit);
+  host::stdio::LineSplitter splitter(limit);
   std::ostringstream out;
   StdioBridge bridge(out);
   StandIn program;
   program.bridge = &bridge;
   for (std::size_t at = 0; at < input.size(); at += chunk) {
     for (const auto& line : splitter.feed(input.substr(at, chunk))) {
-      fuzzing::require(line.text.size() <= kLimit, "no line passes the limit");
+      fuzzing::require(line.text.size() <= limit, "no line passes the limit");
       if (!handleAndCheck(line, bridge, program, out)) return 0;
     }
-    fuzzing::require(splitter.buffered() <= kLimit, "the splitter holds no more than the limit");
+    fuzzing::require(splitter.buffered() <= limit, "the splitter holds no more than the limit");
   }
   if (const auto last = splitter.finish()) handleAndCheck(*last, bridge, program, out);
   return 0;
