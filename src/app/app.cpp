@@ -183,7 +183,8 @@ int App::run() {
     unspent -= static_cast<double>(ms);
     step(ms);
     if (images_.pump()) stage_.markChanged();  // decoded posters appear between frames
-    renderer_.render(stage_);
+    const bool drawn = renderer_.render(stage_);
+    if (loopObserver_) loopObserver_(drawn);
     if (options_.exitAfter && scheduler_.now() >= *options_.exitAfter) break;
 
     nextFrame += kFrameMs;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop program: the window or headless canvas, the one clock driven from real time at
 // 30 frames per second, input, drawing, and what it shows (the test card for now).
+#include <functional>
 #include <memory>
 
 #include "app/options.h"
@@ -44,6 +45,9 @@ class App : public host::stdio::AutomationTarget {
   int run();
 
   engine::Stage& stage() { return stage_; }
+  // Called on the loop's thread after every pass of the real-clock main loop, with whether the
+  // pass drew the canvas; the real-clock benchmarks time the loop by it.
+  void setLoopObserver(std::function<void(bool drawn)> observer) { loopObserver_ = std::move(observer); }
 
   // The automation bridge's commands.
   void deliver(const shell::HostMessage& message) override;
@@ -92,6 +96,7 @@ class App : public host::stdio::AutomationTarget {
   std::unique_ptr<host::stdio::StdioBridge> bridge_;
   shell::HostLink* link_ = nullptr;
   std::unique_ptr<shell::Shell> shell_;
+  std::function<void(bool drawn)> loopObserver_;
   bool quit_ = false;
 };
 
