@@ -11,6 +11,7 @@
 
 #include "app/build_paths.h"
 #include "app/test_card.h"
+#include "engine/frame_pacer.h"
 #include "engine/log.h"
 #include "engine/scene_dump.h"
 #include "host/demo/demo_host.h"
@@ -160,10 +161,11 @@ bool App::screenshot(const std::string& path) {
 int App::run() {
   if (bridge_ && options_.manualClock) return runManual();
   double last = platform_.nowMs();
-  double nextFrame = last;
+  engine::FramePacer pacer(kFrameMs, last);
   double unspent = 0;  // real milliseconds not yet given to the clock
+  std::vector<engine::InputEvent> inputs = platform_.poll();
   while (!quit_) {
-    for (const auto& input : platform_.poll()) handle(input);
+    for (const auto& input : inputs) handle(input);
     if (!pumpBridge()) break;
     if (platform_.takeWindowChanged()) {
       renderer_.windowChanged();
@@ -175,7 +177,7 @@ int App::run() {
       stage_.markChanged();
     }
 
-    // The clock follows real time in whole milliseconds; the fraction waits for the next frame.
+    // The clock follows real time in whole milliseconds; the fraction waits for the next step.
     const double now = platform_.nowMs();
     unspent += std::min(now - last, kMaxCatchUpMs);
     last = now;
@@ -183,17 +185,18 @@ int App::run() {
     unspent -= static_cast<double>(ms);
     step(ms);
     if (images_.pump()) stage_.markChanged();  // decoded posters appear between frames
-    const bool drawn = renderer_.render(stage_);
+    // A key is drawn as soon as it is handled; animations at the steady frame rate.
+    const bool drawn = pacer.shouldDraw(now, !inputs.empty()) && renderer_.render(stage_);
     if (loopObserver_) loopObserver_(drawn);
     if (options_.exitAfter && scheduler_.now() >= *options_.exitAfter) break;
 
-    nextFrame += kFrameMs;
-    const double wait = nextFrame - platform_.nowMs();
-    if (wait > 0) {
-      engine::sdl::Platform::sleepMs(wait);
-    } else if (wait < -kFrameMs) {
-      nextFrame = platform_.nowMs();  // far behind: pace from now on rather than rush to catch up
+    // Wait for input until the next frame, or the next timer when it is due sooner.
+    const double waitFrom = platform_.nowMs();
+    std::optional<double> timerIn;
+    if (const auto due = scheduler_.nextTimerAt()) {
+      timerIn = static_cast<double>(*due - scheduler_.now()) - unspent - (waitFrom - last);
     }
+    inputs = platform_.wait(pacer.waitMs(waitFrom, timerIn));
   }
   return saveScreenshot() ? 0 : 1;
 }

@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/log.h"
 #include "engine/stage.h"
@@ -44,6 +48,45 @@ GamepadButton buttonOf(Uint8 button) {
 }
 
 }  // namespace
+
+// Headless, no window system wakes SDL's wait for events, so SDL would poll its queue every
+// millisecond. Input there is only what threads of this program push (SDL_PushEvent, or a quit
+// on a signal); a watch on pushed events wakes the wait instead, and an idle wait costs nothing.
+struct Platform::HeadlessWaiter {
+  std::mutex mutex;
+  std::condition_variable pushed;
+  bool wasPushed = false;
+
+  HeadlessWaiter() { SDL_AddEventWatch(&HeadlessWaiter::onPush, this); }
+  ~HeadlessWaiter() { SDL_DelEventWatch(&HeadlessWaiter::onPush, this); }
+  HeadlessWaiter(const HeadlessWaiter&) = delete;
+  HeadlessWaiter& operator=(const HeadlessWaiter&) = delete;
+
+  // On the pushing thread, just before SDL queues the event.
+  static int onPush(void* self, SDL_Event* event) {
+    if (event->type == SDL_POLLSENTINEL) return 0;  // SDL's own marker of every poll
+    auto* waiter = static_cast<HeadlessWaiter*>(self);
+    {
+      std::lock_guard lock(waiter->mutex);
+      waiter->wasPushed = true;
+    }
+    waiter->pushed.notify_one();
+    return 0;
+  }
+
+  void wait(int ms) {
+    bool woken = false;
+    {
+      std::unique_lock lock(mutex);
+      woken = pushed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return wasPushed; });
+      wasPushed = false;
+    }
+    // The watch runs just before the event enters the queue: give the pushing thread a moment.
+    for (int i = 0; woken && i < 40 && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE; ++i) {
+      std::this_thread::sleep_for(std::chrono::microseconds(25));
+    }
+  }
+};
 
 Platform::Platform(const PlatformOptions& options) : headless_(options.headless) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the main loop paces itself
@@ -86,10 +129,12 @@ Platform::Platform(const PlatformOptions& options) : headless_(options.headless)
     SDL_QuitSubSystem(subsystems_);
     throw std::runtime_error("renderer cannot start: " + error);
   }
+  if (headless_) headlessWaiter_ = std::make_unique<HeadlessWaiter>();
   log::info("renderer: ", rendererName(), headless_ ? " (headless)" : "");
 }
 
 Platform::~Platform() {
+  headlessWaiter_.reset();
   for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -137,6 +182,21 @@ void Platform::openController(int deviceIndex, std::vector<InputEvent>& out) {
 
 std::vector<InputEvent> Platform::poll() {
   std::vector<InputEvent> out;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) convert(event, out);
+  return out;
+}
+
+std::vector<InputEvent> Platform::wait(double timeoutMs) {
+  // Whole milliseconds, rounded up: a wait that ends early would wake for nothing.
+  const int ms = static_cast<int>(std::ceil(std::clamp(timeoutMs, 0.0, 1e6)));
+  if (ms <= 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return poll();
+  std::vector<InputEvent> out;
+  if (headlessWaiter_) {
+    headlessWaiter_->wait(ms);
+  } else if (SDL_Event event; SDL_WaitEventTimeout(&event, ms) != 0) {
+    convert(event, out);
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) convert(event, out);
   return out;
@@ -227,10 +287,6 @@ bool Platform::takeDeviceLost() { return std::exchange(deviceLost_, false); }
 double Platform::nowMs() const {
   static const double msPerCount = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
   return static_cast<double>(SDL_GetPerformanceCounter()) * msPerCount;
-}
-
-void Platform::sleepMs(double ms) {
-  if (ms >= 1) SDL_Delay(static_cast<Uint32>(ms));
 }
 
 }  // namespace engine::sdl

@@ -4,6 +4,7 @@
 // it uses SDL's offscreen video driver and the software renderer.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class Platform {
 
   // Takes every pending event, converted; window events are kept as flags below.
   std::vector<InputEvent> poll();
+  // Waits until an event arrives or timeoutMs passes (not at all when one is pending), then
+  // takes every pending event as poll() does. An event that is no input (a window event, a
+  // mouse move without a press) ends the wait with nothing to return.
+  std::vector<InputEvent> wait(double timeoutMs);
   // True once since the window was resized, exposed or shown.
   bool takeWindowChanged();
   // True once since the renderer lost its target contents (redraw) or its whole device (reload).
@@ -50,10 +55,8 @@ class Platform {
 
   // Real time in milliseconds (fractional), for pacing the main loop only.
   double nowMs() const;
-  // Sleeps the thread for about ms milliseconds.
-  static void sleepMs(double ms);
-
  private:
+  struct HeadlessWaiter;
   void convert(const SDL_Event& event, std::vector<InputEvent>& out);
   Point toCanvas(int windowX, int windowY) const;
   void openController(int deviceIndex, std::vector<InputEvent>& out);
@@ -67,6 +70,7 @@ class Platform {
   bool deviceLost_ = false;
   bool pointerDown_ = false;
   std::map<int, SDL_GameController*> controllers_;  // by joystick instance id
+  std::unique_ptr<HeadlessWaiter> headlessWaiter_;  // headless only
 };
 
 }  // namespace engine::sdl
