@@ -45,6 +45,14 @@ long residentKiB() {
   return resident * sysconf(_SC_PAGESIZE) / 1024;
 }
 
+// "97116 KiB (94.8 MiB)": 1 MiB is 1024 KiB.
+std::string resident() {
+  const long kib = residentKiB();
+  char text[64];
+  std::snprintf(text, sizeof text, "%ld KiB (%.1f MiB)", kib, static_cast<double>(kib) / 1024.0);
+  return text;
+}
+
 // A top list of `count` games made from the demo catalogue's own entries, most downloaded first.
 fs::path writeTopList(const fs::path& folder, int count) {
   std::ifstream in(fs::path(GC_DATA_DIR) / "demo" / "games.json");
@@ -146,7 +154,7 @@ int main(int argc, char** argv) {
   const int moves = (options.records + 3) / 4;  // four games a row
 
   std::printf("top list of %d games, %zu tiles, %d frames per move\n", options.records, tiles, options.frames);
-  std::printf("resident memory at the start: %ld KiB\n", residentKiB());
+  std::printf("resident memory at the start: %s\n", resident().c_str());
   for (int pass = 1; pass <= options.passes; ++pass) {
     double keyMs = 0, totalMs = 0;
     for (int m = 0; m < moves; ++m) {
@@ -162,9 +170,8 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    std::printf("pass %d down: %.3f ms per move (fill pass %.3f ms, %d frames %.3f ms), resident %ld KiB, tiles %zu\n",
-                pass, totalMs / moves, keyMs / moves, options.frames, (totalMs - keyMs) / moves, residentKiB(),
-                top->buttons.size());
+    std::printf("pass %d down: %.3f ms per move (fill pass %.3f ms, %d frames %.3f ms), resident %s, tiles %zu\n", pass,
+                totalMs / moves, keyMs / moves, options.frames, (totalMs - keyMs) / moves, resident().c_str(), top->buttons.size());
     // Back to the top without drawing, for the next pass.
     for (int m = 0; m < moves; ++m) {
       key(19);
