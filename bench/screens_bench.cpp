@@ -3,7 +3,7 @@
 // virtual clock in frames of 33 ms. A frame is the UI thread's whole work for one tick: the clock
 // step (timers, tweens, host messages), the textures of decoded posters and the drawing.
 //
-//   screens_bench [--lang EN|CHN] [--dirty on|off|both] [--seconds S] [--csv]
+//   screens_bench [--lang EN|CHN] [--dirty on|off|both] [--seconds S] [--repeat N] [--csv]
 //
 // Each scenario reports the wall time of the frames it drew (p50, p95, max) and its CPU per
 // second of animation: the thread CPU time of all its frames over the virtual seconds they
@@ -19,7 +19,9 @@
 //   top list move  the focus walks down the top list row by row (the grid scrolls) and back
 //
 // With --dirty both, every scenario runs twice on freshly booted shells, with the renderer's
-// dirty regions on and off, and the table shows them side by side.
+// dirty regions on and off, and the table shows them side by side. --repeat N runs each mode N
+// times, taking turns, and pools their frames: the percentiles are over all of them, the burst's
+// figures the worst run's.
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,6 +132,7 @@ struct Options {
   std::string lang = "EN";
   std::vector<bool> dirtyModes{true, false};
   double seconds = 5;  // length of the steady scenarios (full, idle, marquee)
+  int repeat = 1;       // runs of each mode, alternating; their frames are pooled
   bool csv = false;
 };
 
@@ -140,6 +143,7 @@ Options parse(int argc, char** argv) {
     const std::string value = i + 1 < argc ? argv[i + 1] : "";
     if (name == "--lang") o.lang = value, ++i;
     if (name == "--seconds") o.seconds = std::max(1.0, std::atof(value.c_str())), ++i;
+    if (name == "--repeat") o.repeat = std::max(1, std::atoi(value.c_str())), ++i;
     if (name == "--csv") o.csv = true;
     if (name == "--dirty") {
       o.dirtyModes = value == "on" ? std::vector<bool>{true} : value == "off" ? std::vector<bool>{false} : std::vector<bool>{true, false};
@@ -333,6 +337,20 @@ struct Results {
   std::vector<std::pair<std::string, Sample>> samples;
   std::map<std::string, double> figures;
   void add(std::string name, Sample s) { samples.emplace_back(std::move(name), std::move(s)); }
+  // Pools another run's frames into these, keeping the worst of the burst figures.
+  void pool(const Results& other) {
+    if (samples.empty()) {
+      *this = other;
+      return;
+    }
+    for (auto& [name, s] : samples) {
+      if (const Sample* more = other.find(name)) s.append(*more);
+    }
+    for (const auto& [name, value] : other.figures) {
+      double& mine = figures[name];
+      mine = name == "posters shown" ? std::min(mine, value) : std::max(mine, value);
+    }
+  }
   const Sample* find(const std::string& name) const {
     for (const auto& [n, s] : samples) {
       if (n == name) return &s;
@@ -567,12 +585,16 @@ int main(int argc, char** argv) {
   if (!kHasDirtyRegions) options.dirtyModes = {false};
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::vector<std::pair<bool, Results>> runs;
-  for (bool dirty : options.dirtyModes) {
-    // A fresh documents folder for every run: every poster is fetched, scaled and decoded anew.
-    const fs::path scratch = fs::temp_directory_path() / ("gc_screens_" + std::to_string(getpid()) + (dirty ? "_on" : "_off"));
-    runs.emplace_back(dirty, runScenarios(scratch, options, dirty));
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
+  for (bool dirty : options.dirtyModes) runs.emplace_back(dirty, Results{});
+  // The modes take turns, so that a machine busy for a while weighs on both alike.
+  for (int round = 0; round < options.repeat; ++round) {
+    for (auto& [dirty, pooled] : runs) {
+      // A fresh documents folder for every run: every poster is fetched, scaled and decoded anew.
+      const fs::path scratch = fs::temp_directory_path() / ("gc_screens_" + std::to_string(getpid()) + (dirty ? "_on" : "_off"));
+      pooled.pool(runScenarios(scratch, options, dirty));
+      std::error_code ec;
+      fs::remove_all(scratch, ec);
+    }
   }
   std::printf("software renderer, 1920 x 1080 canvas, headless; frames of %lld ms on the virtual clock; language %s\n\n",
               static_cast<long long>(kFrameMs), options.lang.c_str());
