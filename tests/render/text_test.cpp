@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ std::vector<std::string> lineTexts(const engine::sdl::TextLayout& layout) {
   std::vector<std::string> out;
   for (const auto& line : layout.lines) out.push_back(lineText(line));
   return out;
+}
+
+size_t codePoints(const std::string& s) {
+  return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -124,6 +129,52 @@ TEST_F(TextTest, WrapsAtBlanksForLatinAndBetweenAnyCjkCharacters) {
   ASSERT_GT(layout.lines.size(), 1u);
   for (const auto& line : lineTexts(layout)) {
     EXPECT_FALSE(line.starts_with("，") || line.starts_with("。")) << line;
+  }
+}
+
+// Line breaks of texts that mix scripts, cut words, break lines and carry blanks. Each wrap
+// width is the width of a text plus or minus one pixel, so the cases hold in any pair of fonts
+// whose Chinese characters (and full-width punctuation) are one em wide.
+TEST_F(TextTest, BreaksTrickyTextsWhereTheRulesSay) {
+  const struct {
+    std::string text;
+    std::string fits;  // the wrap width is this text's width plus `extra` pixels (0: no wrapping)
+    double extra;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // Latin words are not broken beside Chinese, which breaks on both sides of them.
+      {"Wi-Fi联机Wi-Fi联机", "Wi-Fi联机", 1, {"Wi-Fi联机", "Wi-Fi联机"}},
+      {"Wi-Fi联机", "Wi-Fi联", -1, {"Wi-Fi", "联机"}},
+      {"联机mm联机mm联机", "联机mm", 1, {"联机mm", "联机mm", "联机"}},
+      {"OK。OK。", "OK。", 1, {"OK。", "OK。"}},  // closing punctuation stays with the word before it
+      // Punctuation that must not start or end a line takes a neighbour along.
+      {"你好，世界。", "你好", 1, {"你", "好，", "世", "界。"}},
+      {"一二（三四）", "一二（", 1, {"一二", "（三", "四）"}},
+      {"一二\u3000三四", "一二", 1, {"一二", "三四"}},  // the ideographic space is a blank
+      // Words longer than the line are cut between characters; what is left joins the next word.
+      {"mmmmmmmmmm", "mmm", 1, {"mmm", "mmm", "mmm", "m"}},
+      {"mm mmmmmmm mm", "mmm", 1, {"mm", "mmm", "mmm", "m", "mm"}},
+      {"OK。", "OK", 1, {"OK", "。"}},  // a cut may put anything at a line's start
+      {"一二三", "", 5, {"一", "二", "三"}},  // narrower than any character: one a line
+      {"ab cd", "", 5, {"a", "b", "c", "d"}},
+      // "\n" ends a line whatever the width; blanks at a break are dropped, not at a line's start.
+      {"mmm mmm\nmmm", "mmm", 1, {"mmm", "mmm", "mmm"}},
+      {"mmm\n", "mmm", 1, {"mmm", ""}},
+      {"mmm   mmm   ", "mmm", 1, {"mmm", "mmm"}},
+      {"  mm mmm", "  mmm", 1, {"  mm", "mmm"}},  // an indent is kept
+      {"  mmm mmm", "mmm", 1, {"", "mmm", "mmm"}},
+      {"   ", "mmm", 1, {""}},
+      {"mmm  ", "", 0, {"mmm  "}},  // without wrapping nothing is trimmed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double wrap = c.fits.empty() ? c.extra : c.extra == 0 ? 0 : widthOf(c.fits) + c.extra;
+    const auto layout = metrics.layout(c.text, TextStyle{32, wrap});
+    EXPECT_EQ(lineTexts(layout), c.lines);
+    if (wrap > 0) {
+      // Only a line of one character may be wider than the wrap width.
+      for (const auto& line : layout.lines) EXPECT_TRUE(line.width <= wrap || codePoints(lineText(line)) == 1) << lineText(line);
+    }
   }
 }
 
