@@ -1,7 +1,9 @@
 // Text layout: a long game description wrapped the way the game detail shows it (28 pt within
-// 1400 px), in Chinese (breaks between any two characters) and in English (breaks at blanks).
+// 1400 px), in Chinese (600 characters, breaking between any two) and in English (1200
+// characters, breaking at blanks); measuring it again, and drawing it once measured.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/display.h"
@@ -43,26 +45,57 @@ const std::string& englishDescription() {
 
 const engine::TextStyle kDescription{28, 1400};
 
-engine::sdl::SdlTextMetrics& metrics() {
+// Metrics that keep no layouts, so every measure lays the text out; glyph advances are kept.
+engine::sdl::SdlTextMetrics& layingOut() {
+  static engine::sdl::SdlTextMetrics m{engine::sdl::findSystemFonts(), 0};
+  return m;
+}
+
+// Metrics as the program has them, keeping layouts.
+engine::sdl::SdlTextMetrics& keeping() {
   static engine::sdl::SdlTextMetrics m{engine::sdl::findSystemFonts()};
   return m;
 }
 
-void measureEach(benchmark::State& state, const std::string& text) {
-  auto& m = metrics();
+void layOut(benchmark::State& state, const std::string& text) {
+  auto& m = layingOut();
   for (auto _ : state) benchmark::DoNotOptimize(m.measure(text, kDescription));
-  state.counters["lines"] = static_cast<double>(m.layout(text, kDescription).lines.size());
+  state.counters["lines"] = static_cast<double>(m.layout(text, kDescription)->lines.size());
 }
 
-void BM_MeasureChineseDescription(benchmark::State& state) { measureEach(state, chineseDescription()); }
-BENCHMARK(BM_MeasureChineseDescription)->Unit(benchmark::kMillisecond);
+void BM_LayoutChineseDescription(benchmark::State& state) { layOut(state, chineseDescription()); }
+BENCHMARK(BM_LayoutChineseDescription)->Unit(benchmark::kMillisecond);
 
-void BM_MeasureEnglishDescription(benchmark::State& state) { measureEach(state, englishDescription()); }
-BENCHMARK(BM_MeasureEnglishDescription)->Unit(benchmark::kMillisecond);
+void BM_LayoutEnglishDescription(benchmark::State& state) { layOut(state, englishDescription()); }
+BENCHMARK(BM_LayoutEnglishDescription)->Unit(benchmark::kMillisecond);
 
-// The description drawn into its surface (white glyphs the renderer tints).
+// The first text in fresh metrics: no glyph seen before (the fonts are opened untimed).
+void BM_LayoutChineseDescriptionFirstSight(benchmark::State& state) {
+  const auto fonts = engine::sdl::findSystemFonts();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto m = std::make_unique<engine::sdl::SdlTextMetrics>(fonts);
+    m->measure("x", kDescription);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(m->measure(chineseDescription(), kDescription));
+    state.PauseTiming();
+    m.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LayoutChineseDescriptionFirstSight)->Unit(benchmark::kMillisecond);
+
+// Measuring a text measured before: its kept layout.
+void BM_MeasureKeptChineseDescription(benchmark::State& state) {
+  auto& m = keeping();
+  for (auto _ : state) benchmark::DoNotOptimize(m.measure(chineseDescription(), kDescription));
+}
+BENCHMARK(BM_MeasureKeptChineseDescription)->Unit(benchmark::kMicrosecond);
+
+// The measured description drawn into its surface (white glyphs the renderer tints).
 void BM_RenderChineseDescription(benchmark::State& state) {
-  auto& m = metrics();
+  auto& m = keeping();
+  m.measure(chineseDescription(), kDescription);
   for (auto _ : state) benchmark::DoNotOptimize(m.render(chineseDescription(), kDescription));
 }
 BENCHMARK(BM_RenderChineseDescription)->Unit(benchmark::kMillisecond);

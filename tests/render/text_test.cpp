@@ -41,7 +41,7 @@ class TextTest : public ::testing::Test {
 TEST_F(TextTest, ChineseTextUsesRealGlyphsAboutOneEmWide) {
   const auto latin = metrics.measure("Recommended games", TextStyle{32});
   EXPECT_GT(latin.width, 100);
-  EXPECT_EQ(latin.height, metrics.layout("x", TextStyle{32}).lineHeight);
+  EXPECT_EQ(latin.height, metrics.layout("x", TextStyle{32})->lineHeight);
 
   const double twoHanzi = widthOf("推荐", 40);
   EXPECT_GE(twoHanzi, 2 * 40 * 0.85);
@@ -109,25 +109,25 @@ TEST_F(TextTest, WrapsAtBlanksForLatinAndBetweenAnyCjkCharacters) {
     SCOPED_TRACE(c.text);
     const double wrap = c.fitsOneLine.empty() ? 0 : widthOf(c.fitsOneLine) + 1;
     const auto layout = metrics.layout(c.text, TextStyle{32, wrap});
-    EXPECT_EQ(lineTexts(layout), c.lines);
-    EXPECT_EQ(layout.height, layout.lineHeight * static_cast<int>(c.lines.size()));
+    EXPECT_EQ(lineTexts(*layout), c.lines);
+    EXPECT_EQ(layout->height, layout->lineHeight * static_cast<int>(c.lines.size()));
   }
   // A word longer than the line is cut between characters, each piece fitting.
   const double narrow = widthOf("superca") + 1;
   const auto cut = metrics.layout("supercalifragilistic", TextStyle{32, narrow});
-  ASSERT_GE(cut.lines.size(), 3u);
+  ASSERT_GE(cut->lines.size(), 3u);
   std::string joined;
-  for (const auto& line : cut.lines) {
+  for (const auto& line : cut->lines) {
     EXPECT_LE(line.width, narrow);
     joined += lineText(line);
   }
   EXPECT_EQ(joined, "supercalifragilistic");
-  EXPECT_EQ(lineText(cut.lines[0]), "superca");
+  EXPECT_EQ(lineText(cut->lines[0]), "superca");
 
   // Closing punctuation never starts a line.
   const auto layout = metrics.layout("你好，世界，你好。", TextStyle{32, widthOf("你好") + 1});
-  ASSERT_GT(layout.lines.size(), 1u);
-  for (const auto& line : lineTexts(layout)) {
+  ASSERT_GT(layout->lines.size(), 1u);
+  for (const auto& line : lineTexts(*layout)) {
     EXPECT_FALSE(line.starts_with("，") || line.starts_with("。")) << line;
   }
 }
@@ -162,7 +162,7 @@ TEST_F(TextTest, BreaksTrickyTextsWhereTheRulesSay) {
       {"mmm\n", "mmm", 1, {"mmm", ""}},
       {"mmm   mmm   ", "mmm", 1, {"mmm", "mmm"}},
       {"  mm mmm", "  mmm", 1, {"  mm", "mmm"}},  // an indent is kept
-      {"  mmm mmm", "mmm", 1, {"", "mmm", "mmm"}},
+      {"  mmm mmm", "mmm", 1, {"mmm", "mmm"}},  // not when the first word does not fit after it
       {"   ", "mmm", 1, {""}},
       {"mmm  ", "", 0, {"mmm  "}},  // without wrapping nothing is trimmed
   };
@@ -170,10 +170,10 @@ TEST_F(TextTest, BreaksTrickyTextsWhereTheRulesSay) {
     SCOPED_TRACE(c.text);
     const double wrap = c.fits.empty() ? c.extra : c.extra == 0 ? 0 : widthOf(c.fits) + c.extra;
     const auto layout = metrics.layout(c.text, TextStyle{32, wrap});
-    EXPECT_EQ(lineTexts(layout), c.lines);
+    EXPECT_EQ(lineTexts(*layout), c.lines);
     if (wrap > 0) {
       // Only a line of one character may be wider than the wrap width.
-      for (const auto& line : layout.lines) EXPECT_TRUE(line.width <= wrap || codePoints(lineText(line)) == 1) << lineText(line);
+      for (const auto& line : layout->lines) EXPECT_TRUE(line.width <= wrap || codePoints(lineText(line)) == 1) << lineText(line);
     }
   }
 }
@@ -181,9 +181,9 @@ TEST_F(TextTest, BreaksTrickyTextsWhereTheRulesSay) {
 TEST_F(TextTest, AlignsLinesWithinTheTextsWidth) {
   for (const auto align : {TextAlign::left, TextAlign::center, TextAlign::right}) {
     const auto layout = metrics.layout("a\nlonger line", TextStyle{32, 0, align});
-    ASSERT_EQ(layout.lines.size(), 2u);
-    const int room = layout.width - layout.lines[0].width;
-    EXPECT_EQ(layout.lines[0].x, align == TextAlign::left ? 0 : align == TextAlign::center ? room / 2 : room);
-    EXPECT_EQ(layout.lines[1].x, 0);
+    ASSERT_EQ(layout->lines.size(), 2u);
+    const int room = layout->width - layout->lines[0].width;
+    EXPECT_EQ(layout->lines[0].x, align == TextAlign::left ? 0 : align == TextAlign::center ? room / 2 : room);
+    EXPECT_EQ(layout->lines[1].x, 0);
   }
 }
