@@ -187,3 +187,30 @@ TEST_F(TextTest, AlignsLinesWithinTheTextsWidth) {
     EXPECT_EQ(layout->lines[1].x, 0);
   }
 }
+
+// A text is laid out once for being measured and drawn, and again only once its kept layout
+// made room for others.
+TEST(TextLayouts, AreKeptForDrawingAndWithinTheirBudget) {
+  Backend b;
+  const std::string description = "一段足够长的中文文字会被折成好几行，the English in it too.";
+  auto* text = b.stage.root().add<engine::Text>(description, TextStyle{30, 200});
+  text->setPosition(400, 300);
+  const uint64_t laidOut = b.metrics.layoutCount();
+  EXPECT_EQ(laidOut, 1u);
+  b.renderer.render(b.stage);
+  EXPECT_EQ(b.renderer.texts().renderCount(), 1u);
+  EXPECT_EQ(b.metrics.layoutCount(), laidOut);
+  text->setColor({1, 0, 0, 1});
+  b.renderer.render(b.stage);
+  EXPECT_EQ(b.metrics.layoutCount(), laidOut);
+
+  // A budget smaller than one layout keeps only the latest.
+  engine::sdl::SdlTextMetrics small(engine::sdl::findSystemFonts(), 600);
+  const auto first = small.layout(description, TextStyle{30, 200});
+  small.layout(description, TextStyle{30, 200});
+  EXPECT_EQ(small.layoutCount(), 1u);
+  small.layout("another text", TextStyle{30, 200});
+  small.layout(description, TextStyle{30, 200});
+  EXPECT_EQ(small.layoutCount(), 3u);
+  EXPECT_EQ(first->lines.size(), small.layout(description, TextStyle{30, 200})->lines.size());  // held ones stay valid
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "engine/log.h"
@@ -222,8 +223,8 @@ SdlTextMetrics::Faces* SdlTextMetrics::faces(int pointSize) {
   if (!ttfReady_) return nullptr;
   if (auto it = faces_.find(pointSize); it != faces_.end()) return it->second.primary != nullptr ? &it->second : nullptr;
   Faces f;
-  f.primary = TTF_OpenFontIndex(files_.primary.string().c_str(), pointSize, files_.primaryIndex);
-  f.fallback = TTF_OpenFontIndex(files_.fallback.string().c_str(), pointSize, files_.fallbackIndex);
+  f.primary = openFont(primaryData_, files_.primary, files_.primaryIndex, pointSize);
+  f.fallback = openFont(fallbackData_, files_.fallback, files_.fallbackIndex, pointSize);
   if (f.primary == nullptr && f.fallback != nullptr) std::swap(f.primary, f.fallback);
   if (f.primary == nullptr) {
     log::error("no font could be opened: ", files_.primary.string());
@@ -243,6 +244,20 @@ SdlTextMetrics::Faces* SdlTextMetrics::faces(int pointSize) {
   }
   auto& stored = faces_[pointSize] = std::move(f);
   return stored.primary != nullptr ? &stored : nullptr;
+}
+
+TTF_Font* SdlTextMetrics::openFont(FontData& data, const fs::path& file, long index, int pointSize) {
+  if (!data.read) {
+    data.read = true;
+    data.bytes.reset(SDL_LoadFile(file.string().c_str(), &data.size));
+    if (!data.bytes || data.size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+      log::debug("font file unreadable: ", file.string());
+      data.bytes.reset();
+    }
+  }
+  if (!data.bytes) return nullptr;
+  SDL_RWops* source = SDL_RWFromConstMem(data.bytes.get(), static_cast<int>(data.size));
+  return source != nullptr ? TTF_OpenFontIndexRW(source, 1, pointSize, index) : nullptr;
 }
 
 bool SdlTextMetrics::usesFallback(const Faces& f, char32_t c) const {

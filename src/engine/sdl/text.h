@@ -118,8 +118,17 @@ class SdlTextMetrics : public TextMetrics {
     int lineHeight = 0, ascent = 0;
     std::unordered_map<char32_t, Glyph> glyphs;  // looked up once per character
   };
+  // A font file read into memory once for all its sizes: FreeType reads glyphs from it as it
+  // needs them, which from a file costs a seek and a read each time.
+  struct FontData {
+    MemoryPtr bytes;
+    size_t size = 0;
+    bool read = false;  // tried already
+  };
+
   // The fonts at a point size, opened on first use and kept.
   Faces* faces(int pointSize);
+  TTF_Font* openFont(FontData& data, const std::filesystem::path& file, long index, int pointSize);
   const Glyph& glyph(Faces& faces, char32_t c);
   TextLayout makeLayout(const TextKeyView& key);
   // Lays out one paragraph (no "\n") into lines, wrapping at wrapWidth when it is positive.
@@ -130,6 +139,7 @@ class SdlTextMetrics : public TextMetrics {
 
   FontFiles files_;
   bool ttfReady_ = false;
+  FontData primaryData_, fallbackData_;  // before faces_: its fonts read from them
   std::map<int, Faces> faces_;
   LruCache<TextKey, std::shared_ptr<const TextLayout>, TextKeyHash, TextKeyEqual> layouts_;
   uint64_t layoutsMade_ = 0;
