@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       chars += run.utf8;
     }
     fuzzing::require(line.width == x && line.x >= 0 && line.x + line.width <= wrapped->width, "a line is its runs, within the text");
-    if (style.wrapWidth >= 1) fuzzing::require(line.width <= static_cast<int>(style.wrapWidth) || codePoints(chars) == 1, "a line of several characters fits");
+    if (style.wrapWidth >= 1) {
+      fuzzing::require(line.width <= static_cast<int>(style.wrapWidth) || codePoints(chars) == 1, "a line of several characters fits");
+    }
   }
   const auto measured = metrics.measure(text, style);
   fuzzing::require(measured.width == wrapped->width && measured.height == wrapped->height, "the measured size is the layout's");

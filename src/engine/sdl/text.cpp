@@ -186,7 +186,6 @@ size_t TextKeyHash::operator()(const TextKeyView& k) const {
   return h;
 }
 
-
 FontFiles findSystemFonts(const std::optional<fs::path>& primaryOverride) {
   FontFiles files;
   std::error_code ec;
@@ -333,29 +332,31 @@ void SdlTextMetrics::layoutParagraph(Faces& f, std::u32string_view t, int wrap, 
   while (start < n) {
     while (breaks[firstBreak] <= start) ++firstBreak;
     const auto breakAt = [&](size_t i) { return breaks[firstBreak + i]; };
-    const auto estimate = [&](size_t to) { return advanceTo[to] - advanceTo[start]; };
     const auto hasBreak = [&](size_t i) { return firstBreak + i < breaks.size(); };
+    const auto estimate = [&](size_t to) { return advanceTo[to] - advanceTo[start]; };
     // The guess: the last break whose estimated line fits (the first, if none does).
-    const auto past = std::partition_point(breaks.begin() + static_cast<std::ptrdiff_t>(firstBreak), breaks.end(),
-                                           [&](size_t k) { return estimate(trimEnd(start, k)) <= wrap; });
-    const size_t guess = static_cast<size_t>(std::max<std::ptrdiff_t>(past - breaks.begin() - static_cast<std::ptrdiff_t>(firstBreak) - 1, 0));
+    const auto from = breaks.begin() + static_cast<std::ptrdiff_t>(firstBreak);
+    const auto estimatedFits = static_cast<size_t>(
+        std::partition_point(from, breaks.end(), [&](size_t k) { return estimate(trimEnd(start, k)) <= wrap; }) - from);
     size_t end = 0;
-    if (const auto fit = lastFitting(guess, hasBreak, [&](size_t i) { return fitsWidth(start, trimEnd(start, breakAt(i))); })) {
+    const auto fit = lastFitting(estimatedFits > 0 ? estimatedFits - 1 : 0, hasBreak,
+                                 [&](size_t i) { return fitsWidth(start, trimEnd(start, breakAt(i))); });
+    if (fit) {
       end = breakAt(*fit);
     } else {
-      // The cut ends at start + 1 + i; the first character stays whatever its width.
-      const auto cutFits = [&](size_t i) { return fitsWidth(start, start + 1 + i) || i == 0; };
+      // Cut i ends at start + 1 + i: the first character stays whatever its width.
       const auto cutExists = [&](size_t i) { return start + 1 + i <= n; };
-      const auto cutPast = std::upper_bound(advanceTo.begin() + static_cast<std::ptrdiff_t>(start) + 1, advanceTo.end(), advanceTo[start] + wrap);
-      const size_t cutGuess = static_cast<size_t>(std::max<std::ptrdiff_t>(cutPast - advanceTo.begin() - static_cast<std::ptrdiff_t>(start) - 2, 0));
-      end = start + 1 + *lastFitting(cutGuess, cutExists, cutFits);
+      const auto cutFits = [&](size_t i) { return fitsWidth(start, start + 1 + i) || i == 0; };
+      const auto first = advanceTo.begin() + static_cast<std::ptrdiff_t>(start) + 1;
+      const auto estimatedCuts = static_cast<size_t>(std::upper_bound(first, advanceTo.end(), advanceTo[start] + wrap) - first);
+      end = start + 1 + *lastFitting(estimatedCuts > 1 ? estimatedCuts - 1 : 0, cutExists, cutFits);
     }
     const size_t lineEnd = trimEnd(start, end);
-    // A paragraph's indent followed by a word too wide for the line makes no empty line.
+    // Only a paragraph's indent can make an empty line here, when the word after it is too wide
+    // for the line: the indent is dropped instead.
     if (lineEnd > start || end == n) {
       out.push_back(fittedFrom == start && fittedTo == lineEnd ? std::move(fitted) : line(f, t, start, lineEnd));
     }
-    fittedTo = fittedFrom = 0;
     start = end;
     while (start < n && isBlank(t[start])) ++start;
   }
@@ -448,7 +449,8 @@ const TextCache::Entry* TextCache::get(std::string_view text, const TextStyle& s
     }
   }
   // Texts that draw nothing are remembered too, so they are not laid out on every frame.
-  const size_t bytes = sizeof(Slot) + text.size() + (slot.texture ? 4u * static_cast<size_t>(slot.entry.width) * static_cast<size_t>(slot.entry.height) : 0);
+  const size_t pixels = slot.texture ? static_cast<size_t>(slot.entry.width) * static_cast<size_t>(slot.entry.height) : 0;
+  const size_t bytes = sizeof(Slot) + text.size() + 4 * pixels;
   const Slot& stored = entries_.insert(TextKey(key), std::move(slot), bytes);
   return stored.texture ? &stored.entry : nullptr;
 }
