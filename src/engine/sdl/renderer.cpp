@@ -49,6 +49,7 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTe
       images_(images),
       texts_(std::make_unique<TextCache>(renderer, metrics)),
       shapes_(std::make_unique<ShapeCache>(renderer)) {
+  area_ = {0, kCanvasHeight};
   makeCanvas();
 }
 
@@ -61,7 +62,7 @@ CanvasRenderer::~CanvasRenderer() {
 }
 
 void CanvasRenderer::makeCanvas() {
-  canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight));
+  canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, area_.height));
   if (!canvas_) {
     log::error("canvas texture cannot be made: ", SDL_GetError());
     return;
@@ -80,7 +81,20 @@ bool CanvasRenderer::render(Stage& stage) {
   return draw;
 }
 
+// The drawn area: the canvas and the bands the stage says the screen shows above and below it,
+// in whole pixels, never less than the canvas nor more than the window could show.
+CanvasRenderer::Area CanvasRenderer::areaOf(const Bounds& screen) {
+  const double band = std::clamp(std::max(-screen.y, screen.bottom() - Stage::kHeight), 0.0, Stage::kHeight / 2);
+  const int top = static_cast<int>(std::lround(band));
+  return {top, kCanvasHeight + 2 * top};
+}
+
 void CanvasRenderer::drawCanvas(Stage& stage) {
+  if (const Area area = areaOf(stage.screen()); area.top != area_.top || area.height != area_.height || canvas_ == nullptr) {
+    area_ = area;
+    makeCanvas();
+    windowDirty_ = true;
+  }
   if (canvas_ == nullptr) return;
   SDL_SetRenderTarget(renderer_, canvas_.get());
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -88,12 +102,13 @@ void CanvasRenderer::drawCanvas(Stage& stage) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  const Clip whole{0, 0, kCanvasWidth, kCanvasHeight};
+  const Clip whole{0, 0, kCanvasWidth, area_.height};
   currentClip_ = {};
   applyClip(whole);
   stats_.objectsDrawn = 0;
   stats_.objectsCulled = 0;
-  drawObject(stage.root(), Affine{}, 1.0, whole);
+  // Canvas row 0 lies `top` rows down the texture.
+  drawObject(stage.root(), Affine{1, 0, 0, 1, 0, static_cast<double>(area_.top)}, 1.0, whole);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   ++stats_.framesDrawn;
@@ -435,8 +450,9 @@ void CanvasRenderer::present() {
   SDL_RenderClear(renderer_);
   if (canvas_ != nullptr) {
     const Letterbox lb = letterbox();
-    const SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
-                       static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(Stage::kHeight * lb.scale))};
+    const Point corner = lb.toWindow(0, -area_.top);
+    const SDL_Rect dst{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
+                       static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(area_.height * lb.scale))};
     SDL_RenderCopy(renderer_, canvas_.get(), nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
@@ -458,6 +474,8 @@ Letterbox CanvasRenderer::letterbox() const {
   return Letterbox::fit(w, h, Stage::kWidth, Stage::kHeight);
 }
 
+Bounds CanvasRenderer::screenArea() const { return letterbox().visibleArea(Stage::kWidth, Stage::kHeight); }
+
 Pixels CanvasRenderer::readCanvas() {
   Pixels p;
   if (canvas_ == nullptr) return p;
@@ -465,7 +483,8 @@ Pixels CanvasRenderer::readCanvas() {
   p.height = kCanvasHeight;
   p.argb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
   SDL_SetRenderTarget(renderer_, canvas_.get());
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
+  const SDL_Rect canvasRows{0, area_.top, kCanvasWidth, kCanvasHeight};
+  if (SDL_RenderReadPixels(renderer_, &canvasRows, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
     log::warn("canvas cannot be read: ", SDL_GetError());
     p = {};
   }
@@ -490,8 +509,7 @@ bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path) {
   const SurfacePtr surface(
       SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888));
   if (!surface) return false;
-  const bool ok = IMG_SavePNG(surface.get(), path.string().c_str()) == 0;
-  if (!ok) log::warn("screenshot not saved: ", IMG_GetError());
+  const bool ok = savePng(surface.get(), path);
   return ok;
 }
 

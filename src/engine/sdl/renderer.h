@@ -1,7 +1,9 @@
 #pragma once
 // Draws the display tree into a 1920 x 1080 canvas texture, then copies the canvas into the
-// window, letterboxed with black bars. The canvas is drawn only when the stage changed or
-// something animates; an idle screen costs a flag test.
+// window, letterboxed with black bars. On a screen taller than 16:9 the texture also holds the
+// bands above and below the canvas that the stage's screen area takes in (Stage::screen), so
+// what stands on the screen's real bottom edge is drawn there. The canvas is drawn only when the
+// stage changed or something animates; an idle screen costs a flag test.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -65,6 +67,9 @@ class CanvasRenderer {
 
   // The letterbox of the canvas in the renderer's current output.
   Letterbox letterbox() const;
+  // The area of the canvas's coordinates that the current output shows, for Stage::setScreen.
+  Bounds screenArea() const;
+  // The 1920 x 1080 canvas (without the bands of a taller screen).
   Pixels readCanvas();
   Pixels readWindow();
   // Saves the canvas (not the window) as a PNG file.
@@ -92,12 +97,19 @@ class CanvasRenderer {
   Clip clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const;
   std::optional<Clip> maskClip(const DisplayObject& object, const Affine& toCanvas, const Clip& within);
   void makeCanvas();
+  // Rows of the texture: the band above the canvas, and the whole height.
+  struct Area {
+    int top = 0;
+    int height = 0;
+  };
+  static Area areaOf(const Bounds& screen);
 
   SDL_Renderer* renderer_;
   ImageCache& images_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<ShapeCache> shapes_;
   TexturePtr canvas_;
+  Area area_;  // what canvas_ holds
   bool windowDirty_ = true;
   bool presenting_ = true;
   Clip currentClip_;
