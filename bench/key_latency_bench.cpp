@@ -49,8 +49,9 @@ class LoopWatch {
  public:
   // On the loop's thread, after every pass.
   void pass(bool drawn) {
-    if (!drawn) return;
     std::lock_guard lock(mutex_);
+    ++passes_;
+    if (!drawn) return;
     lastDrawn_ = Clock::now();
     ++drawn_;
     if (keyAt_ && !keyDrawnAt_) keyDrawnAt_ = lastDrawn_;
@@ -86,12 +87,16 @@ class LoopWatch {
     std::lock_guard lock(mutex_);
     return drawn_;
   }
+  uint64_t passes() {
+    std::lock_guard lock(mutex_);
+    return passes_;
+  }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   Clock::time_point lastDrawn_{};
-  uint64_t drawn_ = 0;
+  uint64_t drawn_ = 0, passes_ = 0;
   std::optional<Clock::time_point> keyAt_, keyDrawnAt_;
 };
 
@@ -154,7 +159,7 @@ int main(int argc, char** argv) {
   std::vector<double> latencies;
   int missed = 0;
   double idleCpuShare = 0;
-  uint64_t idleFrames = 0;
+  uint64_t idleFrames = 0, idlePasses = 0;
   {
     app::App program(options);
     LoopWatch watch;
@@ -184,12 +189,13 @@ int main(int argc, char** argv) {
         }
         watch.waitIdle(std::chrono::milliseconds(500), std::chrono::seconds(5));
       }
-      const uint64_t framesBefore = watch.drawn();
+      const uint64_t framesBefore = watch.drawn(), passesBefore = watch.passes();
       const double cpuBefore = processCpuMs();
       const auto idleStart = Clock::now();
       std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(settings.idleSeconds * 1000)));
       idleCpuShare = (processCpuMs() - cpuBefore) / msBetween(idleStart, Clock::now());
       idleFrames = watch.drawn() - framesBefore;
+      idlePasses = watch.passes() - passesBefore;
       pushQuit();
     });
     const int rc = program.run();
@@ -204,7 +210,8 @@ int main(int argc, char** argv) {
   if (missed > 0) std::printf(" (%d drew no frame within 2 s)", missed);
   std::printf("\n  p50 %.1f ms, p95 %.1f ms, max %.1f ms\n", percentile(latencies, 0.5), percentile(latencies, 0.95),
               percentile(latencies, 1.0));
-  std::printf("idle for %.0f s: %llu frames drawn, process CPU %.2f %% of one core\n", settings.idleSeconds,
-              static_cast<unsigned long long>(idleFrames), 100 * idleCpuShare);
+  std::printf("idle for %.0f s: %llu frames drawn, %.1f loop passes a second, process CPU %.2f %% of one core\n",
+              settings.idleSeconds, static_cast<unsigned long long>(idleFrames), static_cast<double>(idlePasses) / settings.idleSeconds,
+              100 * idleCpuShare);
   return status;
 }

@@ -191,14 +191,17 @@ std::vector<InputEvent> Platform::wait(double timeoutMs) {
   // Whole milliseconds, rounded up: a wait that ends early would wake for nothing.
   const int ms = static_cast<int>(std::ceil(std::clamp(timeoutMs, 0.0, 1e6)));
   if (ms <= 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) return poll();
-  std::vector<InputEvent> out;
   if (headlessWaiter_) {
     headlessWaiter_->wait(ms);
-  } else if (SDL_Event event; SDL_WaitEventTimeout(&event, ms) != 0) {
-    convert(event, out);
+    return poll();
   }
+  std::vector<InputEvent> out;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) convert(event, out);
+  if (SDL_WaitEventTimeout(&event, ms) != 0) {
+    convert(event, out);
+    // SDL has just read the system's events: the rest are in its queue, no need to read again.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) convert(event, out);
+  }
   return out;
 }
 
