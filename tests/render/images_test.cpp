@@ -157,12 +157,19 @@ TEST(ImageCache, ShowsOnlyWholeImagesFromInsideTheDocumentsFolder) {
     EXPECT_EQ(b.images.decodeCount() - decodesBefore, c.decodes ? 1u : 0u);
   }
 
-  // A failed file is not read again on every frame, but it is once the host has written it.
+  // A failed file is remembered: frames do not look at it again, not even when the host has
+  // written it since; the host's next request for it does, once.
   const uint64_t decodes = b.images.decodeCount();
   EXPECT_FALSE(b.images.drawable({Folder::documents, "corrupt.png", 0}));
   EXPECT_EQ(b.images.decodeCount(), decodes);
   fs::copy_file(docs / "ok.png", docs / "missing.png");
-  EXPECT_TRUE(b.images.drawable({Folder::documents, "missing.png", 0}));
+  EXPECT_FALSE(b.images.drawable({Folder::documents, "missing.png", 0}));
+  bool shown = false;
+  b.images.request({Folder::documents, "missing.png", 0}, {}, [&](bool ok) { shown = ok; });
+  EXPECT_TRUE(shown);
+  b.images.request({Folder::documents, "corrupt.png", 0}, {}, [&](bool ok) { shown = ok; });
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(b.images.decodeCount(), decodes + 1);  // the unchanged corrupt file is not read again
 }
 
 // The host may change the folder between the check of a name and the reading of its file: a
@@ -236,11 +243,11 @@ TEST(ImageCache, KeepsWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
   ASSERT_TRUE(show("c.png"));  // so b goes
   EXPECT_EQ(cache.texturesHeld(), 2u);
   EXPECT_LE(cache.bytesUsed(), 2u * 16 * 16 * 4);
-  const uint64_t decodes = cache.decodeCount();
+  const uint64_t uploads = cache.uploadCount();
   ASSERT_TRUE(show("a.png"));
-  EXPECT_EQ(cache.decodeCount(), decodes);
+  EXPECT_EQ(cache.uploadCount(), uploads);
   ASSERT_TRUE(show("b.png"));
-  EXPECT_EQ(cache.decodeCount(), decodes + 1);
+  EXPECT_EQ(cache.uploadCount(), uploads + 1);
 }
 
 TEST(DocumentsFolder, DefaultsPerUserAndIsCreatedWhenMissing) {
@@ -304,7 +311,7 @@ TEST(ImageCache, AnswersRequestsOnceTheFileIsATextureOrHasFailed) {
     std::vector<std::pair<std::string, bool>> answers;
     for (const auto& [name, drawable] : cases) {
       for (int twice = 0; twice < 2; ++twice) {
-        cache.request({Folder::documents, name, 0}, [&answers, file = std::string(name)](bool ok) { answers.emplace_back(file, ok); });
+        cache.request({Folder::documents, name, 0}, {}, [&answers, file = std::string(name)](bool ok) { answers.emplace_back(file, ok); });
       }
     }
     if (background) {
@@ -317,8 +324,8 @@ TEST(ImageCache, AnswersRequestsOnceTheFileIsATextureOrHasFailed) {
     }
     // A known file is answered at once, and an answer may ask again.
     bool again = false;
-    cache.request({Folder::documents, "ok.png", 0}, [&](bool ok) {
-      cache.request({Folder::documents, "ok.png", 0}, [&](bool second) { again = ok && second; });
+    cache.request({Folder::documents, "ok.png", 0}, {}, [&](bool ok) {
+      cache.request({Folder::documents, "ok.png", 0}, {}, [&](bool second) { again = ok && second; });
     });
     EXPECT_TRUE(again);
   }

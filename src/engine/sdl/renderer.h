@@ -17,6 +17,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 class Stage;
@@ -85,14 +86,14 @@ class CanvasRenderer {
     bool isEmpty() const { return w <= 0 || h <= 0; }
   };
   void drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip);
-  // An image with rounded corners: straight bands as plain copies, the corners as textured fans.
-  void drawRoundedTexture(const ImageCache::Drawable& d, const Bounds& box, const Affine& m, double alpha, double radius);
   void drawRect(const Rect& rect, const Affine& toCanvas, double alpha);
   // One rounded-rectangle shape (the fill, or an outline of strokeQuarters / 4 pixels) in a colour.
   void drawShape(const Bounds& box, const Affine& toCanvas, double sx, double sy, int radiusPx, int strokeQuarters,
                  const Color& color, double alpha);
+  // How a texture relates to the box it is drawn in: stretched to it, or prepared for its size.
+  enum class Fit { stretch, prepared };
   void drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box, const Affine& toCanvas,
-                   double alpha, Color tint);
+                   double alpha, Color tint, Fit fit = Fit::stretch);
   bool applyClip(const Clip& clip);
   Clip clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const;
   std::optional<Clip> maskClip(const DisplayObject& object, const Affine& toCanvas, const Clip& within);
@@ -114,6 +115,7 @@ class CanvasRenderer {
   bool presenting_ = true;
   Clip currentClip_;
   FrameStats stats_;
+  std::vector<SDL_Rect> runs_;  // drawShape's fills, kept so that a frame allocates nothing
 };
 
 }  // namespace engine::sdl
