@@ -428,7 +428,7 @@ const ImageCache::Entry* ImageCache::store(const KeyView& key, PreparedPixels pi
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   const int w = pixels.surface->w, h = pixels.surface->h;
-  Entry entry{std::move(texture), w, h, pixels.opaque, uint64_t(w) * uint64_t(h) * 4, {}};
+  Entry entry{std::move(texture), w, h, pixels.opaque, pixels.cornerRows, uint64_t(w) * uint64_t(h) * 4, {}};
   evictTo(budget_ > entry.bytes ? budget_ - entry.bytes : 0);
   bytesUsed_ += entry.bytes;
   ++uploads_;
@@ -556,7 +556,7 @@ void ImageCache::evictTo(uint64_t budget) {
 std::optional<ImageCache::Drawable> ImageCache::drawable(Folder folder, std::string_view file, int frame, const ImageShape& shape) {
   const Entry* entry = load({folder, file, frame, shape});
   if (entry == nullptr) return std::nullopt;
-  return Drawable{entry->texture.get(), entry->width, entry->height, entry->opaque};
+  return Drawable{entry->texture.get(), entry->width, entry->height, entry->opaque, entry->cornerRows};
 }
 
 std::optional<ImageCache::MaskArea> ImageCache::maskArea(const ImageSource& source) {

@@ -81,6 +81,7 @@ class ImageCache : public ImageLoader {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // texture pixels
     bool opaque = false;  // every pixel opaque: drawn at full opacity, it needs no blending
+    int cornerRows = 0;   // else opaque but for its rounded corners in this many rows at the top and bottom
   };
 
   // sheets may be null (no frames known); it must outlive the cache.
@@ -180,6 +181,7 @@ class ImageCache : public ImageLoader {
     TexturePtr texture;
     int width = 0, height = 0;
     bool opaque = false;
+    int cornerRows = 0;
     uint64_t bytes = 0;
     std::list<const Key*>::iterator lru;
   };

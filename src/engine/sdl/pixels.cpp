@@ -89,22 +89,22 @@ PreparedPixels preparePixels(SDL_Surface* source, const PixelArea& area, const I
   }
   const int width = shape.isEmpty() ? area.width : shape.width;
   const int height = shape.isEmpty() ? area.height : shape.height;
+  const bool whole = area.x == 0 && area.y == 0 && area.width == source->w && area.height == source->h;
+  const bool halving = area.width >= 2 * width && area.height >= 2 * height;
   SurfacePtr pixels;
-  if (area.width == width && area.height == height) {
-    pixels = cut(source, area);
-  } else if (area.width >= 2 * width && area.height >= 2 * height) {
-    pixels = scaledTo(cut(source, area), width, height);
-  } else {
-    // One bilinear step straight from the area: no copy of it first.
+  if (whole && !halving && (area.width != width || area.height != height)) {
+    // One bilinear step straight from the source, without copying it first.
     pixels = surfaceLike(source, width, height);
-    const SDL_Rect from{area.x, area.y, area.width, area.height};
-    if (pixels && SDL_SoftStretchLinear(source, &from, pixels.get(), nullptr) != 0) pixels.reset();
+    if (pixels && SDL_SoftStretchLinear(source, nullptr, pixels.get(), nullptr) != 0) pixels.reset();
+  } else {
+    // A frame is cut out first, so that scaling it blends in none of the pixels around it.
+    pixels = scaledTo(cut(source, area), width, height);
   }
   if (!pixels) return {};
-  const int radius = shape.isEmpty() ? 0 : shape.cornerRadius;
+  const int radius = std::min(shape.isEmpty() ? 0 : shape.cornerRadius, std::min(width, height) / 2);
+  const bool solid = sourceOpaque || isOpaque(pixels.get());  // before its corners are cut
   roundCorners(pixels.get(), radius);
-  const bool opaque = radius <= 0 && (sourceOpaque || isOpaque(pixels.get()));
-  return {std::move(pixels), opaque};
+  return {std::move(pixels), solid && radius <= 0, solid && radius > 0 ? radius : 0};
 }
 
 }  // namespace engine::sdl

@@ -38,6 +38,7 @@ bool isOpaque(SDL_Surface* surface);
 struct PreparedPixels {
   SurfacePtr surface;  // canvas format; null when it could not be made
   bool opaque = false;  // every pixel opaque: drawn at full opacity it needs no blending
+  int cornerRows = 0;   // else opaque but for its rounded corners, in this many rows at the top and bottom
 };
 
 // The area of a canvas-format source prepared in a shape: cut out, scaled to the shape's size

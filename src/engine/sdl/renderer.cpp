@@ -19,6 +19,11 @@ namespace {
 constexpr int kCanvasWidth = static_cast<int>(Stage::kWidth);
 constexpr int kCanvasHeight = static_cast<int>(Stage::kHeight);
 
+// Objects at this opacity or less are not drawn. It is how screens make areas that are meant to
+// be invisible yet touchable (a page's touch area, at 0.01): blending a percent of white over a
+// whole page would veil it for nothing, at the cost of more than the rest of a frame.
+constexpr double kInvisible = 0.01 + 1e-9;
+
 Uint8 toByte(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 SDL_Color colorOf(const Color& c, double alpha) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alpha)}; }
@@ -152,7 +157,7 @@ std::optional<CanvasRenderer::Clip> CanvasRenderer::maskClip(const DisplayObject
 void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip) {
   if (!object.isVisible()) return;
   const double alpha = parentAlpha * object.alpha();
-  if (alpha < 0.5 / 255) return;
+  if (alpha <= kInvisible) return;
   const Affine m = parentToCanvas * object.localTransform();
   if (object.mask()) {
     if (auto masked = maskClip(object, m, clip)) clip = *masked;
@@ -195,14 +200,14 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
         // An opaque image at full opacity covers what is under it: no blending needed.
         const bool cover = d->opaque && toByte(alpha) == 255;
         SDL_SetTextureBlendMode(d->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        drawTexture(d->texture, 0, 0, d->width, d->height, d->width, d->height, box, m, alpha, Color{}, Fit::prepared);
+        drawTexture(d->texture, 0, 0, d->width, d->height, d->width, d->height, box, m, alpha, Color{}, {true, d->cornerRows});
       }
       break;
     }
     case ObjectKind::text: {
       const auto& text = static_cast<const Text&>(object);
       if (const auto* t = texts_->get(text.text(), text.style())) {
-        drawTexture(t->texture, 0, 0, t->width, t->height, t->width, t->height, box, m, alpha, text.style().color);
+        drawTexture(t->texture, 0, 0, t->width, t->height, t->width, t->height, box, m, alpha, text.style().color, {});
       }
       break;
     }
@@ -212,7 +217,7 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
 }
 
 void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box,
-                                 const Affine& m, double alpha, Color tint, Fit fit) {
+                                 const Affine& m, double alpha, Color tint, const Fit& fit) {
   if (box.isEmpty() || sw <= 0 || sh <= 0) return;
   const SDL_Rect src{sx, sy, sw, sh};
   if (m.isAxisAligned()) {
@@ -237,9 +242,11 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
     // Pixels prepared for this size are copied as they are, though rounding a fractional place
     // or size makes the box a pixel wider or narrower: a stretch by one pixel costs as much as
     // any other, and shows nothing.
-    if (fit == Fit::prepared && std::abs(x1 - x0 - sw) <= 1 && std::abs(y1 - y0 - sh) <= 1) {
-      x1 = x0 + sw;
-      y1 = y0 + sh;
+    if (fit.prepared && std::abs(x1 - x0 - sw) <= 1 && std::abs(y1 - y0 - sh) <= 1) {
+      SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+      SDL_SetTextureAlphaMod(texture, toByte(tint.a * alpha));
+      copyExact(texture, src, {static_cast<int>(x0), static_cast<int>(y0), sw, sh}, flip, toByte(tint.a * alpha) == 255 ? fit.cornerRows : 0);
+      return;
     }
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
     SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
@@ -262,6 +269,38 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
   }
   static constexpr int kIndices[] = {0, 1, 2, 1, 3, 2};
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void CanvasRenderer::copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows) {
+  // Only what the clip shows: a flipped copy is otherwise turned whole in a scratch surface by
+  // the software renderer, though a mirror image mostly lies off the canvas.
+  const int l = std::max(dst.x, currentClip_.x), r = std::min(dst.x + dst.w, currentClip_.x + currentClip_.w);
+  const int t = std::max(dst.y, currentClip_.y), b = std::min(dst.y + dst.h, currentClip_.y + currentClip_.h);
+  if (r <= l || b <= t) return;
+  // The rows [top, bottom) of the destination, from the texel rows that land there.
+  auto copyRows = [&](int top, int bottom) {
+    top = std::max(top, t);
+    bottom = std::min(bottom, b);
+    if (bottom <= top) return;
+    const SDL_Rect part{l, top, r - l, bottom - top};
+    const int sx = (flip & SDL_FLIP_HORIZONTAL) != 0 ? dst.x + dst.w - r : l - dst.x;
+    const int sy = (flip & SDL_FLIP_VERTICAL) != 0 ? dst.y + dst.h - bottom : top - dst.y;
+    const SDL_Rect from{src.x + sx, src.y + sy, part.w, part.h};
+    SDL_RenderCopyEx(renderer_, texture, &from, &part, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  };
+  if (cornerRows <= 0 || 2 * cornerRows >= dst.h) {
+    copyRows(dst.y, dst.y + dst.h);
+    return;
+  }
+  // Opaque but for its rounded corners: the rows between them need no blending. The corner rows
+  // lie at both ends, so a vertical flip keeps them there.
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  copyRows(dst.y + cornerRows, dst.y + dst.h - cornerRows);
+  SDL_SetTextureBlendMode(texture, blend);
+  copyRows(dst.y, dst.y + cornerRows);
+  copyRows(dst.y + dst.h - cornerRows, dst.y + dst.h);
 }
 
 void CanvasRenderer::drawRect(const Rect& rect, const Affine& m, double alpha) {
@@ -324,7 +363,7 @@ void CanvasRenderer::drawShape(const Bounds& box, const Affine& m, double sx, do
   if (!sliced) {
     const double px = pad / sx, py = pad / sy;
     const Bounds padded{box.x - px, box.y - py, box.width + 2 * px, box.height + 2 * py};
-    drawTexture(shape->texture, 0, 0, shape->width, shape->height, shape->width, shape->height, padded, m, alpha, color);
+    drawTexture(shape->texture, 0, 0, shape->width, shape->height, shape->width, shape->height, padded, m, alpha, color, {});
     return;
   }
   const int corner = core + pad;
@@ -394,7 +433,7 @@ void CanvasRenderer::drawShape(const Bounds& box, const Affine& m, double sx, do
       if (hollow && row == 1 && col == 1) continue;
       const Bounds part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
       drawTexture(shape->texture, srcEdges[col], srcEdges[row], srcEdges[col + 1] - srcEdges[col], srcEdges[row + 1] - srcEdges[row],
-                  shape->width, shape->height, part, m, alpha, color);
+                  shape->width, shape->height, part, m, alpha, color, {});
     }
   }
 }

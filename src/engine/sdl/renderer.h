@@ -90,10 +90,15 @@ class CanvasRenderer {
   // One rounded-rectangle shape (the fill, or an outline of strokeQuarters / 4 pixels) in a colour.
   void drawShape(const Bounds& box, const Affine& toCanvas, double sx, double sy, int radiusPx, int strokeQuarters,
                  const Color& color, double alpha);
-  // How a texture relates to the box it is drawn in: stretched to it, or prepared for its size.
-  enum class Fit { stretch, prepared };
+  // How a texture meets the box it is drawn in.
+  struct Fit {
+    bool prepared = false;  // made for the box's size: copied pixel for pixel when upright and unscaled
+    int cornerRows = 0;     // opaque but for this many rows at the top and bottom (rounded corners)
+  };
   void drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box, const Affine& toCanvas,
-                   double alpha, Color tint, Fit fit = Fit::stretch);
+                   double alpha, Color tint, const Fit& fit);
+  // Copies the texels of src onto dst of the same size (flipped as asked), within the current clip.
+  void copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows);
   bool applyClip(const Clip& clip);
   Clip clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const;
   std::optional<Clip> maskClip(const DisplayObject& object, const Affine& toCanvas, const Clip& within);
