@@ -89,15 +89,13 @@ PreparedPixels preparePixels(SDL_Surface* source, const PixelArea& area, const I
   }
   const int width = shape.isEmpty() ? area.width : shape.width;
   const int height = shape.isEmpty() ? area.height : shape.height;
-  const bool whole = area.x == 0 && area.y == 0 && area.width == source->w && area.height == source->h;
-  const bool halving = area.width >= 2 * width && area.height >= 2 * height;
   SurfacePtr pixels;
-  if (whole && !halving && (area.width != width || area.height != height)) {
-    // One bilinear step straight from the source, without copying it first.
+  if ((area.width != width || area.height != height) && (area.width < 2 * width || area.height < 2 * height)) {
+    // One bilinear step straight from the area, which reads no pixel around it.
     pixels = surfaceLike(source, width, height);
-    if (pixels && SDL_SoftStretchLinear(source, nullptr, pixels.get(), nullptr) != 0) pixels.reset();
+    const SDL_Rect from{area.x, area.y, area.width, area.height};
+    if (pixels && SDL_SoftStretchLinear(source, &from, pixels.get(), nullptr) != 0) pixels.reset();
   } else {
-    // A frame is cut out first, so that scaling it blends in none of the pixels around it.
     pixels = scaledTo(cut(source, area), width, height);
   }
   if (!pixels) return {};
