@@ -50,17 +50,11 @@ void KeyPipeline::pressEnterKey(const widgets::KeyEvent& event) {
 void KeyPipeline::continusKeyStart(const widgets::KeyEvent& event) {
   repeated_ = event;
   isContinus_ = true;
-  heldSince_ = scheduler_.now();
   repeatTimer_ = scheduler_.after(kFirstRepeat, [this] { repeat(kSecondRepeat); });
 }
 
 void KeyPipeline::repeat(engine::Millis next) {
   if (!isContinus_) return;
-  if (scheduler_.now() - heldSince_ > kLongestHold) {
-    engine::log::debug("a direction held for over ", kLongestHold, " ms is taken as released");
-    continusKeyStop();
-    return;
-  }
   pesdoJavaEventHandler(repeated_);
   if (!isContinus_) return;  // the key may have been released by what the repeat did
   repeatTimer_ = scheduler_.after(next, [this] { repeat(kRepeat); });

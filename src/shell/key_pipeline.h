@@ -1,8 +1,8 @@
 #pragma once
 // Turns the host's key presses and releases into logical keys: names them by the key code
-// table, repeats held direction keys (at 0, 600, 1000, 1200, 1400 ms and every 200 ms after, up
-// to kLongestHold), blocks a second enter for 1000 ms while the game detail holds the focus,
-// handles X and Y globally and hands every other key to the first focused component in
+// table, repeats held direction keys (at 0, 600, 1000, 1200, 1400 ms and every 200 ms after,
+// until any key is released), blocks a second enter for 1000 ms while the game detail holds the
+// focus, handles X and Y globally and hands every other key to the first focused component in
 // priority order.
 #include <functional>
 #include <optional>
@@ -19,10 +19,6 @@ std::optional<widgets::Key> keyForCode(int keyCode);
 class KeyPipeline {
  public:
   static constexpr engine::Millis kFirstRepeat = 600, kSecondRepeat = 400, kRepeat = 200, kEnterBlock = 1000;
-  // A direction held this long is taken as a release the host lost (a remote out of range, a
-  // host that never sends it): the repeat stops, so a stuck key cannot scroll for ever, and
-  // a long stretch of time costs a bounded number of repeats.
-  static constexpr engine::Millis kLongestHold = 60'000;
 
   // What the pipeline needs from the shell.
   struct Shell {
@@ -54,7 +50,6 @@ class KeyPipeline {
   Shell shell_;
   bool isContinus_ = false;
   widgets::KeyEvent repeated_;
-  engine::Millis heldSince_ = 0;
   engine::Timer repeatTimer_;
   bool isBlockingEnter_ = false;
   engine::Timer unblockTimer_;

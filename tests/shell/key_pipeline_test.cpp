@@ -97,17 +97,17 @@ TEST_F(KeyPipelineTest, HeldDirectionRepeatsOnTheScheduleAndAnyReleaseEndsIt) {
   EXPECT_EQ(tabStrip.keys, std::vector<std::string>(5, "down"));
 }
 
-TEST_F(KeyPipelineTest, AKeyHeldForADayRepeatsForAMinuteOnly) {
-  // The host lost the release: a day of time costs a minute of repeats, and the next press works.
+TEST_F(KeyPipelineTest, AKeyHeldForAnHourRepeatsOnScheduleUntilItsRelease) {
+  // A long stretch of time costs exactly the repeats due in it, and the release still ends them.
+  constexpr engine::Millis kHour = 3'600'000;
   keys.hostKeyEvent(kPress, kDown);
-  clock.advance(86'400'000);
-  ASSERT_EQ(tabStrip.times.size(), 2u + (KeyPipeline::kLongestHold - 1000) / KeyPipeline::kRepeat + 1);
-  EXPECT_EQ(tabStrip.times.back(), KeyPipeline::kLongestHold);
+  clock.advance(kHour);
+  ASSERT_EQ(tabStrip.times.size(), 3u + (kHour - 1000) / KeyPipeline::kRepeat);
+  EXPECT_EQ(tabStrip.times.back(), kHour);
+  keys.hostKeyEvent(kRelease, kDown);
   EXPECT_FALSE(keys.isContinus());
-  keys.hostKeyEvent(kPress, kLeft);
-  clock.advance(600);
-  EXPECT_EQ(tabStrip.keys.back(), "left");
-  EXPECT_EQ(tabStrip.times.back(), 86'400'000 + 600);  // it repeats again
+  clock.advance(1000);
+  EXPECT_EQ(tabStrip.times.back(), kHour);
 }
 
 TEST_F(KeyPipelineTest, ShortTapActsOnce) {
