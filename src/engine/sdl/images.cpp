@@ -270,7 +270,7 @@ size_t ImageCache::KeyHash::operator()(const KeyView& k) const {
 }
 
 ImageCache::ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget, ImageLimits limits)
-    : renderer_(renderer), folders_(std::move(folders)), sheets_(sheets), budget_(byteBudget), limits_(limits) {
+    : renderer_(renderer), folders_(std::move(folders)), sheets_(sheets), limits_(limits), entries_(byteBudget) {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
@@ -365,10 +365,7 @@ void ImageCache::recordFailure(const KeyView& file, ImageStatus status) {
 }
 
 const ImageCache::Entry* ImageCache::load(const KeyView& key) {
-  if (auto it = entries_.find(key); it != entries_.end()) {
-    lru_.splice(lru_.begin(), lru_, it->second.lru);
-    return &it->second;
-  }
+  if (const Entry* entry = entries_.find(key)) return entry;
   // What failed is remembered: a frame does not look at the file again.
   const KeyView file = fileOf(key);
   if (failures_.contains(file) || missingFrames_.contains(KeyView{key.folder, key.file, key.frame, {}})) return nullptr;
@@ -424,18 +421,12 @@ const ImageCache::Entry* ImageCache::store(const KeyView& key, PreparedPixels pi
     return nullptr;
   }
   if (auto it = failures_.find(file); it != failures_.end()) failures_.erase(it);
-  if (auto it = entries_.find(key); it != entries_.end()) return &it->second;  // made meanwhile
+  if (const Entry* entry = entries_.find(key)) return entry;  // made meanwhile
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   const int w = pixels.surface->w, h = pixels.surface->h;
-  Entry entry{std::move(texture), w, h, pixels.opaque, pixels.cornerRows, uint64_t(w) * uint64_t(h) * 4, {}};
-  evictTo(budget_ > entry.bytes ? budget_ - entry.bytes : 0);
-  bytesUsed_ += entry.bytes;
   ++uploads_;
-  auto [it, added] = entries_.emplace(Key(key), std::move(entry));
-  lru_.push_front(&it->first);
-  it->second.lru = lru_.begin();
-  return &it->second;
+  return &entries_.insert(Key(key), Entry{std::move(texture), w, h, pixels.opaque, pixels.cornerRows}, size_t(w) * size_t(h) * 4);
 }
 
 void ImageCache::startBackgroundDecoding() {
@@ -543,16 +534,6 @@ bool ImageCache::finishPending() {
   return upload(false);
 }
 
-void ImageCache::evictTo(uint64_t budget) {
-  while (bytesUsed_ > budget && !lru_.empty()) {
-    auto it = entries_.find(lru_.back()->view());
-    lru_.pop_back();
-    if (it == entries_.end()) continue;
-    bytesUsed_ -= it->second.bytes;
-    entries_.erase(it);
-  }
-}
-
 std::optional<ImageCache::Drawable> ImageCache::drawable(Folder folder, std::string_view file, int frame, const ImageShape& shape) {
   const Entry* entry = load({folder, file, frame, shape});
   if (entry == nullptr) return std::nullopt;
@@ -612,22 +593,12 @@ void ImageCache::forget(Folder folder, std::string_view file) {
   std::erase_if(failures_, ofFile);
   std::erase_if(sources_, ofFile);
   std::erase_if(masks_, ofFile);
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (!ofFile(*it)) {
-      ++it;
-      continue;
-    }
-    bytesUsed_ -= it->second.bytes;
-    lru_.erase(it->second.lru);
-    it = entries_.erase(it);
-  }
+  entries_.eraseIf([&](const Key& key, const Entry&) { return key.folder == folder && key.file == file; });
 }
 
 void ImageCache::clear() {
   entries_.clear();
-  lru_.clear();
   failures_.clear();
-  bytesUsed_ = 0;
 }
 
 }  // namespace engine::sdl

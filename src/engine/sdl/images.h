@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <list>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +21,7 @@
 #include "engine/display.h"
 #include "engine/geometry.h"
 #include "engine/image_loader.h"
+#include "engine/lru_cache.h"
 #include "engine/sdl/documents.h"
 #include "engine/sdl/handles.h"
 #include "engine/sdl/pixels.h"
@@ -136,7 +136,7 @@ class ImageCache : public ImageLoader {
   // Waits for every queued image and uploads them all (screenshots want the finished picture).
   bool finishPending();
 
-  uint64_t bytesUsed() const { return bytesUsed_; }
+  uint64_t bytesUsed() const { return entries_.cost(); }
   size_t texturesHeld() const { return entries_.size(); }
   // Number of files decoded and of textures made so far (for tests and benchmarks).
   uint64_t decodeCount() const { return decodes_; }
@@ -182,8 +182,6 @@ class ImageCache : public ImageLoader {
     int width = 0, height = 0;
     bool opaque = false;
     int cornerRows = 0;
-    uint64_t bytes = 0;
-    std::list<const Key*>::iterator lru;
   };
   // A failed file is looked at again only on a new request, and only if it changed on disk.
   struct Failure {
@@ -213,7 +211,6 @@ class ImageCache : public ImageLoader {
   void decodeJobs();
   // Uploads what the worker has prepared, within the budget or all of it.
   bool upload(bool withinBudget);
-  void evictTo(uint64_t budget);
   // Forgets a failure of the file when the file has changed on disk since.
   void recheckFailure(const KeyView& file);
   void recordFailure(const KeyView& file, ImageStatus status);
@@ -221,17 +218,14 @@ class ImageCache : public ImageLoader {
   SDL_Renderer* renderer_;
   Folders folders_;
   const SheetTable* sheets_;
-  uint64_t budget_;
   ImageLimits limits_;
   uint64_t uploadBudget_ = 4ull << 20;
-  KeyMap<Entry> entries_;
-  std::list<const Key*> lru_;  // most recently used first; the keys live in entries_
+  LruCache<Key, Entry, KeyHash, KeyEqual> entries_;  // costs their bytes
   KeyMap<Decoded> sources_;
   KeyMap<Failure> failures_;
   KeyMap<ImageStatus> statuses_;
   KeyMap<std::optional<MaskArea>> masks_;
   KeySet missingFrames_;  // images whose sheet has no such frame, logged once each
-  uint64_t bytesUsed_ = 0;
   std::atomic<uint64_t> decodes_ = 0;
   uint64_t uploads_ = 0;
 
