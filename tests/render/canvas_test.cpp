@@ -137,8 +137,12 @@ TEST(CanvasRenderer, DrawsImagesFromPixelsPreparedOncePerShape) {
   ASSERT_TRUE(engine::sdl::writePng(assets.path() / "stripes.png", 1, 2, stripes));
   Backend b(1280, 720, assets.path());
   b.sheets = engine::SheetTable::fromJson(
-      R"({"sheets": {"s": {"files": {"eng": "sheet.png"}, "frames": [{"x": 0, "y": 0, "w": 4, "h": 4}, {"x": 4, "y": 0, "w": 4, "h": 4}]}}})");
+      R"({"sheets": {"s": {"files": {"eng": "sheet.png"}, "frames": [{"x": 0, "y": 0, "w": 4, "h": 4}, {"x": 4, "y": 0, "w": 4, "h": 4},
+                                                                 {"x": 20, "y": 0, "w": 4, "h": 4}]}}})");
   Group& root = b.stage.root();
+  // Frames that the sheet lacks (beyond its edge, beyond its table) show nothing, and take nothing
+  // from the frames it has.
+  for (const int lacking : {3, 4}) place(root.add<engine::Image>(engine::ImageSource{engine::Folder::assets, "sheet.png", lacking}, 40, 40), 0, 0);
   const engine::ImageSource redFrame{engine::Folder::assets, "sheet.png", 1};
   auto* red = place(root.add<engine::Image>(redFrame, 40, 40), 100, 100);
   auto* window = place(root.add<Container>(100, 50), 300, 100);  // shows the top half of the mirror below

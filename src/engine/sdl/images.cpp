@@ -315,16 +315,15 @@ ImageCache::Decoded ImageCache::decode(Folder folder, std::string_view file, Ima
 
 std::optional<Bounds> ImageCache::frameOf(const KeyView& key) {
   const auto frame = sheets_ != nullptr ? sheets_->frame(key.file, key.frame) : std::nullopt;
-  if (!frame) noteMissingFrame(key);
+  if (!frame) refuse(key, "no such frame in the sheet");
   return frame;
 }
 
-void ImageCache::noteMissingFrame(const KeyView& key) {
-  const KeyView frame{key.folder, key.file, key.frame, {}};
-  if (missingFrames_.contains(frame)) return;
-  if (missingFrames_.size() >= kMaxRemembered) missingFrames_.clear();
-  missingFrames_.emplace(frame);
-  log::debug("no frame ", key.frame, " in sheet ", key.file);
+void ImageCache::refuse(const KeyView& key, std::string_view why) {
+  if (refused_.contains(key)) return;
+  if (refused_.size() >= kMaxRemembered) refused_.clear();
+  refused_.emplace(key);
+  log::debug("image not shown (", why, "): ", key.file, " frame ", key.frame, " at ", key.shape.width, " x ", key.shape.height);
 }
 
 PreparedPixels ImageCache::prepare(const Decoded& source, const std::optional<Bounds>& frame, const ImageShape& shape,
@@ -368,7 +367,7 @@ const ImageCache::Entry* ImageCache::load(const KeyView& key) {
   if (const Entry* entry = entries_.find(key)) return entry;
   // What failed is remembered: a frame does not look at the file again.
   const KeyView file = fileOf(key);
-  if (failures_.contains(file) || missingFrames_.contains(KeyView{key.folder, key.file, key.frame, {}})) return nullptr;
+  if (failures_.contains(file) || refused_.contains(key)) return nullptr;
   std::optional<Bounds> frame;
   if (key.frame != 0 && !(frame = frameOf(key))) return nullptr;
 
@@ -399,34 +398,42 @@ const ImageCache::Entry* ImageCache::load(const KeyView& key) {
   return store(key, std::move(pixels), status);
 }
 
-const ImageCache::Entry* ImageCache::store(const KeyView& key, PreparedPixels pixels, ImageStatus status) {
-  const KeyView file = fileOf(key);
-  if (status == ImageStatus::ok && !pixels.surface) status = ImageStatus::unreadable;  // no memory for the copy
-  TexturePtr texture;
-  if (status == ImageStatus::ok) {
-    SDL_Surface* surface = pixels.surface.get();
-    texture.reset(SDL_CreateTexture(renderer_, kCanvasPixelFormat, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h));
-    if (texture && SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch) != 0) texture.reset();
-    if (!texture) status = ImageStatus::unreadable;
-  }
+void ImageCache::noteStatus(const KeyView& file, ImageStatus status) {
   if (auto it = statuses_.find(file); it != statuses_.end()) {
     it->second = status;
-  } else {
-    if (statuses_.size() >= kMaxRemembered) statuses_.clear();
-    statuses_.emplace(Key(file), status);
+    return;
   }
-  if (!texture) {
+  if (statuses_.size() >= kMaxRemembered) statuses_.clear();
+  statuses_.emplace(Key(file), status);
+}
+
+const ImageCache::Entry* ImageCache::store(const KeyView& key, PreparedPixels pixels, ImageStatus status) {
+  const KeyView file = fileOf(key);
+  noteStatus(file, status);
+  if (status != ImageStatus::ok) {
+    // The file itself: every shape of it fails alike.
     log::debug("image not shown (", statusName(status), "): ", key.file);
     recordFailure(file, status);
     return nullptr;
   }
   if (auto it = failures_.find(file); it != failures_.end()) failures_.erase(it);
   if (const Entry* entry = entries_.find(key)) return entry;  // made meanwhile
+  // This shape of it: a frame cut off by its sheet, or no memory for the pixels or the texture.
+  SDL_Surface* surface = pixels.surface.get();
+  TexturePtr texture;
+  if (surface != nullptr) {
+    texture.reset(SDL_CreateTexture(renderer_, kCanvasPixelFormat, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h));
+    if (texture && SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch) != 0) texture.reset();
+  }
+  if (!texture) {
+    refuse(key, surface == nullptr ? "no pixels in that shape" : "no texture");
+    return nullptr;
+  }
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  const int w = pixels.surface->w, h = pixels.surface->h;
   ++uploads_;
-  return &entries_.insert(Key(key), Entry{std::move(texture), w, h, pixels.opaque, pixels.cornerRows}, size_t(w) * size_t(h) * 4);
+  const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+  return &entries_.insert(Key(key), Entry{std::move(texture), surface->w, surface->h, pixels.opaque, pixels.cornerRows}, bytes);
 }
 
 void ImageCache::startBackgroundDecoding() {
@@ -498,9 +505,9 @@ bool ImageCache::upload(bool withinBudget) {
     store(key, std::move(job.pixels), job.status);
     // Answered after the store, so that an answer may ask for more images (or this one again).
     if (auto it = waiters_.find(key); it != waiters_.end()) {
-      const std::vector<Waiter> waiting = std::move(it->second);
+      const std::vector<Done> waiting = std::move(it->second);
       waiters_.erase(it);
-      for (const Waiter& waiter : waiting) waiter.done(load(key) != nullptr);
+      for (const Done& done : waiting) done(load(key) != nullptr);
     }
   }
   return arrived;
@@ -516,8 +523,8 @@ void ImageCache::request(const ImageSource& source, const ImageShape& shape, Don
   }
   if (pending_.contains(key)) {
     auto it = waiters_.find(key);
-    if (it == waiters_.end()) it = waiters_.emplace(Key(key), std::vector<Waiter>{}).first;
-    it->second.push_back({std::move(done)});
+    if (it == waiters_.end()) it = waiters_.emplace(Key(key), std::vector<Done>{}).first;
+    it->second.push_back(std::move(done));
     return;
   }
   done(false);

@@ -190,7 +190,7 @@ class ImageCache : public ImageLoader {
     uintmax_t size;
     bool existed;
   };
-  // A decoded file; asset files are kept so, to prepare their frames from.
+  // A decoded file. Asset files stay decoded, to cut their frames from.
   struct Decoded {
     SurfacePtr surface;  // canvas format; null on failure
     bool opaque = false;  // known opaque from its format (no alpha channel)
@@ -198,15 +198,18 @@ class ImageCache : public ImageLoader {
   std::optional<std::filesystem::path> pathOf(Folder folder, std::string_view file) const;
   // Reads, checks and decodes the file into the canvas's format; null with the status set on failure.
   Decoded decode(Folder folder, std::string_view file, ImageStatus& status);
-  // The rectangle of a sheet frame from the table; nullopt (logged once) when there is none.
+  // The rectangle of a sheet frame from the table; nullopt (refused) when there is none.
   std::optional<Bounds> frameOf(const KeyView& key);
-  void noteMissingFrame(const KeyView& key);
+  // Remembers that the image cannot be made in its shape, logged once.
+  void refuse(const KeyView& key, std::string_view why);
+  void noteStatus(const KeyView& file, ImageStatus status);
   // The frame (or the whole file) of a decoded file in a shape. Touches no member: the worker uses it.
   static PreparedPixels prepare(const Decoded& source, const std::optional<Bounds>& frame, const ImageShape& shape,
                                 const ImageLimits& limits);
   // The entry of an image, made at once or queued for the worker; null while queued or when it fails.
   const Entry* load(const KeyView& key);
-  // Makes the texture of prepared pixels and caches it; records a failure of the file otherwise.
+  // Makes the texture of prepared pixels and caches it; records a failure of the file (status
+  // not ok), or of this shape of it (no pixels or no texture), otherwise.
   const Entry* store(const KeyView& key, PreparedPixels pixels, ImageStatus status);
   void decodeJobs();
   // Uploads what the worker has prepared, within the budget or all of it.
@@ -225,7 +228,7 @@ class ImageCache : public ImageLoader {
   KeyMap<Failure> failures_;
   KeyMap<ImageStatus> statuses_;
   KeyMap<std::optional<MaskArea>> masks_;
-  KeySet missingFrames_;  // images whose sheet has no such frame, logged once each
+  KeySet refused_;  // images that cannot be made in their shape (a frame the sheet lacks)
   std::atomic<uint64_t> decodes_ = 0;
   uint64_t uploads_ = 0;
 
@@ -243,10 +246,7 @@ class ImageCache : public ImageLoader {
   std::vector<Job> done_;
   std::deque<Job> ready_;  // taken from done_, waiting for upload (UI thread only)
   KeySet pending_;  // queued, being prepared or waiting for upload (UI thread only)
-  struct Waiter {
-    Done done;
-  };
-  KeyMap<std::vector<Waiter>> waiters_;  // requests of pending images
+  KeyMap<std::vector<Done>> waiters_;  // requests of pending images
   int busy_ = 0;
   bool stopping_ = false;
 };
