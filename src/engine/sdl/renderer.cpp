@@ -243,9 +243,11 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
     // or size makes the box a pixel wider or narrower: a stretch by one pixel costs as much as
     // any other, and shows nothing.
     if (fit.prepared && std::abs(x1 - x0 - sw) <= 1 && std::abs(y1 - y0 - sh) <= 1) {
+      const Uint8 opacity = toByte(tint.a * alpha);
       SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
-      SDL_SetTextureAlphaMod(texture, toByte(tint.a * alpha));
-      copyExact(texture, src, {static_cast<int>(x0), static_cast<int>(y0), sw, sh}, flip, toByte(tint.a * alpha) == 255 ? fit.cornerRows : 0);
+      SDL_SetTextureAlphaMod(texture, opacity);
+      const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), sw, sh};
+      copyExact(texture, src, to, flip, opacity == 255 ? fit.cornerRows : 0);  // faded, every row blends
       return;
     }
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
