@@ -383,8 +383,8 @@ const ImageCache::Entry* ImageCache::load(const KeyView& key) {
   }
   ImageStatus status = ImageStatus::ok;
   PreparedPixels pixels;
-  if (key.folder == Folder::assets) {
-    // Our own files: decoded once and kept, since most are sheets that many frames are cut from.
+  if (key.folder == Folder::assets && sheets_ != nullptr && sheets_->frameCount(key.file) > 0) {
+    // Our own sheets: decoded once and kept, to cut their many frames from.
     auto source = sources_.find(file);
     if (source == sources_.end()) {
       Decoded decoded = decode(key.folder, key.file, status);

@@ -67,8 +67,8 @@ bool savePng(SDL_Surface* surface, const std::filesystem::path& path);
 // rest and its corner radius): the file decoded once, the sheet frame cut out, scaled, corners
 // rounded, in the canvas's pixel format, so that a frame only copies. Files of the documents
 // folder (posters, in bursts) are prepared on a worker thread and uploaded between frames within
-// a byte budget per frame; asset files are ours, few and small, and are decoded once and kept,
-// their frames prepared when first drawn. A file that failed is remembered: frames do not look at
+// a byte budget per frame; asset files are ours, few and small, and are prepared at once when
+// first drawn, their sheets decoded once and kept to cut further frames from. A file that failed is remembered: frames do not look at
 // it again, a new request does when the file has changed.
 class ImageCache : public ImageLoader {
  public:
@@ -190,7 +190,7 @@ class ImageCache : public ImageLoader {
     uintmax_t size;
     bool existed;
   };
-  // A decoded file. Asset files stay decoded, to cut their frames from.
+  // A decoded file. Asset sheets stay decoded, to cut their frames from.
   struct Decoded {
     SurfacePtr surface;  // canvas format; null on failure
     bool opaque = false;  // known opaque from its format (no alpha channel)
