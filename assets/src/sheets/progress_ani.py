@@ -12,8 +12,11 @@ from gfx import Canvas
 from layout import WAVE_FRAMES
 
 WAVELENGTH = 62.5  # two whole waves across the 125-px frame
-FRONT_BASE, FRONT_AMP = 7.5, 2.4
-BACK_BASE, BACK_AMP = 5.5, 2.0
+# The gauge puts the frame's bottom on the fill's top edge and its row 2 on the box's top edge at
+# 100 percent, and its row 2 on the box's bottom edge at 0: the crests reach up to row 2, so a
+# full gauge is red to its top with the wave riding there, and an empty one shows none of it.
+FRONT_BASE, FRONT_AMP = 5.2, 2.2
+BACK_BASE, BACK_AMP = 4.0, 2.0
 
 
 def _wave_mask(c, base, amp, phase):
