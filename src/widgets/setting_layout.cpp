@@ -127,13 +127,13 @@ staticButton* settingLayout::reflectOf(const SettingButton& b) const {
   return reflects[static_cast<size_t>(b.reflectPair) - 1].get();
 }
 
-// Each step moves one cell along one line of the box and wraps at its ends, so after as many
-// steps as the line has cells the search is back where it began: it stops there.
+// Each step moves one cell along one line of the box and wraps at its ends, so as many cells as
+// the line has are all of it: a search that found nothing there stops.
 SettingButton* settingLayout::focusButtonByCellXY(int x, int y, std::optional<Direction> direction) {
   if (buttons.empty()) return nullptr;
   const bool vertical = direction == Direction::up || direction == Direction::down;
   const int lineLength = vertical ? cellsBottom - cellsTop + 1 : cellsRight - cellsLeft + 1;
-  for (int step = 0; step <= lineLength; ++step) {
+  for (int step = 0; step < lineLength; ++step) {
     y = wrap(y, cellsTop, cellsBottom);
     x = wrap(x, cellsLeft, cellsRight);
     for (const auto& b : buttons) {
