@@ -42,6 +42,9 @@ def _wave(frame):
     # A thin lighter lip along the front crest, so the wave reads as a surface.
     lip = front.copy().subtract(_wave_mask(c, FRONT_BASE + 1.3, FRONT_AMP, -turn))
     c.fill(lip, P.mix(P.GAUGE_RED, P.WHITE, 0.3))
+    # The frame is a pixel wider than the 123-px box on either side; those columns stay empty so
+    # the wave never stands out beside the fill.
+    c.clip(c.mask().rect(1, 0, frame.w - 1, frame.h))
     return c.image()
 
 
