@@ -174,6 +174,7 @@ class Rig {
         ui_(stage_, host_) {
     renderer_.setPresenting(false);
     setDirtyRegions(renderer_, dirty);
+    stage_.setImageLoader(&images_);  // tiles keep their placeholders until a poster has decoded
     images_.startBackgroundDecoding();
     host_.start();
   }
@@ -184,7 +185,18 @@ class Rig {
     const auto start = Clock::now();
     const double cpu = threadCpuMs();
     scheduler_.advance(kFrameMs);
-    for (const auto& m : host_.takeInbox()) ui_.javaEventHandler(m);
+    if (releaseHeld_) {
+      for (const auto& m : held_) ui_.javaEventHandler(m);
+      held_.clear();
+      releaseHeld_ = false;
+    }
+    for (auto& m : host_.takeInbox()) {
+      if (!holdScene_.empty() && m.key == shell::JLCommunication::J_DATA_IMAGE_DATA && m.data.find(holdScene_) != std::string::npos) {
+        held_.push_back(std::move(m));
+      } else {
+        ui_.javaEventHandler(m);
+      }
+    }
     if (images_.pump()) stage_.markChanged();
     Frame f;
     f.drawn = renderer_.render(stage_);
@@ -232,42 +244,46 @@ class Rig {
     while (msSince(start) < seconds * 1e3) {
       frame();
       if (postersShown()) {
-        waitForDecoderQuiet();
         frames(3);
-        if (postersShown()) return true;
+        return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::fprintf(stderr, "warning: not every poster of page %d arrived in %.0f s\n", currentPageId(), seconds);
     return false;
   }
-  // Whether every tile of the current page has its poster, and every poster drawn so far is
-  // decoded (tiles scrolled out of the window are not drawn, so not decoded).
+  // Whether every tile of the current page shows its poster, made into a texture.
   bool postersShown() const {
     const auto* page = currentPage();
-    if (page == nullptr || page->buttons.empty()) return false;
-    int decoded = 0;
+    if (page == nullptr || page->buttons.empty() || images_.hasPendingUploads()) return false;
     for (const auto& tile : page->buttons) {
       if (tile->view == nullptr || !tile->view->isVisible()) continue;
-      if (tile->posterImage == nullptr) return false;
-      const auto& source = tile->posterImage->source();
-      const auto status = images_.status(source.folder, source.file);
-      if (status && *status != engine::sdl::ImageStatus::ok) return false;
-      decoded += status ? 1 : 0;
+      if (tile->posterImage == nullptr || !isTexture(tile->posterImage->source())) return false;
     }
-    return decoded > 0;
+    return true;
   }
-  // Waits without running frames until the decoder has been quiet for a while (bounded).
-  void waitForDecoderQuiet() {
+  bool isTexture(const engine::ImageSource& source) const {
+    return images_.status(source.folder, source.file) == engine::sdl::ImageStatus::ok;
+  }
+
+  // Image replies for tiles of the scene (their receipts' tag) are held back from now on, and
+  // delivered all together by the first frame after releaseHeld().
+  void holdImageReplies(std::string scene) { holdScene_ = std::move(scene); }
+  size_t heldReplies() const { return held_.size(); }
+  void releaseHeld() {
+    holdScene_.clear();
+    releaseHeld_ = true;
+  }
+  // Runs frames, letting real time pass for the host's worker, until `count` replies are held
+  // and no more came for a while, or `seconds` passed.
+  void collectHeld(size_t count, double seconds) {
     const auto start = Clock::now();
-    uint64_t last = images_.decodeCount();
+    size_t last = 0;
     auto quietSince = Clock::now();
-    while (msSince(start) < 5000 && msSince(quietSince) < 150) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      if (const uint64_t now = images_.decodeCount(); now != last) {
-        last = now;
-        quietSince = Clock::now();
-      }
+    while (msSince(start) < seconds * 1e3 && (held_.size() < count || msSince(quietSince) < 300)) {
+      frame();
+      if (held_.size() != last) last = held_.size(), quietSince = Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
 
@@ -275,26 +291,6 @@ class Rig {
     return ui_.flipper() == nullptr ? nullptr : dynamic_cast<pages::cellLayout*>(ui_.flipper()->currentPage());
   }
   int currentPageId() const { return ui_.flipper() == nullptr ? -1 : ui_.flipper()->focusedPageId; }
-
-  // The poster files of the current page's tiles.
-  std::vector<engine::ImageSource> posterFiles() const {
-    std::vector<engine::ImageSource> out;
-    if (const auto* page = currentPage()) {
-      for (const auto& tile : page->buttons) {
-        if (tile->posterImage != nullptr && !tile->posterImage->source().file.empty()) out.push_back(tile->posterImage->source());
-      }
-    }
-    return out;
-  }
-  // Drops the files from the image cache and asks for them again, as drawing them would.
-  void askAgain(const std::vector<engine::ImageSource>& files) {
-    for (const auto& f : files) images_.forget(f.folder, f.file);
-    for (const auto& f : files) images_.drawable(f);
-  }
-  bool allDecoded(const std::vector<engine::ImageSource>& files) const {
-    return std::all_of(files.begin(), files.end(),
-                       [&](const engine::ImageSource& f) { return images_.status(f.folder, f.file) == engine::sdl::ImageStatus::ok; });
-  }
 
   shell::Shell& ui() { return ui_; }
   engine::Stage& stage() { return stage_; }
@@ -327,6 +323,9 @@ class Rig {
   engine::sdl::SdlImageTranscoder transcoder_;
   host::demo::DemoHost host_;
   shell::Shell ui_;
+  std::string holdScene_;
+  std::vector<shell::HostMessage> held_;
+  bool releaseHeld_ = false;
 };
 
 // Android key codes.
@@ -380,6 +379,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
   Rig rig(scratch, options.lang, dirty);
   const int steadyFrames = static_cast<int>(options.seconds * 1000 / kFrameMs);
 
+  rig.holdImageReplies("topGameList");  // the top list's posters, for the burst below
   for (int i = 0; i < 200 && !rig.booted(); ++i) rig.frame();
   if (!rig.booted()) {
     std::fprintf(stderr, "the shell did not start\n");
@@ -448,7 +448,11 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     r.add("page slide", slides);
   }
 
-  // The top list: left from the main page to page 6, through pages 2 and 1.
+  // The top list: left from the main page to page 6, through pages 2 and 1. Its 24 tiles asked
+  // for their posters at start-up; the replies were held back (above), so it opens with its
+  // placeholders, and once the slide has ended all 24 posters arrive in one frame. The frames
+  // that follow, paced at 33 ms of real time so that the image worker runs as in the program,
+  // prepare and upload them; the longest of those UI steps is the stall.
   for (int i = 0; i < 3; ++i) {
     rig.key(kLeft);
     rig.framesUntilStill(90);
@@ -457,26 +461,28 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     std::fprintf(stderr, "the top list is not the current page (%d)\n", rig.currentPageId());
     std::exit(1);
   }
-  rig.waitForPosters(30);
-  rig.framesUntilStill(90);
-
-  // 24 posters land together: the files of the top list's 24 tiles (stored by the host since
-  // start-up) are dropped from the image cache and asked for again at once, as a screen of 24 new
-  // posters asks for them; they are decoded off the UI thread while the UI waits, and the frames
-  // that follow make their textures. The longest of those frames is the stall.
+  auto* top = rig.currentPage();
+  size_t tiles = 0;
+  for (const auto& tile : top->buttons) tiles += tile->view != nullptr && tile->view->isVisible() ? 1 : 0;
+  rig.collectHeld(tiles, 30);
   {
-    const auto files = rig.posterFiles();
-    rig.askAgain(files);
-    rig.waitForDecoderQuiet();
     Sample burst;
-    for (int i = 0; i < 90 && !rig.allDecoded(files); ++i) burst.add(rig.frame());
-    burst.add(rig.frame());
-    r.figures["posters"] = static_cast<double>(files.size());
-    r.figures["posters first step"] = burst.frames.front().wallMs;
-    r.figures["posters frames"] = static_cast<double>(burst.frames.size() - 1);
-    r.figures["posters shown"] = rig.allDecoded(files) ? 1 : 0;
+    const size_t held = rig.heldReplies();
+    rig.releaseHeld();
+    auto next = Clock::now();
+    for (int i = 0; i < 90; ++i) {
+      std::this_thread::sleep_until(next);
+      next = Clock::now() + std::chrono::milliseconds(kFrameMs);
+      burst.add(rig.frame());
+      if (rig.postersShown()) break;
+    }
+    r.figures["posters"] = static_cast<double>(tiles);
+    r.figures["posters replies"] = static_cast<double>(held);
+    r.figures["posters frames"] = static_cast<double>(burst.frames.size());
+    r.figures["posters shown"] = rig.postersShown() ? 1 : 0;
     r.add("posters 24", burst);
   }
+  rig.waitForPosters(30);
   rig.framesUntilStill(90);
 
   r.add("top list full", rig.fullFrames(steadyFrames));
@@ -572,9 +578,13 @@ void printGoals(const std::vector<std::pair<bool, Results>>& runs) {
   });
   for (const auto& [dirty, results] : runs) {
     const auto& f = results.figures;
-    std::printf("posters (%s): %.0f files decoded together, first frame %.1f ms, %.0f frames until all are textures%s\n",
-                kHasDirtyRegions ? (dirty ? "dirty on" : "dirty off") : "now", f.at("posters"), f.at("posters first step"),
-                f.at("posters frames"), f.at("posters shown") > 0 ? "" : " (not all decoded!)");
+    std::printf("posters (%s): %.0f posters (%.0f replies) delivered in one frame, %.0f frames until every one is a texture%s:",
+                kHasDirtyRegions ? (dirty ? "dirty on" : "dirty off") : "now", f.at("posters"), f.at("posters replies"),
+                f.at("posters frames"), f.at("posters shown") > 0 ? "" : " (not all shown!)");
+    if (const Sample* burst = results.find("posters 24")) {
+      for (const Frame& frame : burst->frames) std::printf(" %.1f", frame.wallMs);
+    }
+    std::printf(" ms\n");
   }
 }
 
