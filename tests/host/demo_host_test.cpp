@@ -439,7 +439,7 @@ TEST_F(DemoHostTest, RefusedImageRequestsAreAnsweredByNothingAndStoreNothing) {
   // A good entry in the same list is still served.
   list += R"({"request":")" + base + R"(posters/tiny.png?imageView2/2/h/2","receipt":{"action":"loadImage","buttonId":9,"scene":"myGames"}}])";
   host.send("{'action':'lua_request_image','key':loadImage,'data':" + list + "}");
-  for (const std::string data : {std::string("''"), R"({"request":")" + base + R"(posters/tiny.png"})"}) {  // not a list
+  for (const std::string& data : {std::string("''"), R"({"request":")" + base + R"(posters/tiny.png"})"}) {  // not a list
     host.send("{'action':'lua_request_image','key':loadImage,'data':" + data + "}");
   }
   const auto replies = advance(1000);
