@@ -102,7 +102,7 @@ inline void writeDemoCatalogue(const std::filesystem::path& folder) {
             R"([{"struct_name":"Couch Games","struct_position":"1,1,2,1","struct_id":"501","struct_onclick":"search"}])");
   writeFile(folder / "topics.json",
             R"({"topics":[{"struct_id":"501","struct_name":"Couch Games","struct_desc":"For two.",)"
-            R"("chs":{"struct_name":"沙发游戏"},"app_ids":["101","100"],"art":"demo://posters/tiny.png"}]})");
+            R"("chs":{"struct_name":"沙发游戏"},"app_ids":["109","100"],"art":"demo://posters/tiny.png"}]})");
   writeFile(folder / "user.json", R"({"user_state":"logged_in","user_name":"Fixture Otter","user_icon":"icon3"})");
   // A poster in colour bands, so that a scaled copy is a real picture.
   std::vector<std::uint8_t> rgba;

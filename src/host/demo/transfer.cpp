@@ -70,8 +70,9 @@ class HttpTransfer final : public Transfer {
   TransferOutcome outcome() const override { return outcome_.load(); }
   void settle(std::chrono::milliseconds limit) override {
     std::unique_lock lock(mutex_);
+    // With every byte there, the outcome is what is waited for, so that it is known at this tick.
     changed_.wait_for(lock, limit, [this] {
-      return allowance_ == 0 || outcome_.load() != TransferOutcome::running || bytes_.load() >= request_.size;
+      return outcome_.load() != TransferOutcome::running || (allowance_ == 0 && bytes_.load() < request_.size);
     });
   }
 
