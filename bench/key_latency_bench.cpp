@@ -5,11 +5,12 @@
 // frame is the key's own. The focus moves right and left between two tiles of the main screen.
 // Then the idle program: frames drawn and the CPU of the whole process.
 //
-//   key_latency_bench [--keys N] [--idle-seconds S] [--window]
+//   key_latency_bench [--keys N] [--idle-seconds S] [--window] [--no-dirty-regions]
 //
 // Headless by default: software rendering into the 1920 x 1080 canvas. --window opens the
 // program's 1280 x 720 window on $DISPLAY (an X server; Xvfb will do) with SDL's software
-// renderer, so each frame also shows the canvas in the window.
+// renderer, so each frame also shows the canvas in the window. --no-dirty-regions has every frame
+// draw the whole canvas.
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -120,6 +121,7 @@ struct Settings {
   int keys = 60;
   double idleSeconds = 10;
   bool window = false;
+  bool dirtyRegions = true;
 };
 
 Settings parse(int argc, char** argv) {
@@ -130,8 +132,15 @@ Settings parse(int argc, char** argv) {
     if (name == "--keys") s.keys = std::max(1, std::atoi(value)), ++i;
     if (name == "--idle-seconds") s.idleSeconds = std::max(1.0, std::atof(value)), ++i;
     if (name == "--window") s.window = true;
+    if (name == "--no-dirty-regions") s.dirtyRegions = false;
   }
   return s;
+}
+
+// The program's switch of dirty regions, where it has one.
+template <class ProgramOptions>
+void setDirtyRegions(ProgramOptions& options, bool on) {
+  if constexpr (requires { options.dirtyRegions; }) options.dirtyRegions = on;
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -155,6 +164,7 @@ int main(int argc, char** argv) {
   options.headless = !settings.window;
   options.documentsFolder = (scratch / "documents").string();
   options.language = "EN";
+  setDirtyRegions(options, settings.dirtyRegions);
   int status = 0;
   std::vector<double> latencies;
   int missed = 0;
@@ -205,8 +215,8 @@ int main(int argc, char** argv) {
   std::error_code ec;
   fs::remove_all(scratch, ec);
 
-  std::printf("key to drawn frame, real clock, %s, software renderer: %zu keys", settings.window ? "1280 x 720 window" : "headless",
-              latencies.size());
+  std::printf("key to drawn frame, real clock, %s, software renderer%s: %zu keys", settings.window ? "1280 x 720 window" : "headless",
+              settings.dirtyRegions ? "" : ", whole-canvas frames", latencies.size());
   if (missed > 0) std::printf(" (%d drew no frame within 2 s)", missed);
   std::printf("\n  p50 %.1f ms, p95 %.1f ms, max %.1f ms\n", percentile(latencies, 0.5), percentile(latencies, 0.95),
               percentile(latencies, 1.0));

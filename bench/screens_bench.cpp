@@ -153,11 +153,15 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-// Whether this build's renderer can draw only the changed areas, and the switch. The renderer
-// redraws the whole canvas whenever anything changed until it learns dirty regions; then the
-// bench compares both.
-constexpr bool kHasDirtyRegions = false;
-void setDirtyRegions(engine::sdl::CanvasRenderer& /*renderer*/, bool /*on*/) {}
+// Whether this build's renderer can draw only the changed areas, and its switch: the bench
+// compares both where it can, and otherwise measures the whole-canvas redraws alone.
+template <class Renderer>
+concept DirtyRegionSwitch = requires(Renderer& r) { r.setDirtyRegions(true); };
+constexpr bool kHasDirtyRegions = DirtyRegionSwitch<engine::sdl::CanvasRenderer>;
+template <class Renderer>
+void setDirtyRegions(Renderer& renderer, bool on) {
+  if constexpr (DirtyRegionSwitch<Renderer>) renderer.setDirtyRegions(on);
+}
 
 // The program's parts, as the desktop program wires them, with the demo catalogue.
 class Rig {
@@ -197,7 +201,9 @@ class Rig {
         ui_.javaEventHandler(m);
       }
     }
-    if (images_.pump()) stage_.markChanged();
+    // Decoded posters appear between frames: where they were missing when the renderer tracks
+    // changed areas, else by a whole redraw.
+    if (images_.pump() && !kHasDirtyRegions) stage_.markChanged();
     Frame f;
     f.drawn = renderer_.render(stage_);
     f.cpuMs = threadCpuMs() - cpu;
