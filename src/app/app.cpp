@@ -164,7 +164,7 @@ int App::run() {
     const auto ms = static_cast<engine::Millis>(unspent);
     unspent -= static_cast<double>(ms);
     step(ms);
-    if (images_.pump()) stage_.markChanged();  // decoded posters appear between frames
+    images_.pump();  // decoded posters appear between frames, where they were missing
     renderer_.render(stage_);
     if (options_.exitAfter && scheduler_.now() >= *options_.exitAfter) break;
 

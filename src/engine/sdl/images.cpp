@@ -338,6 +338,7 @@ bool ImageCache::pump() {
   for (auto& job : finished) {
     pending_.erase(job.key);
     store(job.key, job.file, pathOf(job.folder, job.file), std::move(job.surface), job.status);
+    ++arrivals_;
   }
   return !finished.empty();
 }
@@ -436,6 +437,7 @@ std::optional<ImageStatus> ImageCache::status(Folder folder, std::string_view fi
 }
 
 void ImageCache::forget(Folder folder, std::string_view file) {
+  ++replacements_;
   const std::string key = keyOf(folder, file);
   failures_.erase(key);
   std::erase_if(masks_, [&](const auto& m) { return m.first.first == key; });

@@ -100,6 +100,10 @@ class ImageCache {
   void stopBackgroundDecoding();
   // Makes textures of the files decoded since the last call; true if any arrived (redraw).
   bool pump();
+  // How many decoded files pump() has taken so far (turned into textures or failures), and how
+  // many files were forgotten: the renderer redraws where images were missing, or everything.
+  uint64_t arrivals() const { return arrivals_; }
+  uint64_t replacements() const { return replacements_; }
   // Waits for every queued decode, then pumps (screenshots want the finished picture).
   bool finishPending();
 
@@ -149,6 +153,7 @@ class ImageCache {
   std::map<std::pair<std::string, int>, bool> missingFrames_;  // logged once each
   uint64_t bytesUsed_ = 0;
   std::atomic<uint64_t> decodes_ = 0;
+  uint64_t arrivals_ = 0, replacements_ = 0;
 
   // Background decoding of documents-folder files.
   struct Job {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
+#include "engine/dirty_region.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "engine/sdl/images.h"
@@ -18,6 +20,15 @@ namespace {
 
 constexpr int kCanvasWidth = static_cast<int>(Stage::kWidth);
 constexpr int kCanvasHeight = static_cast<int>(Stage::kHeight);
+// Rectangles a frame draws at most; more changed areas merge into them.
+constexpr size_t kMaxRegions = 6;
+// Rounds of growing the rectangles over objects drawn whole before the whole canvas is drawn.
+constexpr int kMaxCoverRounds = 8;
+// Pixels beyond a leaf's box that its drawing may touch: antialiased shape edges (a shape's
+// texture has a pixel of padding past half its outline) and rounding to whole pixels.
+constexpr int kAreaMargin = 3;
+
+bool isGroup(ObjectKind kind) { return kind == ObjectKind::group || kind == ObjectKind::container; }
 
 Uint8 toByte(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
@@ -68,32 +79,166 @@ void CanvasRenderer::makeCanvas() {
   }
   SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeLinear);
+  canvasIsNew_ = true;
 }
 
 bool CanvasRenderer::render(Stage& stage) {
-  const bool draw = stage.needsRedraw();
-  if (draw) {
-    drawCanvas(stage);
-    stage.clearChanged();
-  }
-  if (presenting_ && (draw || windowDirty_)) present();
-  return draw;
+  noticeImageChanges(stage);
+  bool drawn = false;
+  if (stage.needsRedraw()) drawn = drawFrame(stage, dirtyRegions_ ? Redraw::changes : Redraw::everything);
+  if (presenting_ && (drawn || windowDirty_)) present();
+  return drawn;
 }
 
 void CanvasRenderer::drawCanvas(Stage& stage) {
-  if (canvas_ == nullptr) return;
-  SDL_SetRenderTarget(renderer_, canvas_.get());
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  noticeImageChanges(stage);
+  if (drawFrame(stage, Redraw::everything)) windowDirty_ = true;
+}
+
+void CanvasRenderer::noticeImageChanges(Stage& stage) {
+  if (images_.replacements() != seenReplacements_) {
+    // A file shown somewhere changed: everything is measured and drawn again.
+    seenReplacements_ = images_.replacements();
+    stage.root().paintState().changed = true;
+    stage.markChanged();
+  }
+  if (images_.arrivals() != seenArrivals_) {
+    seenArrivals_ = images_.arrivals();
+    invalidateAwaiting(stage.root(), stage);
+  }
+}
+
+void CanvasRenderer::invalidateAwaiting(const DisplayObject& object, Stage& stage) {
+  const PaintState& paint = object.paintState();
+  if (paint.area.isEmpty()) return;  // nothing of it was drawn
+  if (isGroup(object.kind())) {
+    for (const auto& child : static_cast<const Group&>(object).children()) invalidateAwaiting(*child, stage);
+  } else if (paint.awaitingImage) {
+    stage.invalidate(paint.area);
+  }
+}
+
+bool CanvasRenderer::drawFrame(Stage& stage, Redraw redraw) {
+  if (canvas_ == nullptr) return false;
   const Clip whole{0, 0, kCanvasWidth, kCanvasHeight};
-  currentClip_ = {};
-  applyClip(whole);
+  if (canvasIsNew_) {
+    stage.root().paintState().changed = true;  // every area is measured afresh
+    redraw = Redraw::everything;
+    canvasIsNew_ = false;
+  }
+  if (stage.needsEverythingRedrawn()) redraw = Redraw::everything;
+  DirtyRegion& dirty = stage.dirtyRegion();
+  updateAreas(stage.root(), Affine{}, 1.0, whole, false, dirty);
+  std::optional<std::vector<Clip>> regions;
+  if (redraw == Redraw::changes) regions = regionsToDraw(stage.root(), dirty);
+  stage.clearChanged();
+  if (regions && regions->empty()) return false;
+  drawRegions(stage, regions ? *regions : std::vector<Clip>{whole}, !regions.has_value());
+  return true;
+}
+
+std::optional<CanvasRenderer::Placement> CanvasRenderer::place(const DisplayObject& object, const Affine& parentToCanvas,
+                                                               double parentAlpha, Clip clip) {
+  if (!object.isVisible()) return std::nullopt;
+  const double alpha = parentAlpha * object.alpha();
+  if (alpha < 0.5 / 255) return std::nullopt;
+  const Affine m = parentToCanvas * object.localTransform();
+  if (object.mask()) {
+    if (auto masked = maskClip(object, m, clip)) clip = *masked;
+    if (clip.isEmpty()) return std::nullopt;
+  }
+  if (object.kind() == ObjectKind::container) {
+    clip = clipOfBox(object.localBounds(), m, clip);
+    if (clip.isEmpty()) return std::nullopt;
+  }
+  return Placement{m, alpha, clip};
+}
+
+CanvasRenderer::Clip CanvasRenderer::leafArea(const DisplayObject& object, const Affine& m, const Clip& clip) {
+  Bounds reach = object.localBounds();
+  if (object.kind() == ObjectKind::rect) reach = grow(reach, std::max(0.0, static_cast<const Rect&>(object).strokeWidth()) / 2);
+  const SDL_FRect f = canvasBox(reach, m);
+  const double l = std::floor(f.x), t = std::floor(f.y), r = std::ceil(f.x + f.w), b = std::ceil(f.y + f.h);
+  if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b)) return clip;  // whatever it draws, it draws there
+  // Far outside the canvas counts as just outside it, so the sums stay within int.
+  auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+  const int x0 = pixel(l) - kAreaMargin, y0 = pixel(t) - kAreaMargin;
+  const int x1 = pixel(r) + kAreaMargin, y1 = pixel(b) + kAreaMargin;
+  return Clip{x0, y0, x1 - x0, y1 - y0}.intersect(clip);
+}
+
+void CanvasRenderer::updateAreas(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, const Clip& clip,
+                                 bool parentChanged, DirtyRegion& dirty) {
+  PaintState& paint = object.paintState();
+  // A change moves, hides or restyles the whole subtree: every area below is measured again.
+  const bool changed = parentChanged || paint.changed;
+  if (!changed && !paint.descendantChanged) return;  // nothing here changed: the areas hold
+  const bool firstChanged = paint.changed && !parentChanged;
+  paint.changed = false;
+  paint.descendantChanged = false;
+  Clip area;
+  if (const auto placed = place(object, parentToCanvas, parentAlpha, clip)) {
+    if (isGroup(object.kind())) {
+      for (const auto& child : static_cast<const Group&>(object).children()) {
+        updateAreas(*child, placed->m, placed->alpha, placed->clip, changed, dirty);
+        area = area.unite(child->paintState().area);
+      }
+    } else {
+      area = leafArea(object, placed->m, placed->clip);
+    }
+  }
+  paint.area = area;
+  if (firstChanged) dirty.add(area);  // where it is drawn now (where it was came with the change)
+}
+
+std::optional<std::vector<CanvasRenderer::Clip>> CanvasRenderer::regionsToDraw(const DisplayObject& root, DirtyRegion& dirty) {
+  constexpr int64_t kHalfCanvas = int64_t{kCanvasWidth} * kCanvasHeight / 2;
+  for (int round = 0; round < kMaxCoverRounds; ++round) {
+    dirty.simplify(kMaxRegions);
+    if (dirty.area() > kHalfCanvas) return std::nullopt;
+    if (!coverWholeDrawn(root, dirty, dirty.bounds())) return dirty.rects();
+  }
+  return std::nullopt;
+}
+
+bool CanvasRenderer::coverWholeDrawn(const DisplayObject& object, DirtyRegion& dirty, const Clip& reach) {
+  const PaintState& paint = object.paintState();
+  if (!paint.area.intersects(reach)) return false;
+  if (!isGroup(object.kind())) return paint.drawWhole && dirty.cover(paint.area);
+  bool grew = false;
+  for (const auto& child : static_cast<const Group&>(object).children()) grew = coverWholeDrawn(*child, dirty, reach) || grew;
+  return grew;
+}
+
+void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& regions, bool wholeCanvas) {
+  SDL_SetRenderTarget(renderer_, canvas_.get());
+  currentClip_ = {};  // a new target starts without a clip
   stats_.objectsDrawn = 0;
   stats_.objectsCulled = 0;
-  drawObject(stage.root(), Affine{}, 1.0, whole);
+  stats_.regionsDrawn = 0;
+  stats_.pixelsDrawn = 0;
+  stats_.wholeCanvas = wholeCanvas;
+  // Drawing the whole canvas ignores the areas, so it does not depend on them being right.
+  pruneByArea_ = !wholeCanvas;
+  for (const Clip& region : regions) {
+    applyClip(region);
+    const SDL_Rect r{region.x, region.y, region.w, region.h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    drawObject(stage.root(), Affine{}, 1.0, region);
+    if (showRedraws_) {
+      static constexpr SDL_Color kTints[] = {{255, 0, 160, 70}, {0, 200, 255, 70}, {255, 220, 0, 70}, {80, 255, 80, 70}};
+      const SDL_Color& tint = kTints[stats_.framesDrawn % std::size(kTints)];
+      applyClip(region);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
+      SDL_RenderFillRect(renderer_, &r);
+    }
+    ++stats_.regionsDrawn;
+    stats_.pixelsDrawn += region.area();
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   ++stats_.framesDrawn;
@@ -135,33 +280,28 @@ std::optional<CanvasRenderer::Clip> CanvasRenderer::maskClip(const DisplayObject
 }
 
 void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip) {
-  if (!object.isVisible()) return;
-  const double alpha = parentAlpha * object.alpha();
-  if (alpha < 0.5 / 255) return;
-  const Affine m = parentToCanvas * object.localTransform();
-  if (object.mask()) {
-    if (auto masked = maskClip(object, m, clip)) clip = *masked;
-    if (clip.isEmpty()) return;
-  }
+  PaintState& paint = object.paintState();
+  if (pruneByArea_ && !paint.area.intersects(clip)) return;  // nothing of it lies in this rectangle
+  const auto placed = place(object, parentToCanvas, parentAlpha, clip);
+  if (!placed) return;
+  const Affine& m = placed->m;
+  const double alpha = placed->alpha;
+  clip = placed->clip;
   const ObjectKind kind = object.kind();
-  if (kind == ObjectKind::group || kind == ObjectKind::container) {
-    if (kind == ObjectKind::container) {
-      clip = clipOfBox(object.localBounds(), m, clip);
-      if (clip.isEmpty()) return;
-    }
+  if (isGroup(kind)) {
     for (const auto& child : static_cast<const Group&>(object).children()) drawObject(*child, m, alpha, clip);
     return;
   }
 
   // A leaf: skip it when nothing of it falls inside its clip.
-  Bounds box = object.localBounds();
-  Bounds reach = box;
-  if (kind == ObjectKind::rect) reach = grow(box, static_cast<const Rect&>(object).strokeWidth() / 2 + 2);
-  if (clipOfBox(reach, m, clip).isEmpty() || !applyClip(clip)) {
+  const Bounds box = object.localBounds();
+  if (leafArea(object, m, clip).isEmpty() || !applyClip(clip)) {
     ++stats_.objectsCulled;
     return;
   }
   ++stats_.objectsDrawn;
+  drewScaled_ = false;
+  bool awaiting = false;
   switch (kind) {
     case ObjectKind::rect:
       drawRect(static_cast<const Rect&>(object), m, alpha);
@@ -171,7 +311,9 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
       const ImageSource source =
           kind == ObjectKind::image ? static_cast<const Image&>(object).source() : static_cast<const Sprite&>(object).source();
       if (kind == ObjectKind::sprite && source.frame == 0) break;  // a sprite without frames shows nothing
-      if (auto d = images_.drawable(source)) {
+      const auto d = images_.drawable(source);
+      awaiting = !d.has_value();
+      if (d) {
         // An opaque image at full opacity covers what is under it: no blending needed.
         const bool cover = d->opaque && toByte(alpha) == 255;
         SDL_SetTextureBlendMode(d->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -194,6 +336,8 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
     default:
       break;
   }
+  paint.awaitingImage = awaiting;
+  paint.drawWhole = drewScaled_;
 }
 
 void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box,
@@ -219,6 +363,10 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
     y0 = std::round(y0);
     y1 = std::round(y1);
     if (x1 <= x0 || y1 <= y0) return;
+    // A clip through a scaled copy changes how the software renderer samples it, so such a
+    // leaf is only ever drawn whole (see PaintState::drawWhole). Flipped copies and textured
+    // triangles sample the same whatever the clip.
+    if (flip == SDL_FLIP_NONE && (x1 - x0 != sw || y1 - y0 != sh)) drewScaled_ = true;
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
     SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
     SDL_SetTextureAlphaMod(texture, toByte(tint.a * alpha));
@@ -447,7 +595,7 @@ void CanvasRenderer::deviceReset(Stage& stage) {
   texts_->clear();
   shapes_->clear();
   images_.clear();
-  makeCanvas();
+  makeCanvas();  // the next frame measures and draws everything
   stage.markChanged();
   windowDirty_ = true;
 }
