@@ -64,6 +64,8 @@ App::App(const Options& options)
       images_(platform_.renderer(), folders_, &sheets_),
       renderer_(platform_.renderer(), images_, textMetrics_) {
   renderer_.setPresenting(!options.headless);  // headless, only the canvas matters (screenshots)
+  renderer_.setDirtyRegions(options.dirtyRegions);
+  renderer_.setShowRedraws(options.showRedraws);
   images_.startBackgroundDecoding();
   if (options_.testCard) {
     testCard_ = std::make_unique<TestCard>(stage_.root(), sheets_, GC_ASSETS_DIR);
@@ -136,9 +138,10 @@ std::string App::focusJson() {
 }
 
 bool App::screenshot(const std::string& path) {
-  // The first drawing asks for the images it lacks; the second shows them once decoded.
-  renderer_.drawCanvas(stage_);
-  if (images_.finishPending()) renderer_.drawCanvas(stage_);
+  // What the screen shows: the canvas brought up to date as by a frame. The first drawing asks
+  // for the images it lacks; the second shows them once decoded.
+  renderer_.render(stage_);
+  if (images_.finishPending()) renderer_.render(stage_);
   return renderer_.saveScreenshot(path);
 }
 
