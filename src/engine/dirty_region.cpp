@@ -51,17 +51,6 @@ void DirtyRegion::simplify(size_t maxRects) {
   }
 }
 
-bool DirtyRegion::cover(const PixelRect& area) {
-  bool grew = false;
-  for (PixelRect& r : rects_) {
-    if (r.intersects(area) && !r.contains(area)) {
-      r = r.unite(area);
-      grew = true;
-    }
-  }
-  return grew;
-}
-
 PixelRect DirtyRegion::bounds() const {
   PixelRect b;
   for (const PixelRect& r : rects_) b = b.unite(r);

@@ -22,9 +22,6 @@ class DirtyRegion {
   // Merges every pair that overlaps or whose bounding box wastes nothing, then the pairs whose
   // bounding box wastes the fewest pixels until at most maxRects remain.
   void simplify(size_t maxRects);
-  // Grows every rectangle that reaches into the area, but not over all of it, to hold all of it;
-  // true if any grew. Rectangles may overlap afterwards, until the next simplify().
-  bool cover(const PixelRect& area);
 
   // The bounding box of the rectangles.
   PixelRect bounds() const;

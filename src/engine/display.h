@@ -78,9 +78,6 @@ struct PaintState {
   bool changed = true;             // changed since last drawn: its subtree's areas are out of date
   bool descendantChanged = false;  // an object below it changed
   bool awaitingImage = false;      // last drawn without its image, which had not arrived
-  // Last drawn by scaling a texture, which a clip through it would sample differently: it is
-  // redrawn whole or not at all, so it looks the same as when the whole canvas is drawn.
-  bool drawWhole = false;
 };
 
 class DisplayObject {

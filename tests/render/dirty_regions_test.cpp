@@ -192,6 +192,9 @@ TEST_F(DirtyRegionsTest, EveryFrameEqualsTheWholeCanvasDrawnAfresh) {
   change("the focused caption scrolls", [](Scene& s) {
     s.captions[1]->animateTo({{TweenProperty::x, -84 - s.captions[1]->width()}}, 3000, Easing::linear);
   }, 20);
+  // A scrolling caption redraws its box alone, not the poster it lies on nor the wall.
+  EXPECT_FALSE(dirty->b.renderer.stats().wholeCanvas);
+  EXPECT_LT(dirty->b.renderer.stats().pixelsDrawn, 1920 * 1080 / 100);
   change("a caption and a title change their text", [](Scene& s) {
     s.captions[2]->setText("Renamed 改名");
     s.captions[2]->setColor({1, 0.8f, 0.2f, 1});

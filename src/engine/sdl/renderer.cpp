@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 
 #include "engine/dirty_region.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "engine/sdl/images.h"
+#include "engine/sdl/scaled_copies.h"
 #include "engine/sdl/shapes.h"
 #include "engine/sdl/text.h"
 
@@ -22,8 +24,6 @@ constexpr int kCanvasWidth = static_cast<int>(Stage::kWidth);
 constexpr int kCanvasHeight = static_cast<int>(Stage::kHeight);
 // Rectangles a frame draws at most; more changed areas merge into them.
 constexpr size_t kMaxRegions = 6;
-// Rounds of growing the rectangles over objects drawn whole before the whole canvas is drawn.
-constexpr int kMaxCoverRounds = 8;
 // Pixels beyond a leaf's box that its drawing may touch: antialiased shape edges (a shape's
 // texture has a pixel of padding past half its outline) and rounding to whole pixels.
 constexpr int kAreaMargin = 3;
@@ -60,6 +60,12 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTe
       images_(images),
       texts_(std::make_unique<TextCache>(renderer, metrics)),
       shapes_(std::make_unique<ShapeCache>(renderer)) {
+  // Only the software renderer samples a scaled copy differently under different clips; a GPU
+  // samples each pixel alone, whatever the clip (the scissor).
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software") {
+    scaled_ = std::make_unique<ScaledCopies>(renderer);
+  }
   makeCanvas();
 }
 
@@ -68,6 +74,7 @@ CanvasRenderer::~CanvasRenderer() {
   // order of the members.
   texts_.reset();
   shapes_.reset();
+  scaled_.reset();
   canvas_.reset();
 }
 
@@ -130,7 +137,7 @@ bool CanvasRenderer::drawFrame(Stage& stage, Redraw redraw) {
   DirtyRegion& dirty = stage.dirtyRegion();
   updateAreas(stage.root(), Affine{}, 1.0, whole, false, dirty);
   std::optional<std::vector<Clip>> regions;
-  if (redraw == Redraw::changes) regions = regionsToDraw(stage.root(), dirty);
+  if (redraw == Redraw::changes) regions = regionsToDraw(dirty);
   stage.clearChanged();
   if (regions && regions->empty()) return false;
   drawRegions(stage, regions ? *regions : std::vector<Clip>{whole}, !regions.has_value());
@@ -191,23 +198,11 @@ void CanvasRenderer::updateAreas(const DisplayObject& object, const Affine& pare
   if (firstChanged) dirty.add(area);  // where it is drawn now (where it was came with the change)
 }
 
-std::optional<std::vector<CanvasRenderer::Clip>> CanvasRenderer::regionsToDraw(const DisplayObject& root, DirtyRegion& dirty) {
+std::optional<std::vector<CanvasRenderer::Clip>> CanvasRenderer::regionsToDraw(DirtyRegion& dirty) {
   constexpr int64_t kHalfCanvas = int64_t{kCanvasWidth} * kCanvasHeight / 2;
-  for (int round = 0; round < kMaxCoverRounds; ++round) {
-    dirty.simplify(kMaxRegions);
-    if (dirty.area() > kHalfCanvas) return std::nullopt;
-    if (!coverWholeDrawn(root, dirty, dirty.bounds())) return dirty.rects();
-  }
-  return std::nullopt;
-}
-
-bool CanvasRenderer::coverWholeDrawn(const DisplayObject& object, DirtyRegion& dirty, const Clip& reach) {
-  const PaintState& paint = object.paintState();
-  if (!paint.area.intersects(reach)) return false;
-  if (!isGroup(object.kind())) return paint.drawWhole && dirty.cover(paint.area);
-  bool grew = false;
-  for (const auto& child : static_cast<const Group&>(object).children()) grew = coverWholeDrawn(*child, dirty, reach) || grew;
-  return grew;
+  dirty.simplify(kMaxRegions);
+  if (dirty.area() > kHalfCanvas) return std::nullopt;
+  return dirty.rects();
 }
 
 void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& regions, bool wholeCanvas) {
@@ -300,7 +295,6 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
     return;
   }
   ++stats_.objectsDrawn;
-  drewScaled_ = false;
   bool awaiting = false;
   switch (kind) {
     case ObjectKind::rect:
@@ -337,7 +331,6 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
       break;
   }
   paint.awaitingImage = awaiting;
-  paint.drawWhole = drewScaled_;
 }
 
 void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box,
@@ -362,14 +355,20 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
     x1 = std::round(x1);
     y0 = std::round(y0);
     y1 = std::round(y1);
-    if (x1 <= x0 || y1 <= y0) return;
-    // A clip through a scaled copy changes how the software renderer samples it, so such a
-    // leaf is only ever drawn whole (see PaintState::drawWhole). Flipped copies and textured
-    // triangles sample the same whatever the clip.
-    if (flip == SDL_FLIP_NONE && (x1 - x0 != sw || y1 - y0 != sh)) drewScaled_ = true;
+    if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
-    SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
-    SDL_SetTextureAlphaMod(texture, toByte(tint.a * alpha));
+    const Uint8 r = toByte(tint.r), g = toByte(tint.g), b = toByte(tint.b), a = toByte(tint.a * alpha);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    if (SDL_Texture* copy = scaledCopy(texture, src, x0, y0, x1 - x0, y1 - y0, flip)) {
+      SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+      SDL_GetTextureBlendMode(texture, &blend);
+      SDL_SetTextureBlendMode(copy, blend);
+      SDL_SetTextureColorMod(copy, r, g, b);
+      SDL_SetTextureAlphaMod(copy, a);
+      SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
+      return;
+    }
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
   }
@@ -388,6 +387,23 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
   }
   static constexpr int kIndices[] = {0, 1, 2, 1, 3, 2};
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+SDL_Texture* CanvasRenderer::scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip) {
+  // Only a scaled, unflipped copy that the clip cuts through needs one (a flipped copy is drawn
+  // through a scaled texture of SDL's own); far outside the canvas nothing shows anyway.
+  if (scaled_ == nullptr || flip != SDL_FLIP_NONE || (w == src.w && h == src.h)) return nullptr;
+  if (std::abs(x) > 1e5 || std::abs(y) > 1e5 || w > 1e5 || h > 1e5) return nullptr;
+  const Clip box{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+  if (currentClip_.contains(box)) return nullptr;
+  SDL_Texture* copy = scaled_->get(texture, src.x, src.y, src.w, src.h, box.w, box.h);
+  if (scaled_->made()) {
+    // Making it switched targets, which dropped the clip.
+    const Clip clip = currentClip_;
+    currentClip_ = {};
+    applyClip(clip);
+  }
+  return copy;
 }
 
 void CanvasRenderer::drawRoundedTexture(const ImageCache::Drawable& d, const Bounds& box, const Affine& m, double alpha,
@@ -594,6 +610,7 @@ void CanvasRenderer::present() {
 void CanvasRenderer::deviceReset(Stage& stage) {
   texts_->clear();
   shapes_->clear();
+  if (scaled_) scaled_->clear();
   images_.clear();
   makeCanvas();  // the next frame measures and draws everything
   stage.markChanged();

@@ -18,6 +18,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 class Stage;
@@ -29,6 +30,7 @@ namespace engine::sdl {
 class ImageCache;
 class TextCache;
 class ShapeCache;
+class ScaledCopies;
 class SdlTextMetrics;
 
 // Pixels read back from the canvas or the window, 0xAARRGGBB each.
@@ -109,9 +111,7 @@ class CanvasRenderer {
   void updateAreas(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, const Clip& clip,
                    bool parentChanged, DirtyRegion& dirty);
   // The rectangles to draw for the changes, or nothing when the whole canvas should be drawn.
-  std::optional<std::vector<Clip>> regionsToDraw(const DisplayObject& root, DirtyRegion& dirty);
-  // Grows the rectangles over every object drawn whole that they reach into; true if any grew.
-  static bool coverWholeDrawn(const DisplayObject& object, DirtyRegion& dirty, const Clip& reach);
+  static std::optional<std::vector<Clip>> regionsToDraw(DirtyRegion& dirty);
   // Marks for drawing again the objects last drawn without their image.
   static void invalidateAwaiting(const DisplayObject& object, Stage& stage);
   // Clears each rectangle and draws what lies in it.
@@ -125,6 +125,9 @@ class CanvasRenderer {
                  const Color& color, double alpha);
   void drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box, const Affine& toCanvas,
                    double alpha, Color tint);
+  // The texture's area scaled to the size it is drawn at (whole pixels at x, y), when the
+  // software renderer would otherwise scale it under a clip that cuts through it; else null.
+  SDL_Texture* scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip);
   bool applyClip(const Clip& clip);
   Clip clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const;
   std::optional<Clip> maskClip(const DisplayObject& object, const Affine& toCanvas, const Clip& within);
@@ -134,6 +137,7 @@ class CanvasRenderer {
   ImageCache& images_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<ShapeCache> shapes_;
+  std::unique_ptr<ScaledCopies> scaled_;  // with the software renderer only
   TexturePtr canvas_;
   bool windowDirty_ = true;
   bool presenting_ = true;
@@ -142,7 +146,6 @@ class CanvasRenderer {
   bool canvasIsNew_ = true;  // its pixels are undefined: the next frame draws all of it
   uint64_t seenArrivals_ = 0, seenReplacements_ = 0;  // of the image cache
   bool pruneByArea_ = false;  // drawing skips subtrees whose area is outside the clip
-  bool drewScaled_ = false;  // the leaf being drawn scaled a texture
   Clip currentClip_;
   FrameStats stats_;
 };
