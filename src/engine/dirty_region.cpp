@@ -7,10 +7,12 @@ namespace engine {
 
 namespace {
 
-// Pixels that the bounding box of a and b covers beyond a and b themselves.
-int64_t waste(const PixelRect& a, const PixelRect& b) {
-  return a.unite(b).area() - a.area() - b.area() + a.intersect(b).area();
-}
+// What drawing one more rectangle costs beyond its pixels (a walk of the tree, a clip), in pixels.
+constexpr int64_t kRectCost = 64 * 64;
+
+// Pixels that drawing the bounding box of a and b costs beyond drawing the two apart, where their
+// overlap is drawn twice; zero or less when merging them is no dearer.
+int64_t extraCost(const PixelRect& a, const PixelRect& b) { return a.unite(b).area() - a.area() - b.area() - kRectCost; }
 
 }  // namespace
 
@@ -25,27 +27,21 @@ void DirtyRegion::add(const PixelRect& area) {
 void DirtyRegion::simplify(size_t maxRects) {
   maxRects = std::max<size_t>(1, maxRects);
   for (;;) {
+    // The pair that is cheapest to merge; any pair that costs nothing to merge is merged at once.
     size_t bestI = 0, bestJ = 0;
-    int64_t bestWaste = std::numeric_limits<int64_t>::max();
-    bool mustMerge = false;  // an overlapping or free pair: merged whatever the count
-    for (size_t i = 0; i < rects_.size() && !mustMerge; ++i) {
+    int64_t best = std::numeric_limits<int64_t>::max();
+    for (size_t i = 0; i < rects_.size() && best > 0; ++i) {
       for (size_t j = i + 1; j < rects_.size(); ++j) {
-        const int64_t w = waste(rects_[i], rects_[j]);
-        if (rects_[i].intersects(rects_[j]) || w <= 0) {
+        const int64_t cost = extraCost(rects_[i], rects_[j]);
+        if (cost < best) {
+          best = cost;
           bestI = i;
           bestJ = j;
-          mustMerge = true;
-          break;
-        }
-        if (w < bestWaste) {
-          bestWaste = w;
-          bestI = i;
-          bestJ = j;
+          if (best <= 0) break;
         }
       }
     }
-    if (!mustMerge && rects_.size() <= maxRects) return;
-    if (rects_.size() < 2) return;
+    if (rects_.size() < 2 || (best > 0 && rects_.size() <= maxRects)) return;
     rects_[bestI] = rects_[bestI].unite(rects_[bestJ]);
     rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(bestJ));
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the canvas that must be drawn again, as a few rectangles. Objects add the areas
-// they were drawn in and will be drawn in as they change; the renderer merges them into
-// rectangles that do not overlap, so a frame draws each pixel at most once.
+// they were drawn in and will be drawn in as they change; the renderer merges them into the few
+// rectangles that are cheapest to draw. Each is drawn afresh, so they may overlap.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -19,13 +19,13 @@ class DirtyRegion {
   bool isEmpty() const { return rects_.empty(); }
   const std::vector<PixelRect>& rects() const { return rects_; }
 
-  // Merges every pair that overlaps or whose bounding box wastes nothing, then the pairs whose
-  // bounding box wastes the fewest pixels until at most maxRects remain.
+  // Merges every pair whose bounding box costs no more to draw than the two apart (their overlap
+  // drawn twice), then the cheapest pairs until at most maxRects remain.
   void simplify(size_t maxRects);
 
   // The bounding box of the rectangles.
   PixelRect bounds() const;
-  // The pixels of the rectangles (pixels where they overlap count once per rectangle).
+  // The pixels of the rectangles (where they overlap, once per rectangle: what drawing them costs).
   int64_t area() const;
 
   // More rectangles than this are merged down as areas arrive.
