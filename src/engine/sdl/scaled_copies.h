@@ -28,7 +28,7 @@ class ScaledCopies {
     friend bool operator==(const Key&, const Key&) = default;
   };
 
-  explicit ScaledCopies(SDL_Renderer* renderer, uint64_t byteBudget = 48ull << 20);
+  explicit ScaledCopies(SDL_Renderer* renderer, uint64_t byteBudget = 32ull << 20);
   ~ScaledCopies();
   ScaledCopies(const ScaledCopies&) = delete;
   ScaledCopies& operator=(const ScaledCopies&) = delete;
