@@ -1,10 +1,12 @@
 #include "app/app.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <iostream>
 #include <system_error>
 #include <variant>
 
-#include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "app/build_paths.h"
@@ -12,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/scene_dump.h"
 #include "host/demo/demo_host.h"
+#include "host/remote_keys.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -67,6 +70,8 @@ App::App(const Options& options)
   renderer_.setDirtyRegions(options.dirtyRegions);
   renderer_.setShowRedraws(options.showRedraws);
   images_.startBackgroundDecoding();
+  stage_.setImageLoader(&images_);  // tiles keep their placeholders until a poster has decoded
+  stage_.setScreen(renderer_.screenArea());
   if (options_.testCard) {
     testCard_ = std::make_unique<TestCard>(stage_.root(), sheets_, GC_ASSETS_DIR);
     return;
@@ -75,35 +80,39 @@ App::App(const Options& options)
 }
 
 // The screens and the hosts hold handles into the stage and the scheduler (timers, tweens,
-// views), so they go first, the shell before the host it talks to.
+// views), so they go first, the shell before the host it talks to; the image cache goes before
+// the stage, which must not ask it for images afterwards.
 App::~App() {
   shell_.reset();
   bridge_.reset();
   demoHost_.reset();
   testCard_.reset();
+  stage_.setImageLoader(nullptr);
 }
 
 void App::makeHost() {
+  if (options_.bridge()) bridge_ = std::make_unique<host::stdio::StdioBridge>(std::cout);
   if (options_.host == Options::Host::stdio) {
-    bridge_ = std::make_unique<host::stdio::StdioBridge>(std::cout);
     link_ = bridge_.get();
   } else {
     auto demo = host::demo::DemoHostOptions::fromEnvironment();
     if (options_.language) demo.language = *options_.language;
     demo.dataFolder = std::filesystem::path(GC_DATA_DIR) / "demo";
     if (folders_.documents) demo.documentsFolder = folders_.documents->path();
+    // On the manual clock every answer, images too, arrives at an exact time.
+    demo.synchronousImages = options_.manualClock;
     demoHost_ = std::make_unique<host::demo::DemoHost>(scheduler_, demo, transcoder_);
     link_ = demoHost_.get();
   }
   shell_ = std::make_unique<shell::Shell>(stage_, *link_);
   shell_->setDevKeys(options_.devKeys);
   if (demoHost_) demoHost_->start();
-  if (bridge_) bridge_->startReading(std::cin);
+  if (bridge_) bridge_->startReading(STDIN_FILENO);
 }
 
 int App::runManual() {
   while (auto line = bridge_->nextLine(true)) {
-    if (bridge_->handleLine(*line, *this) == host::stdio::StdioBridge::Outcome::quit) break;
+    if (bridge_->handle(*line, *this) == host::stdio::StdioBridge::Outcome::quit) break;
   }
   return saveScreenshot() ? 0 : 1;
 }
@@ -111,7 +120,7 @@ int App::runManual() {
 bool App::pumpBridge() {
   if (!bridge_) return true;
   while (auto line = bridge_->nextLine(false)) {
-    if (bridge_->handleLine(*line, *this) == host::stdio::StdioBridge::Outcome::quit) return false;
+    if (bridge_->handle(*line, *this) == host::stdio::StdioBridge::Outcome::quit) return false;
   }
   return !bridge_->inputEnded();
 }
@@ -121,11 +130,17 @@ void App::deliver(const shell::HostMessage& message) {
 }
 
 int64_t App::advance(int64_t ms) {
-  step(ms);
+  stepThroughTimers(ms);
   return scheduler_.now();
 }
 
 void App::touch(engine::TouchPhase phase, double x, double y) { stage_.touch(phase, x, y); }
+
+void App::key(int androidCode) {
+  // The same two messages the host sends for a press and release of a remote or gamepad key.
+  deliver(host::keyEventMessage(true, androidCode));
+  deliver(host::keyEventMessage(false, androidCode));
+}
 
 std::string App::sceneJson() { return engine::dumpScene(stage_.root()); }
 
@@ -153,7 +168,10 @@ int App::run() {
   while (!quit_) {
     for (const auto& input : platform_.poll()) handle(input);
     if (!pumpBridge()) break;
-    if (platform_.takeWindowChanged()) renderer_.windowChanged();
+    if (platform_.takeWindowChanged()) {
+      renderer_.windowChanged();
+      stage_.setScreen(renderer_.screenArea());  // what stands on the screen's edges follows them
+    }
     if (platform_.takeDeviceLost()) {
       renderer_.deviceReset(stage_);
     } else if (platform_.takeTargetsLost()) {
@@ -185,6 +203,15 @@ int App::run() {
 void App::step(engine::Millis ms) {
   scheduler_.advance(ms);
   deliverHostMessages();
+}
+
+void App::stepThroughTimers(engine::Millis ms) {
+  const engine::Millis end = engine::timeAfter(scheduler_.now(), ms);
+  deliverHostMessages();
+  for (auto due = scheduler_.nextTimerAt(); due && *due <= end; due = scheduler_.nextTimerAt()) {
+    step(std::max<engine::Millis>(0, *due - scheduler_.now()));
+  }
+  step(end - scheduler_.now());
 }
 
 void App::deliverHostMessages() {

@@ -49,12 +49,14 @@ class App : public host::stdio::AutomationTarget {
   void deliver(const shell::HostMessage& message) override;
   int64_t advance(int64_t ms) override;
   void touch(engine::TouchPhase phase, double x, double y) override;
+  void key(int androidCode) override;
   std::string sceneJson() override;
   std::string focusJson() override;
   bool screenshot(const std::string& path) override;
 
  private:
-  // The host: the demo host (default) or the automation bridge on stdin/stdout.
+  // The host: the demo host (default) or the automation bridge on stdin/stdout; and the bridge
+  // beside the demo host with --control stdio.
   void makeHost();
   // With the manual clock nothing runs between the bridge's lines: each is handled in turn.
   int runManual();
@@ -64,6 +66,9 @@ class App : public host::stdio::AutomationTarget {
   void handle(const engine::InputEvent& input);
   // One step of the clock: timers and tweens run, then the host's queued messages arrive.
   void step(engine::Millis ms);
+  // Steps from one due timer to the next, so that the host's answers arrive at the time they
+  // were posted, even within one long advance; the work is the timers due, not the time.
+  void stepThroughTimers(engine::Millis ms);
   // Delivers the messages the host queued since the last step.
   void deliverHostMessages();
   // Saves the screenshot if one was asked for; false if saving failed.

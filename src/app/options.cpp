@@ -47,7 +47,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
     } else if (name == "--show-redraws") {
       options.showRedraws = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
-               name == "--font" || name == "--lang" || name == "--host" || name == "--clock") {
+               name == "--font" || name == "--lang" || name == "--host" || name == "--control" || name == "--clock") {
       const auto v = takeValue();
       if (!v || v->empty()) return name + " needs a value";
       if (name == "--screenshot") {
@@ -64,6 +64,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       } else if (name == "--host") {
         if (*v != "demo" && *v != "stdio") return "--host is demo or stdio; not '" + *v + "'";
         options.host = *v == "stdio" ? Options::Host::stdio : Options::Host::demo;
+      } else if (name == "--control") {
+        if (*v != "stdio") return "--control is stdio; not '" + *v + "'";
+        options.controlStdio = true;
       } else if (name == "--clock") {
         if (*v != "real" && *v != "manual") return "--clock is real or manual; not '" + *v + "'";
         options.manualClock = *v == "manual";
@@ -74,6 +77,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       return "unknown option '" + arg + "'";
     }
   }
+  if (options.manualClock && !options.bridge()) return "--clock manual needs the automation bridge (--host stdio or --control stdio)";
   return options;
 }
 
@@ -88,7 +92,8 @@ std::string usage(const std::string& program) {
          "  --font PATH          the font for Latin text (default: the system's sans)\n"
          "  --lang CODE          the demo host's language: CHN for Chinese (default: from the locale)\n"
          "  --host demo|stdio    the built-in demo host (default) or a program on stdin/stdout\n"
-         "  --clock real|manual  with --host stdio: time moves only on advance commands\n"
+         "  --control stdio      read the automation bridge's commands on stdin, beside the demo host\n"
+         "  --clock real|manual  with the bridge: time moves only on advance commands\n"
          "  --dev-keys           also read the arrows, Return and Delete as the development key source\n"
          "  --constants          print every protocol constant as one JSON object and exit\n"
          "  --test-card          show the engine's test card\n"

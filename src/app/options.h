@@ -11,6 +11,9 @@
 namespace app {
 
 struct Options {
+  // True when the automation bridge reads stdin: with --host stdio or --control stdio.
+  bool bridge() const { return host == Host::stdio || controlStdio; }
+
   bool headless = false;
   bool fullscreen = false;
   bool help = false;
@@ -20,6 +23,7 @@ struct Options {
   std::optional<std::string> fontPath;         // replaces the system's Latin font
   engine::log::Level logLevel = engine::log::Level::warn;
   enum class Host { demo, stdio } host = Host::demo;  // who plays the host
+  bool controlStdio = false;                  // the automation bridge's commands on stdin beside the demo host
   bool manualClock = false;                   // time moves only on the automation bridge's "advance"
   std::optional<std::string> language;        // the demo host's language (default from the locale)
   bool devKeys = false;                       // the development keyboard source, besides the host's keys

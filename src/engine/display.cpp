@@ -252,27 +252,7 @@ void Group::toFront(DisplayObject& child) {
 }
 
 Bounds Group::localBounds() const {
-  bool any = false;
-  double l = 0, t = 0, r = 0, b = 0;
-  for (const auto& child : children_) {
-    const Bounds cb = child->localBounds();
-    if (cb.isEmpty() && child->kind() != ObjectKind::group) continue;
-    const Affine m = child->localTransform();
-    const Point corners[] = {m.apply({cb.x, cb.y}), m.apply({cb.right(), cb.y}), m.apply({cb.x, cb.bottom()}),
-                             m.apply({cb.right(), cb.bottom()})};
-    for (const Point& p : corners) {
-      if (!any) {
-        l = r = p.x;
-        t = b = p.y;
-        any = true;
-      }
-      l = std::min(l, p.x);
-      r = std::max(r, p.x);
-      t = std::min(t, p.y);
-      b = std::max(b, p.y);
-    }
-  }
-  return {l, t, r - l, b - t};
+  return boundsAround([](const DisplayObject& child) { return child.localBounds(); });
 }
 
 Container::Container(Stage& stage, double width, double height)

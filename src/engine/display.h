@@ -236,6 +236,12 @@ class Group : public DisplayObject {
   double width() const override { return localBounds().width; }
   double height() const override { return localBounds().height; }
   Bounds localBounds() const override;
+  // The box around the children as their transforms place them, each child's own box given by
+  // childBounds(child), called once per child in drawing order. localBounds() asks each child,
+  // which walks its whole subtree; a caller that visits every object (the scene dump) passes
+  // the boxes it already has.
+  template <class ChildBounds>
+  Bounds boundsAround(ChildBounds&& childBounds) const;
 
  protected:
   Group(Stage& stage, ObjectKind kind) : DisplayObject(stage, kind) {}
@@ -360,6 +366,31 @@ class Sprite : public DisplayObject {
   size_t startIndex_ = 0;
   uint64_t ticker_ = 0;
 };
+
+template <class ChildBounds>
+Bounds Group::boundsAround(ChildBounds&& childBounds) const {
+  bool any = false;
+  double l = 0, t = 0, r = 0, b = 0;
+  for (const auto& child : children_) {
+    const Bounds cb = childBounds(static_cast<const DisplayObject&>(*child));
+    if (cb.isEmpty() && child->kind() != ObjectKind::group) continue;
+    const Affine m = child->localTransform();
+    const Point corners[] = {m.apply({cb.x, cb.y}), m.apply({cb.right(), cb.y}), m.apply({cb.x, cb.bottom()}),
+                             m.apply({cb.right(), cb.bottom()})};
+    for (const Point& p : corners) {
+      if (!any) {
+        l = r = p.x;
+        t = b = p.y;
+        any = true;
+      }
+      l = std::min(l, p.x);
+      r = std::max(r, p.x);
+      t = std::min(t, p.y);
+      b = std::max(b, p.y);
+    }
+  }
+  return {l, t, r - l, b - t};
+}
 
 // A display object that lives in its parent's tree but belongs to a component: dropping (or
 // resetting) the handle removes the object with its children, and with them every handler and

@@ -1,5 +1,7 @@
 #pragma once
 // Debug output to the console. Logging carries no behaviour; the program sets the level once.
+// Messages often hold text from the host or the catalogue, so a line is written with every
+// control character escaped: a value holding a newline cannot forge a line of its own.
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,6 +16,10 @@ bool enabled(Level level);
 // Parses "debug", "info", "warn", "error" or "off".
 bool parseLevel(std::string_view text, Level& out);
 void write(Level level, std::string_view message);
+// The line write() prints (without its newline): "[level] " and the message, with backslashes,
+// control characters (C0, DEL, C1), line and paragraph separators and bytes that are not UTF-8
+// escaped as \\, \n, \r, \t, \xNN or \uNNNN.
+std::string formatLine(Level level, std::string_view message);
 
 namespace detail {
 template <class... Args>

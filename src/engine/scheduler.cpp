@@ -1,10 +1,16 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/tween.h"
 
 namespace engine {
+
+Millis timeAfter(Millis at, Millis ms) {
+  const Millis step = std::max<Millis>(0, ms);
+  return at > std::numeric_limits<Millis>::max() - step ? std::numeric_limits<Millis>::max() : at + step;
+}
 
 Timer::Timer(Timer&& other) noexcept : scheduler_(other.scheduler_), id_(other.id_) {
   other.scheduler_ = nullptr;
@@ -36,7 +42,7 @@ Scheduler::Scheduler() : tweens_(new TweenEngine(*this)) {}
 Scheduler::~Scheduler() = default;
 
 Timer Scheduler::after(Millis delay, std::function<void()> fn) {
-  Entry entry{now_ + std::max<Millis>(0, delay), nextId_++, std::move(fn)};
+  Entry entry{timeAfter(now_, delay), nextId_++, std::move(fn)};
   auto pos = std::upper_bound(timers_.begin(), timers_.end(), entry, [](const Entry& a, const Entry& b) {
     return a.due < b.due || (a.due == b.due && a.id < b.id);
   });
@@ -98,7 +104,7 @@ void Scheduler::runDeferred() {
 
 void Scheduler::advance(Millis ms) {
   ++advancing_;
-  const Millis target = now_ + std::max<Millis>(0, ms);
+  const Millis target = timeAfter(now_, ms);
   // Visit every time point on the way in order (timers due, tweens starting or ending), so a
   // timer sees tweens exactly as they are at its time and chained tweens start on the dot.
   for (;;) {

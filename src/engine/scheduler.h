@@ -13,6 +13,10 @@ namespace engine {
 
 using Millis = int64_t;
 
+// The time ms after `at` (a negative ms counts as 0); a time past the end of the clock's range is
+// its end, so no amount of time asked for can overflow the clock.
+Millis timeAfter(Millis at, Millis ms);
+
 class Scheduler;
 class TweenEngine;
 
@@ -49,6 +53,8 @@ class Scheduler {
   Millis now() const { return now_; }
 
   // Moves the clock forward by ms, running every timer and tween step due on the way, in time order.
+  // The work is the time points due on the way, not the length of the advance: a day without
+  // timers or tweens costs one step.
   void advance(Millis ms);
 
   // Starts a one-shot timer that runs fn after delay ms. Keep the handle: dropping it cancels.

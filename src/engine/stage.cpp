@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/image_loader.h"
+
 namespace engine {
 
 Stage::Stage(Scheduler& scheduler, TextMetrics& textMetrics)
@@ -22,6 +24,22 @@ void Stage::destroyLater(std::unique_ptr<DisplayObject> object) {
       if (!alive.expired()) graveyard_.clear();
     });
   }
+}
+
+void Stage::setScreen(const Bounds& area) {
+  if (area.x == screen_.x && area.y == screen_.y && area.width == screen_.width && area.height == screen_.height) return;
+  screen_ = area;
+  markChanged();
+  root_->dispatchEvent({std::string(kScreenChannel.text()), std::string(kResizeEvent.text()),
+                        Value::Record{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}}});
+}
+
+void Stage::loadImage(const ImageSource& source, std::function<void(bool drawable)> done) {
+  if (imageLoader_ == nullptr) {
+    done(true);
+    return;
+  }
+  imageLoader_->request(source, std::move(done));
 }
 
 void Stage::forget(const DisplayObject& object) {

@@ -1,6 +1,7 @@
 #pragma once
 // The stage: the root of the display tree on the 1920 x 1080 design canvas, the touch router
 // and the record of what must be drawn again. One per program; everything visible hangs under root().
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -12,11 +13,16 @@
 namespace engine {
 
 class TextMetrics;
+class ImageLoader;
 
 class Stage {
  public:
   static constexpr double kWidth = 1920;
   static constexpr double kHeight = 1080;
+  // The event dispatched on root when the screen's area changes: channel, type; the value is
+  // the new area, a record {x, y, width, height} in canvas coordinates.
+  static constexpr EventName kScreenChannel{"stage"};
+  static constexpr EventName kResizeEvent{"resize"};
 
   // The scheduler and the text metrics outlive the stage; the stage outlives every component.
   Stage(Scheduler& scheduler, TextMetrics& textMetrics);
@@ -28,6 +34,17 @@ class Stage {
   const Group& root() const { return *root_; }
   Scheduler& scheduler() { return scheduler_; }
   TextMetrics& textMetrics() { return textMetrics_; }
+  // The screen's area in canvas coordinates: the canvas, and on a screen taller than 16:9 the
+  // rows above and below it (Letterbox::visibleArea). The canvas alone until the backend says.
+  const Bounds& screen() const { return screen_; }
+  // The backend reports the screen's area; a change is dispatched on root as "resize".
+  void setScreen(const Bounds& area);
+
+  // The backend's image loader (it must outlive its use here); none in logic tests that draw nothing.
+  void setImageLoader(ImageLoader* loader) { imageLoader_ = loader; }
+  // Loads an image and tells done whether it can be drawn (ImageLoader::request). Without a
+  // loader every image counts as drawable at once: nothing is drawn to find out otherwise.
+  void loadImage(const ImageSource& source, std::function<void(bool drawable)> done);
 
   // Routes a touch at canvas coordinates: to the capturing object if one holds this touch,
   // else from the top-most visible object down until a listener claims it. The objects hit are
@@ -70,6 +87,8 @@ class Stage {
                    std::vector<DisplayObject*>& hits, bool& hitAny);
   Scheduler& scheduler_;
   TextMetrics& textMetrics_;
+  ImageLoader* imageLoader_ = nullptr;
+  Bounds screen_{0, 0, kWidth, kHeight};
   std::unique_ptr<Group> root_;
   bool changed_ = true;
   bool everything_ = true;

@@ -40,7 +40,7 @@ uint64_t TweenEngine::start(DisplayObject& object, std::vector<TweenTarget> targ
   Running tween;
   tween.id = nextId_++;
   tween.object = &object;
-  tween.start = scheduler_.now() + std::max<Millis>(0, options.delay);
+  tween.start = timeAfter(scheduler_.now(), options.delay);
   tween.time = std::max<Millis>(0, options.time);
   tween.easing = options.easing;
   tween.started = false;
@@ -85,7 +85,7 @@ void TweenEngine::cancelAll(const DisplayObject& object) {
 std::optional<Millis> TweenEngine::nextEventAt() const {
   std::optional<Millis> next;
   for (const auto& t : tweens_) {
-    const Millis at = t.started ? t.start + t.time : t.start;
+    const Millis at = t.started ? timeAfter(t.start, t.time) : t.start;
     if (!next || at < *next) next = at;
   }
   return next;

@@ -227,19 +227,10 @@ void PagedGridPanel::fillTile(int item) {
     return;
   }
   const PanelItem& record = found->second;
-  const bool wasHidden = !poolTile.view->isVisible();
   poolTile.view->setVisible(true);
-  const bool redressed = [&] {
-    PanelTile::Dress dress{record.ctrl, record.caption, record.platformId, std::nullopt};
-    if (config.caption == CaptionRule::numberedName) dress.caption = std::to_string(item) + ". " + record.caption;
-    if (config.downloadsCorner && showDownloadNumber) dress.corner = record.downloads;
-    if (poolTile.shown == dress) return false;
-    poolTile.shown = dress;
-    dressTile(poolTile, record);
-    return true;
-  }();
-  // Redressing puts the caption at rest; a focused tile keeps its marquee going.
-  if ((redressed || wasHidden) && poolTile.isOnFocus && poolTile.isNeedLoop) poolTile.loopCaption();
+  // Every pass dresses the tile afresh; setCaption puts the caption at rest, so a pass that
+  // comes while a tile has the focus stops its marquee until the focus moves again.
+  dressTile(poolTile, record, item);
   poolTile.onClick = record.onClick;
   poolTile.appId = record.appId;
   poolTile.name = record.caption;
@@ -252,10 +243,11 @@ void PagedGridPanel::fillTile(int item) {
   }
 }
 
-void PagedGridPanel::dressTile(PanelTile& poolTile, const PanelItem& record) {
-  const PanelTile::Dress& dress = *poolTile.shown;
+void PagedGridPanel::dressTile(PanelTile& poolTile, const PanelItem& record, int item) {
+  const std::string caption =
+      config.caption == CaptionRule::numberedName ? std::to_string(item) + ". " + record.caption : record.caption;
   if (config.setsControlType) poolTile.setControlType(record.ctrl);
-  poolTile.setCaption(dress.caption, config.captionMode);
+  poolTile.setCaption(caption, config.captionMode);
   if (config.setsPlatform) {
     poolTile.setPlatform(record.platformId);
     // A recycled tile must not keep the badge of the game it showed before.
@@ -267,8 +259,8 @@ void PagedGridPanel::dressTile(PanelTile& poolTile, const PanelItem& record) {
     }
   }
   if (config.downloadsCorner) {
-    if (dress.corner) {
-      poolTile.setCorner(*dress.corner);
+    if (showDownloadNumber && record.downloads) {
+      poolTile.setCorner(*record.downloads);
     } else {
       poolTile.hideCorner();
     }
@@ -288,15 +280,14 @@ void PagedGridPanel::hideTile(PanelTile& poolTile) {
 
 void PagedGridPanel::loadImages() {
   model::ImageRequestList requests;
-  for (size_t index = 0; index < tiles_.size(); ++index) {
-    const PanelTile& poolTile = *tiles_[index];
-    if (!poolTile.needImageUpdate) continue;
+  for (const PanelTile* poolTile : tiles_) {
+    if (!poolTile->needImageUpdate) continue;
     model::ImageReceipt receipt;
-    // buttonId is the tile's index in `buttons`, which updateButtonImage paints.
-    receipt.buttonId = static_cast<std::int64_t>(index);
+    // buttonId is the tile's number, 1 .. N, which updateButtonImage paints.
+    receipt.buttonId = static_cast<std::int64_t>(poolTile->number);
     receipt.scene = tag;
     if (config.receiptStructId) receipt.structId = structId;
-    requests.push_back({poolTile.icon, std::move(receipt)});
+    requests.push_back({poolTile->icon, std::move(receipt)});
   }
   if (requests.empty() && !config.sendsEmptyImageList) return;
   report(widgets::events::javaLoadImage, Value::of(std::move(requests)));

@@ -39,17 +39,9 @@ class PanelTile : public pages::LayoutTile {
  public:
   using pages::LayoutTile::LayoutTile;
 
-  // The title bar texts and icons last put on the tile, so an unchanged item is not redressed.
-  struct Dress {
-    std::string ctrl, caption, platform;
-    std::optional<std::string> corner;
-    friend bool operator==(const Dress&, const Dress&) = default;
-  };
-
   int number = 0;               // 1 .. pool size
   std::string icon;             // the image source it shows or is fetching
   bool needImageUpdate = false; // its image must be requested
-  std::optional<Dress> shown;
 };
 
 class PagedGridPanel : public pages::scrollCellLayout {
@@ -115,7 +107,8 @@ class PagedGridPanel : public pages::scrollCellLayout {
   // Writes one server page over its item numbers.
   void placeServerPage(const model::GameList& data, int page);
   void fillTile(int item);
-  void dressTile(PanelTile& tile, const PanelItem& record);
+  // The control icon, caption, badge and corner of item `item`.
+  void dressTile(PanelTile& tile, const PanelItem& record, int item);
   void hideTile(PanelTile& tile);
   void askForFurtherPage(int windowEnd);
   // Display page 1, focus on the tile at cell (1, 1).

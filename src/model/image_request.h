@@ -9,7 +9,7 @@
 
 namespace model {
 
-// Every field keeps its JSON type on the way out and back: buttonId is a number (a tile's index)
+// Every field keeps its JSON type on the way out and back: buttonId is a number (the tile's number, from 1)
 // or, for the game detail's two images, the game id text.
 struct ImageReceipt {
   std::string action = "loadImage";

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/log.h"
+
 namespace pages {
 
 using model::CellDesc;
@@ -136,8 +138,11 @@ void cellLayout::widenBounds(const CellRect& cell) {
 void cellLayout::clearButtons() {
   for (auto& tile : buttons) tile->removeSelf();
   for (auto& reflect : reflects) reflect->removeSelf();
+  // Nothing of the old layout stays, the room of its lists included.
   buttons.clear();
+  buttons.shrink_to_fit();
   reflects.clear();
+  reflects.shrink_to_fit();
   focusedButton = nullptr;
   imageList.reset();
   hasButtons = false;
@@ -199,6 +204,12 @@ void cellLayout::createBasicButtons(const std::vector<CellDesc>& list) {
   std::vector<ImageEntry> images;
   for (const CellDesc& record : list) {
     if (!record.cell || !isOnGrid(*record.cell)) continue;
+    if (buttons.size() == kMaxTiles) {
+      // Every tile covers a cell of the grid, so a longer list overlaps itself: the tiles past
+      // the grid's cells could never be reached, and thousands of them would stall the screen.
+      engine::log::debug(tag, ": layout holds more than ", kMaxTiles, " tiles; the rest are left out");
+      break;
+    }
     const CellRect& cell = *record.cell;
     widenBounds(cell);
 
@@ -230,8 +241,9 @@ void cellLayout::loadImages() {
   model::ImageRequestList requests;
   requests.reserve(imageList->size());
   for (size_t i = 0; i < imageList->size(); ++i) {
+    // Tiles are numbered from 1 wherever the host sees them: record i is tile i.
     model::ImageReceipt receipt;
-    receipt.buttonId = static_cast<std::int64_t>(i);
+    receipt.buttonId = static_cast<std::int64_t>(i) + 1;
     receipt.scene = tag;
     requests.push_back({(*imageList)[i].icon, std::move(receipt)});
   }
@@ -242,6 +254,8 @@ LayoutTile* cellLayout::button(int index) const {
   if (index < 0 || static_cast<size_t>(index) >= buttons.size()) return nullptr;
   return buttons[static_cast<size_t>(index)].get();
 }
+
+LayoutTile* cellLayout::tileNumber(int number) const { return number >= 1 ? button(number - 1) : nullptr; }
 
 LayoutTile* cellLayout::tileWithView(const engine::DisplayObject* object) const {
   for (const auto& tile : buttons) {
@@ -258,7 +272,7 @@ widgets::cellButton* cellLayout::reflectOf(const widgets::cellButton& tile) cons
 
 void cellLayout::updateButtonImage(int buttonId, const std::string& path) {
   if (!hasButtons) return;
-  LayoutTile* tile = button(buttonId);
+  LayoutTile* tile = tileNumber(buttonId);
   if (tile == nullptr) return;
   const engine::ImageSource image{engine::Folder::documents, path, 0};
   tile->fillPoster(image);

@@ -68,6 +68,7 @@ class cellLayout : public widgets::Page {
   static constexpr engine::EventName kLoadTopic{"loadTopic"};  // a record with `structId` and `topicName`
   static constexpr int kColumns = 16;
   static constexpr int kRows = 4;
+  static constexpr size_t kMaxTiles = kColumns * kRows;  // a layout holds at most one tile per cell
   static constexpr double kReflectShift = 186;  // a cell height plus 24 px
   static constexpr double kReflectAlpha = 0.2;
   static constexpr double kReflectLift = 40;    // puts the mirror's top edge 4 px under its tile
@@ -81,12 +82,13 @@ class cellLayout : public widgets::Page {
 
   // The tile factory: an empty tile of the span, made on top of the page's view (grids put theirs elsewhere).
   virtual std::unique_ptr<LayoutTile> createButton(double cellsWidth, double cellsHeight);
-  // Builds the tiles of a layout (replacing an earlier one) and remembers the first tile of column 1.
+  // Builds the tiles of a layout (replacing an earlier one, which leaves nothing behind) and
+  // remembers the first tile of column 1. Records past the grid's 64 cells are left out.
   void createBasicButtons(const std::vector<model::CellDesc>& list);
   // Asks for every poster of the layout in one "javaLoadImage" event, whose value is the
-  // typed model::ImageRequestList.
+  // typed model::ImageRequestList; receipts number the tiles from 1.
   void loadImages() override;
-  // Shows an arrived poster (a documents-folder file) on tile buttonId and its mirror image.
+  // Shows an arrived poster (a documents-folder file) on tile buttonId (from 1) and its mirror image.
   void updateButtonImage(int buttonId, const std::string& path) override;
 
   // The cell search: the first visible tile covering (x, y), else one cell further in the
@@ -110,8 +112,10 @@ class cellLayout : public widgets::Page {
   // Reports "back" with the value "cellLayout".
   void dealWithBack() override;
 
-  // The tile at a position of `buttons`, if there is one.
+  // The tile at a position of `buttons` (from 0), if there is one.
   LayoutTile* button(int index) const;
+  // Tile `number` as the host knows it (from 1: the tile of record 1 is tile 1), if there is one.
+  LayoutTile* tileNumber(int number) const;
   // The tile whose view this is, if it is one of the current tiles.
   LayoutTile* tileWithView(const engine::DisplayObject* object) const;
   // The mirror image of a tile, if it has one.

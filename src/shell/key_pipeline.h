@@ -1,8 +1,9 @@
 #pragma once
 // Turns the host's key presses and releases into logical keys: names them by the key code
-// table, repeats held direction keys (at 0, 600, 1000, 1200, 1400 ms and every 200 ms after),
-// blocks a second enter for 1000 ms while the game detail holds the focus, handles X and Y
-// globally and hands every other key to the first focused component in priority order.
+// table, repeats held direction keys (at 0, 600, 1000, 1200, 1400 ms and every 200 ms after,
+// until any key is released), blocks a second enter for 1000 ms while the game detail holds the
+// focus, handles X and Y globally and hands every other key to the first focused component in
+// priority order.
 #include <functional>
 #include <optional>
 #include <vector>

@@ -158,12 +158,13 @@ void Shell::onImageData(const std::string& data) {
   if (!isInitReady_) return;
   const auto reply = decodeImageReply(data);
   if (!reply) return;
-  const auto* index = std::get_if<std::int64_t>(&reply->receipt.buttonId);
-  if (index == nullptr || *index < 0 || *index > 100000) {
-    engine::log::debug("image reply without a tile index ignored: ", reply->receipt.scene);
+  // Tiles are numbered from 1; no grid holds anywhere near the upper bound.
+  const auto* number = std::get_if<std::int64_t>(&reply->receipt.buttonId);
+  if (number == nullptr || *number < 1 || *number > 100000) {
+    engine::log::debug("image reply without a tile number ignored: ", reply->receipt.scene);
     return;
   }
-  updateImage(reply->receipt.scene, static_cast<int>(*index), reply->path);
+  updateImage(reply->receipt.scene, static_cast<int>(*number), reply->path);
 }
 
 void Shell::updateImage(const std::string& scene, int buttonId, const std::string& path) {
@@ -185,7 +186,8 @@ void Shell::initWithLang(const std::string& lang) {
   backgroundLayer_->setName("background");
   auto* background = backgroundLayer_->add<engine::Image>(engine::ImageSource{engine::Folder::assets, "background.png", 0},
                                                          engine::Stage::kWidth, engine::Stage::kHeight);
-  background->setPosition(engine::Stage::kWidth / 2, engine::Stage::kHeight / 2);
+  background->setName("backgroundImage");
+  background_ = background;
   contentLayer_ = stage_.root().add<engine::Group>();
   contentLayer_->setName("content");
   overlayLayer_ = stage_.root().add<engine::Group>();
@@ -195,9 +197,12 @@ void Shell::initWithLang(const std::string& lang) {
   buildStrips(suffix);
   buildPages(lang);
   buildFrame(suffix);
+  fitToScreen();
   listenTo(*topSelector_->view, topSelector_->channel);
   listenTo(*pageSelector_->view, pageSelector_->channel);
   listenTo(*pageFlipper_->view, pageFlipper_->channel);
+  // The background and the footer follow the screen's edges when the window changes shape.
+  listenTo(stage_.root(), engine::Stage::kScreenChannel);
   sender_.send(outbound::prepared());
   reportPage(C::PAGE_MAIN);
   isInitReady_ = true;
@@ -213,10 +218,10 @@ void Shell::buildFrame(const std::string& suffix) {
   logo->setName("headerLogo");
   logo->setPosition(kMargin + kLogoW / 2, 40 + kLogoH / 2);
 
-  // The footer stands on the screen's bottom edge.
+  // The footer stands on the screen's bottom edge (fitToScreen).
   auto* footer = chromeLayer_->add<engine::Group>();
   footer->setName("footer");
-  footer->setY(Stage::kHeight);
+  footer_ = footer;
   auto* shade = footer->add<Image>(ImageSource{Folder::assets, mainSheet, kFooterShade}, Stage::kWidth, kShadeH);
   shade->setPosition(Stage::kWidth / 2, -kShadeH / 2);
   for (int i = 0; i < 4; ++i) {
@@ -225,6 +230,16 @@ void Shell::buildFrame(const std::string& suffix) {
   }
   gamepadIndicator_ = std::make_unique<gamePadIndicator>(*footer);
   gamepadIndicator_->view->setPosition(Stage::kWidth - kMargin - gamePadIndicator::kSize * 3.5, -56);
+}
+
+// On a screen taller than 16:9 the letterboxed canvas leaves bands above and below it: the
+// background covers them too, and the footer stands on the screen's real bottom edge, below the
+// canvas's.
+void Shell::fitToScreen(const engine::Value&) {
+  const engine::Bounds& screen = stage_.screen();
+  background_->setSize(screen.width, screen.height);
+  background_->setPosition(screen.x + screen.width / 2, screen.y + screen.height / 2);
+  footer_->setY(screen.bottom());
 }
 
 void Shell::buildStrips(const std::string& suffix) {

@@ -109,6 +109,8 @@ class Shell {
   void onRequestInfo(const engine::Value& what);
   void onStartGame(const engine::Value& gameId);
   void onFlipperReportPage(const engine::Value& page);
+  // Puts the background over the whole screen and the footer on its bottom edge.
+  void fitToScreen(const engine::Value& screen = {});
 
   void reportPage(std::string_view page);
   void requestInstalledGames();
@@ -135,6 +137,8 @@ class Shell {
   engine::Group* contentLayer_ = nullptr;
   engine::Group* overlayLayer_ = nullptr;
   engine::Group* chromeLayer_ = nullptr;
+  engine::Image* background_ = nullptr;
+  engine::Group* footer_ = nullptr;
 
   // The components of the key priority order; a slot stays empty until its component exists.
   struct Slot {

@@ -47,6 +47,8 @@ void Shell::buildEventRoutes() {
   route(pageFlipper::kChannel, events::requestInfo, &Shell::onRequestInfo);
   route(pageFlipper::kChannel, events::startGame, &Shell::onStartGame);
   route(pageFlipper::kChannel, events::reportPage, &Shell::onFlipperReportPage);
+
+  route(engine::Stage::kScreenChannel, engine::Stage::kResizeEvent, &Shell::fitToScreen);
 }
 
 void Shell::listenTo(engine::DisplayObject& view, engine::EventName channel) {
@@ -133,14 +135,14 @@ void Shell::onFlipperPageChanged(const engine::Value& page) { pageSelector_->set
 
 void Shell::onTopListPageWanted(const engine::Value& page) { sender_.send(outbound::topListPage(page.toText())); }
 
-// Sends the typed image request list the event carries; an empty list sends nothing.
+// Sends the typed image request list the event carries as it is, an empty one too (as "[]"):
+// the page decides what it asks for.
 void Shell::onImagesWanted(const engine::Value& list) {
   const auto* requests = list.as<ImageRequestList>();
   if (requests == nullptr) {
     engine::log::debug("image request event without a request list ignored");
     return;
   }
-  if (requests->empty()) return;
   sender_.send(outbound::imageRequests(*requests));
 }
 

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/log.h"
+#include "engine/stage.h"
+
 namespace widgets {
 
 namespace {
@@ -50,6 +53,12 @@ constexpr double kGlowCorner = 50;
 constexpr double kGlowOutset = 14;  // the ring's outer edge lies this far outside the poster
 constexpr double kCornerRadius = 9;
 constexpr double kMarqueeMargin = 48;
+// The corner badge: its text is centred 55 px in from the badge's right edge, so on the badge
+// it has the width less 50 px (45 px of the badge's rounded left end and 5 px at the right).
+constexpr double kCornerBadgeWidth = 150, kCornerBadgeHeight = 50;
+constexpr double kCornerBadgeInset = 50;
+constexpr double kCornerTextEndInset = 5;
+constexpr double kCornerTextSize = 20;
 constexpr engine::Color kWhite{1, 1, 1, 1};
 // The corner text sits on the light corner badge, so it is dark there; summary tiles show it white.
 constexpr engine::Color kCornerTextColor{0.1f, 0.1f, 0.1f, 1};
@@ -135,14 +144,14 @@ cellButton::cellButton(engine::Group& parent, double cellsWidth, double cellsHei
   placeHolder = view->add<engine::Image>(sheetFrame(kPlaceHolder), placeHolderW, halfH_);
   placeHolder->setPosition(-0.08 * placeHolderW, -33);
 
-  corner = view->add<engine::Image>(sheetFrame(kCornerBadge), 150, 50);
+  corner = view->add<engine::Image>(sheetFrame(kCornerBadge), kCornerBadgeWidth, kCornerBadgeHeight);
   corner->setAnchor(1, 0);
   corner->setPosition(halfW_, -halfH_);
   corner->setVisible(false);
 
-  cornerText = view->add<engine::Text>("", engine::TextStyle{.fontSize = 20, .color = kCornerTextColor});
+  cornerText = view->add<engine::Text>("", engine::TextStyle{.fontSize = kCornerTextSize, .color = kCornerTextColor});
   cornerText->setAnchor(0.5, 0);
-  cornerText->setPosition(halfW_ - 55, -halfH_ + 2);
+  cornerText->setPosition(halfW_ - kCornerTextEndInset - (kCornerBadgeWidth - kCornerBadgeInset) / 2, -halfH_ + 2);
 
   // Title bar: two 16-px caps and a stretched middle along the poster's bottom edge.
   titleBar = view->add<engine::Group>();
@@ -248,11 +257,19 @@ void cellButton::setCorner(std::string text) {
   if (view == nullptr) return;
   corner->setVisible(true);
   cornerText->setText(std::move(text));
-  // A long text (a download count in the millions) is narrowed to stay on its badge.
-  constexpr double kCornerTextRoom = 100;  // centred 55 px in from the edge, ending 5 px inside it
-  const double width = cornerText->width();
-  const bool onBadge = cornerText->anchorX() != 1;  // summary tiles show the text without the badge
-  cornerText->setScale(onBadge && width > kCornerTextRoom ? kCornerTextRoom / width : 1.0);
+  if (cornerText->anchorX() != 1) fitCornerBadge();  // summary tiles show the text without the badge
+}
+
+// The text keeps its 20 px, legible from the sofa: a long one (a download count in the millions)
+// widens the badge to the left instead, its right end staying 5 px inside the badge's. Only a
+// text wider than the whole poster is narrowed, so that it never reaches over the next tile.
+void cellButton::fitCornerBadge() {
+  const double textWidth = cornerText->width();
+  const double badgeWidth = std::clamp(textWidth + kCornerBadgeInset, kCornerBadgeWidth, std::max(kCornerBadgeWidth, imageWidth));
+  const double room = badgeWidth - kCornerBadgeInset;
+  corner->setSize(badgeWidth, kCornerBadgeHeight);
+  cornerText->setScale(textWidth > room ? room / textWidth : 1.0);
+  cornerText->setX(halfW_ - kCornerTextEndInset - room / 2);
 }
 
 void cellButton::hideCorner() {
@@ -316,13 +333,32 @@ void cellButton::stopLoopCaption() {
   caption->setX(captionX);
 }
 
+// The placeholder stays until the image is really there: a file that is missing, corrupt,
+// refused or too large never replaces it, and neither does one that a newer fill or a reset
+// has overtaken.
 void cellButton::fillPoster(engine::ImageSource image) {
   if (view == nullptr) return;
+  const uint64_t request = ++posterRequest_;
+  std::weak_ptr<cellButton*> alive = self_;
+  view->stage().loadImage(image, [alive, request, image](bool drawable) {
+    const auto self = alive.lock();
+    if (!self) return;
+    cellButton& tile = **self;
+    if (tile.view == nullptr || tile.posterRequest_ != request) return;
+    if (drawable) {
+      tile.showPoster(image);
+    } else {
+      engine::log::debug("poster not shown, the tile keeps its placeholder: ", image.file);
+    }
+  });
+}
+
+void cellButton::showPoster(const engine::ImageSource& image) {
   if (posterImage == nullptr) {
-    posterImage = poster->add<engine::Image>(std::move(image), imageWidth - 1, imageHeight - 1);
+    posterImage = poster->add<engine::Image>(image, imageWidth - 1, imageHeight - 1);
     posterImage->setCornerRadius(kCornerRadius);
   } else {
-    posterImage->setSource(std::move(image));
+    posterImage->setSource(image);
     posterImage->setVisible(true);
   }
   posterFill->setVisible(false);
@@ -332,6 +368,7 @@ void cellButton::fillPoster(engine::ImageSource image) {
 
 void cellButton::reset() {
   if (view == nullptr) return;
+  ++posterRequest_;  // a poster still loading belongs to what the tile showed before
   if (posterImage != nullptr) {
     posterImage->setVisible(false);
     posterImage->setSource({});

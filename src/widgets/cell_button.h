@@ -7,6 +7,7 @@
 // (whose origin is the poster centre), sets the zoom targets and texts, fills the poster when the
 // image arrives and calls onFocus / lostFocus. A tile is built once; grids that recycle tiles call
 // reset and the setters again instead of making new ones.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +46,7 @@ class cellButton : public FocusComponent {
   void setPlatform(std::string_view platform);
   // Rebuilds the caption strip for the mode ("c,p", "c", "t", "m" or "s") and shows or hides the icons.
   void setCaption(std::string text, std::string_view mode);
-  // Shows the corner badge with the text.
+  // Shows the corner badge with the text, the badge widened to the left when the text needs it.
   void setCorner(std::string text);
   // Hides the corner badge and empties its text.
   void hideCorner();
@@ -60,7 +61,8 @@ class cellButton : public FocusComponent {
   // Stops the marquee and puts the caption back at its rest position.
   void stopLoopCaption();
 
-  // Shows an image file on the poster at full opacity and hides the placeholder.
+  // Shows an image file on the poster at full opacity and hides the placeholder, once the image
+  // has loaded; an image that cannot be shown leaves the tile as it was.
   void fillPoster(engine::ImageSource image);
   // Forgets the poster image: plain white at opacity 0.2 with the placeholder shown again.
   void reset();
@@ -109,9 +111,16 @@ class cellButton : public FocusComponent {
   void placeIcon(engine::Image*& icon, int frame, double width, double x);
   void zoomTo(const std::optional<double>& sx, const std::optional<double>& sy);
   void cancelMarquee();
+  // Puts a loaded image on the poster.
+  void showPoster(const engine::ImageSource& image);
+  // Sizes the corner badge to its text and places the text on it.
+  void fitCornerBadge();
 
   double halfW_ = 0, halfH_ = 0;
   engine::TweenHandle marquee_;  // its completion starts the next leg: it goes with the tile
+  uint64_t posterRequest_ = 0;   // the latest fillPoster or reset; older image answers are stale
+  // Image answers come back through this, so that one for a tile already gone finds nothing.
+  std::shared_ptr<cellButton*> self_ = std::make_shared<cellButton*>(this);
 };
 
 }  // namespace widgets

@@ -80,10 +80,12 @@ void SelectorStrip::goRight() {
 }
 
 void SelectorStrip::placeHighlightAtCurrent() {
-  const StripButton* current = button(focusedButtonId);
-  if (current == nullptr) return;
+  if (const StripButton* current = button(focusedButtonId)) placeHighlightAt(current->view->x());
+}
+
+void SelectorStrip::placeHighlightAt(double x) {
   slide_.cancel();
-  highlight->setX(current->view->x());
+  highlight->setX(x);
   highlightPlaced_ = true;
 }
 

@@ -61,8 +61,10 @@ class SelectorStrip : public FocusComponent {
                          double height, double x, double y);
   // The mode the current button shows now.
   ButtonMode currentMode() const { return isOnFocus ? looks_.currentWithFocus : looks_.currentWithoutFocus; }
-  // Puts the highlight under the current button at once (after that button moved).
+  // Puts the highlight under the current button at once.
   void placeHighlightAtCurrent();
+  // Puts the highlight at x at once, stopping a running slide.
+  void placeHighlightAt(double x);
 
   // Called after a button became current (or was set current again).
   virtual void currentButtonSet(int id) { (void)id; }

@@ -63,7 +63,11 @@ void topSelector::login(const std::string& name, std::string_view avatar) {
     auto* resting = user.view->add<engine::Text>(name, style);
     resting->setAlpha(kNameRestingAlpha);
     auto* bright = user.view->add<engine::Text>(name, style);
-    user.replaceLooks(*resting, *bright);  // the look follows the button's mode, as for the label
+    user.replaceLooks(*resting, *bright);
+    // The name arrives bright, whatever the strip's focus; the next change of the current
+    // button gives the button the look of its mode again.
+    resting->setVisible(false);
+    bright->setVisible(true);
     width = bright->width();
   }
   userName = name;
@@ -75,7 +79,8 @@ void topSelector::login(const std::string& name, std::string_view avatar) {
     placeUserButton(kUserX + kButtonWidth / 2 - width / 2);
     userIcon->setPosition(kAvatarXBeforeWideName - width, kAvatarInset);
   } else {
-    placeUserButton(kUserX);
+    // A name that fits leaves the button where it stands, unless a wider one had moved it.
+    if (user.view->x() != kUserX) placeUserButton(kUserX);
     userIcon->setPosition(kAvatarInset, kAvatarInset);
   }
 }
@@ -91,10 +96,11 @@ void topSelector::logout() {
   placeUserButton(kUserX);
 }
 
+// The highlight goes with the user button whichever button is current: the name is what the
+// strip shows first after a login, and the next move slides the highlight from there.
 void topSelector::placeUserButton(double x) {
   buttons[kUserButton - 1].view->setX(x);
-  // The highlight stays under the current button; it only follows when that is this one.
-  if (focusedButtonId == kUserButton) placeHighlightAtCurrent();
+  placeHighlightAt(x);
 }
 
 void topSelector::onFocus(std::optional<Direction> direction) {

@@ -54,7 +54,7 @@ class topSelector : public SelectorStrip {
  private:
   void buttonTapped() override { clickButton(); }
   engine::ImageSource frame(int number) const { return {engine::Folder::assets, sheetFile, number}; }
-  // Moves the user-centre button (and the highlight, when it is under that button) to x.
+  // Moves the user-centre button and the highlight to x.
   void placeUserButton(double x);
 };
 

@@ -114,6 +114,40 @@ TEST_F(DisplayTest, SceneDumpListsEveryObject) {
   }
 }
 
+TEST_F(DisplayTest, SceneDumpSizesEveryGroupAsItMeasuresItself) {
+  // Nested, scaled and rotated groups, a clipping container and an empty group: the dump finds
+  // each box once from the leaves up and must agree with what each object reports.
+  auto* outer = root().add<Group>();
+  outer->setRotation(17);
+  outer->setXScale(1.5);
+  auto* inner = outer->add<Group>();
+  inner->setPosition(40, -12);
+  inner->setRotation(-40);
+  inner->add<engine::Rect>(100, 30)->setX(-70);
+  auto* container = inner->add<engine::Container>(300, 200);
+  container->add<engine::Rect>(900, 40);  // clipped: the container keeps its own size
+  outer->add<Group>()->setX(5000);          // empty, yet it counts for its parent
+  outer->add<engine::Text>("label", engine::TextStyle{.fontSize = 20})->setY(90);
+  const auto dump = nlohmann::json::parse(engine::dumpScene(root()));
+  const auto& outerDump = dump["children"][0];
+  const auto& innerDump = outerDump["children"][0];
+  const std::pair<const nlohmann::json*, const engine::DisplayObject*> pairs[] = {
+      {&dump, &root()}, {&outerDump, outer}, {&innerDump, inner}, {&innerDump["children"][1], container}};
+  for (const auto& [json, object] : pairs) {
+    EXPECT_NEAR((*json)["width"].get<double>(), object->width(), 1e-4) << (*json)["kind"];
+    EXPECT_NEAR((*json)["height"].get<double>(), object->height(), 1e-4) << (*json)["kind"];
+  }
+  EXPECT_EQ(innerDump["children"][1]["width"], 300);
+}
+
+TEST_F(DisplayTest, SceneDumpTextsAreJsonOnOneLine) {
+  const std::string text = "say \"hi\"\\ \n next\x7f sep\xe2\x80\xa8 bad\xff";
+  root().add<engine::Text>(text, engine::TextStyle{.fontSize = 20});
+  const std::string dumped = engine::dumpScene(root());
+  for (const char* raw : {"\n", "\x7f", "\xe2\x80\xa8", "\xff"}) EXPECT_EQ(dumped.find(raw), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(dumped)["children"][0]["text"], "say \"hi\"\\ \n next\x7f sep\xe2\x80\xa8 bad\xef\xbf\xbd");
+}
+
 struct LetterboxCase {
   double windowW, windowH;
   double scale, offsetX, offsetY;
@@ -138,6 +172,30 @@ TEST(Letterbox, FitsTheCanvasAndMapsBack) {
   const auto bars = engine::Letterbox::fit(2000, 1080, 1920, 1080);
   EXPECT_DOUBLE_EQ(bars.toCanvas(40, 0).x, 0);
   EXPECT_DOUBLE_EQ(bars.toCanvas(20, 0).x, -20);  // inside the bar: outside the canvas
+}
+
+// What a window shows of the canvas's coordinates: the canvas, plus the bands above and below
+// it in a taller window; side bars show nothing.
+TEST(Letterbox, TheVisibleAreaTakesInTheBandsAboveAndBelow) {
+  const struct {
+    double windowW, windowH;
+    engine::Bounds area;
+  } cases[] = {
+      {1920, 1080, {0, 0, 1920, 1080}},
+      {1280, 720, {0, 0, 1920, 1080}},
+      {1024, 768, {0, -180, 1920, 1440}},     // 4:3
+      {1920, 1200, {0, -60, 1920, 1200}},     // 16:10
+      {2560, 1080, {0, 0, 1920, 1080}},       // wider: bars at the sides stay empty
+      {1080, 1920, {0, -540, 1920, 2160}},    // portrait: each band at most half the canvas
+      {0, 0, {0, 0, 1920, 1080}},             // no window yet
+  };
+  for (const auto& c : cases) {
+    const auto area = engine::Letterbox::fit(c.windowW, c.windowH, 1920, 1080).visibleArea(1920, 1080);
+    EXPECT_NEAR(area.x, c.area.x, 1e-9) << c.windowW << "x" << c.windowH;
+    EXPECT_NEAR(area.y, c.area.y, 1e-9) << c.windowW << "x" << c.windowH;
+    EXPECT_NEAR(area.width, c.area.width, 1e-9) << c.windowW << "x" << c.windowH;
+    EXPECT_NEAR(area.height, c.area.height, 1e-9) << c.windowW << "x" << c.windowH;
+  }
 }
 
 // A component keeps its view in an Owned handle: the view goes with the handle, and a handle

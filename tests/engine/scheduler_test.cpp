@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -56,4 +57,34 @@ TEST(Scheduler, MovedHandleKeepsOwnership) {
   b = s.after(5, [&] { fired += 10; });  // replacing cancels the first
   s.advance(5);
   EXPECT_EQ(fired, 10);
+}
+
+TEST(Scheduler, TheClockStopsAtTheEndOfItsRangeInsteadOfOverflowing) {
+  constexpr engine::Millis kEnd = std::numeric_limits<engine::Millis>::max();
+  Scheduler s;
+  s.advance(1000);
+  int fired = 0;
+  Timer far = s.after(kEnd, [&] { ++fired; });  // due at the end of the range, not in the past
+  s.advance(kEnd);
+  EXPECT_EQ(s.now(), kEnd);
+  EXPECT_EQ(fired, 1);
+  s.advance(kEnd);
+  EXPECT_EQ(s.now(), kEnd);
+  Timer afterTheEnd = s.after(5, [&] { ++fired; });
+  s.advance(5);
+  EXPECT_EQ(fired, 2);
+  EXPECT_EQ(engine::timeAfter(kEnd - 1, 10), kEnd);
+  EXPECT_EQ(engine::timeAfter(7, -3), 7);
+}
+
+TEST(Scheduler, ALongAdvanceVisitsOnlyTheTimePointsDueInIt) {
+  Scheduler s;
+  int visits = 0;
+  s.addTicker([&](engine::Millis) { ++visits; });
+  std::vector<engine::Millis> at;
+  Timer hour = s.after(3'600'000, [&] { at.push_back(s.now()); });
+  Timer noon = s.after(43'200'000, [&] { at.push_back(s.now()); });
+  s.advance(86'400'000);
+  EXPECT_EQ(at, (std::vector<engine::Millis>{3'600'000, 43'200'000}));
+  EXPECT_EQ(visits, 3);  // the two timers and the end, not every frame of the day
 }

@@ -427,6 +427,35 @@ TEST_F(PanelTest, EnterOnAHiddenTileDoesNothing) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(PanelTest, EveryFillPassRedressesTheTilesAndSoStopsTheFocusedMarquee) {
+  make(PanelKind::allpeople);
+  panel->setResult(games(32, 1, "A caption far too wide for its strip "));
+  panel->onFocus(Direction::left);
+  PanelTile& first = tile(1);
+  ASSERT_TRUE(first.isNeedLoop);
+  advance(1000);
+  EXPECT_LT(first.caption->x(), first.captionX);  // scrolling
+
+  // The next server page arrives while the focus stays: the pass puts every caption at rest.
+  panel->setResult(games(32, 33), 2);
+  EXPECT_EQ(first.caption->x(), first.captionX);
+  advance(1000);
+  EXPECT_EQ(first.caption->x(), first.captionX);
+
+  // A focus move starts it again, after the pass it causes.
+  press("right");
+  press("left");
+  advance(1000);
+  EXPECT_LT(first.caption->x(), first.captionX);
+
+  // A pass redresses a tile whose record did not change too: what was put on it by hand goes.
+  tile(2).setCaption("by hand", "c");
+  tile(2).hideCorner();
+  panel->updatePage();
+  EXPECT_EQ(tile(2).captionText, "A caption far too wide for its strip 2");
+  EXPECT_EQ(tile(2).cornerText->text(), "Downloads: 2");
+}
+
 // ---- images -------------------------------------------------------------------------------------
 
 TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
@@ -436,17 +465,23 @@ TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
   ASSERT_NE(first, nullptr);
   const auto& requests = imageRequestsOf(*first);
   ASSERT_EQ(requests.size(), 24u);  // the window holds items 1-24
-  EXPECT_EQ(requests[2], (ImageRequest{poster(3), receipt(2, "topGameList")}));
+  for (size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].receipt.buttonId, (std::variant<std::int64_t, std::string>{static_cast<std::int64_t>(i) + 1}));  // tiles 1 .. 24 in tile order
+  }
+  EXPECT_EQ(requests[2], (ImageRequest{poster(3), receipt(3, "topGameList")}));
 
   // Until the next pass, every call asks again for the same images.
   events.clear();
   panel->loadImages();
   ASSERT_EQ(sent("javaLoadImage").size(), 1u);
 
-  panel->updateButtonImage(2, "three.png");
-  panel->updateButtonImage(4, "five.png");
+  panel->updateButtonImage(3, "three.png");
+  panel->updateButtonImage(5, "five.png");
+  for (int none : {0, 25}) panel->updateButtonImage(none, "none.png");
   EXPECT_EQ(tile(3).posterImage->source().file, "three.png");
   EXPECT_FALSE(tile(5).placeHolder->isVisible());
+  EXPECT_EQ(tile(1).posterImage, nullptr);
+  EXPECT_EQ(tile(24).posterImage, nullptr);
 
   // Same sources, new names: the posters stay, nothing is asked; the tiles take the new games.
   model::GameList renamed = games(32, 1, "new");
@@ -455,7 +490,7 @@ TEST_F(PanelTest, OnlyTilesWhoseSourceChangedAskForTheirImage) {
   panel->setResult(renamed);
   ASSERT_EQ(sent("javaLoadImage").size(), 1u);
   const auto& changed = imageRequestsOf(*last("javaLoadImage"));
-  EXPECT_EQ(changed, (model::ImageRequestList{{"p/changed?imageView2/2/h/256", receipt(4, "topGameList")}}));
+  EXPECT_EQ(changed, (model::ImageRequestList{{"p/changed?imageView2/2/h/256", receipt(5, "topGameList")}}));
   EXPECT_TRUE(tile(3).posterImage->isVisible());
   EXPECT_EQ(tile(3).captionText, "new3");
   EXPECT_EQ(tile(3).appId, "id3");
@@ -489,7 +524,7 @@ TEST_F(PanelTest, SomeGridsHaveImageRulesOfTheirOwn) {
   panel->structId = "113";
   panel->setResult(games(1));
   ASSERT_NE(last("javaLoadImage"), nullptr);
-  EXPECT_EQ(imageRequestsOf(*last("javaLoadImage")).at(0).receipt, receipt(0, "category", "113"));
+  EXPECT_EQ(imageRequestsOf(*last("javaLoadImage")).at(0).receipt, receipt(1, "category", "113"));
 
   make(PanelKind::searchResult);
   panel->setResult("k", 1, games(1));

@@ -103,7 +103,7 @@ TEST_F(DemoEndToEndTest, ThePostersTheFirstPageAsksForAreStoredAndEveryReceiptCo
     answered.emplace_back(reply->receipt.scene, index ? std::to_string(*index) : "\"?\"");
   }
   ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.front().first, "recommendedGames");
+  EXPECT_EQ(asked.front(), (Receipt{"recommendedGames", "1"}));  // the tile of the layout's one record
   EXPECT_EQ(answered, asked);
 }
 

@@ -1,11 +1,19 @@
 #include "host/stdio/stdio_bridge.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/stdio/line_reader.h"
+
+using host::stdio::InputLine;
+using host::stdio::LineReader;
+using host::stdio::LineSplitter;
 using host::stdio::StdioBridge;
 
 namespace {
@@ -24,11 +32,12 @@ struct FakeTarget : host::stdio::AutomationTarget {
     log.push_back("touch " + std::to_string(static_cast<int>(phase)) + " " + std::to_string(static_cast<int>(x)) + " " +
                   std::to_string(static_cast<int>(y)));
   }
+  void key(int androidCode) override { log.push_back("key " + std::to_string(androidCode)); }
   std::string sceneJson() override { return R"({"kind":"group","children":[]})"; }
   std::string focusJson() override { return R"({"pageSelector":true})"; }
   bool screenshot(const std::string& path) override {
     log.push_back("shot " + path);
-    return true;
+    return path != "/dev/full";  // as when the disk is full
   }
 };
 
@@ -38,14 +47,16 @@ class StdioBridgeTest : public ::testing::Test {
   StdioBridge bridge{out};
   FakeTarget target;
   void SetUp() override { target.bridge = &bridge; }
-  std::vector<std::string> run(std::initializer_list<const char*> lines) {
-    for (const char* l : lines) bridge.handleLine(l, target);
+  std::vector<std::string> run(std::initializer_list<std::string_view> lines) {
+    for (std::string_view l : lines) bridge.handleLine(l, target);
     std::vector<std::string> written;
     std::istringstream in(out.str());
     for (std::string l; std::getline(in, l);) written.push_back(l);
     return written;
   }
 };
+
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 }  // namespace
 
@@ -56,6 +67,7 @@ TEST_F(StdioBridgeTest, MessagesAndRepliesComeOutInOrder) {
       R"({"action":"a"})",
       R"({"cmd":"dump"})",
       R"({"cmd":"screenshot","path":"/tmp/x.png"})",
+      R"({"cmd":"advance","ms":86400000})",  // a day is the most one advance may ask for
   });
   EXPECT_EQ(written, (std::vector<std::string>{
                          R"({"message":"{'action':'echo','key':'','data':''}"})",
@@ -63,37 +75,139 @@ TEST_F(StdioBridgeTest, MessagesAndRepliesComeOutInOrder) {
                          R"({"message":"{'action':'echo','key':'','data':''}"})",
                          R"({"reply":"dump","tree":{"kind":"group","children":[]},"focus":{"pageSelector":true}})",
                          R"({"reply":"screenshot","path":"/tmp/x.png"})",
+                         R"({"reply":"advance","now":86400250})",
                      }));
   EXPECT_EQ(target.log[0], "deliver java_app_status|product_language|CHN");
   EXPECT_EQ(target.log[1], "deliver a||");  // a missing key or data is ""
 }
 
 TEST_F(StdioBridgeTest, LinesNotUnderstoodGiveAnErrorAndChangeNothing) {
-  const char* bad[] = {
+  const std::string bad[] = {
       "not json", "[1,2]", R"({"key":"k"})", R"({"action":1})", R"({"action":"a","data":{"x":1}})",
       R"({"cmd":"advance"})", R"({"cmd":"advance","ms":-5})", R"({"cmd":"advance","ms":1.5})",
+      R"({"cmd":"advance","ms":86400001})",             // more than a day
+      R"({"cmd":"advance","ms":9223372036854775807})",  // would overflow the clock
+      R"({"cmd":"advance","ms":18446744073709551615})",
       R"({"cmd":"touch","phase":"tap","x":1,"y":2})", R"({"cmd":"screenshot"})", R"({"cmd":"fly"})", R"({"cmd":7})",
+      R"({"cmd":"key"})", R"({"cmd":"key","key":"jump"})", R"({"cmd":"key","key":4})",
+      R"({"cmd":"screenshot","path":"/tmp/a\u0000.png"})",  // the file would be /tmp/a
+      std::string(R"({"cmd":"dump"})") + '\0',              // a raw NUL anywhere refuses the line
+      std::string(R"({"action":"a","data":"x)") + '\0' + R"(y"})",
+      R"({"cmd":"advance","ms":1,"deep":)" + nested(64) + "}",  // deeper than host payloads may be
+      R"({"action":"a","data":"x","deep":)" + nested(70) + "}",
+      std::string(host::stdio::kMaxLineBytes + 1, ' ') + R"({"cmd":"dump"})",
   };
-  for (const char* line : bad) {
+  for (const std::string& line : bad) {
     out.str("");
     bridge.handleLine(line, target);
-    EXPECT_EQ(out.str().rfind("{\"error\":", 0), 0u) << line;
+    const std::string written = out.str();
+    EXPECT_EQ(written.rfind("{\"error\":", 0), 0u) << line.substr(0, 80);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << line.substr(0, 80);
   }
   EXPECT_TRUE(target.log.empty());
   EXPECT_EQ(target.clock, 0);
+  out.str("");
+  bridge.handleLine(R"({"cmd":"advance","ms":1,"deep":)" + nested(63) + "}", target);  // within the limit
+  EXPECT_EQ(out.str(), "{\"reply\":\"advance\",\"now\":1}\n");
 }
 
-TEST_F(StdioBridgeTest, TouchAndQuit) {
+TEST_F(StdioBridgeTest, AScreenshotThatCouldNotBeWrittenIsAnError) {
+  EXPECT_EQ(run({R"({"cmd":"screenshot","path":"/dev/full"})"}),
+            std::vector<std::string>{R"({"error":"screenshot failed: /dev/full"})"});
+}
+
+TEST_F(StdioBridgeTest, TouchKeysAndQuit) {
   bridge.handleLine(R"({"cmd":"touch","phase":"moved","x":100,"y":200.5})", target);
-  EXPECT_EQ(target.log, (std::vector<std::string>{"touch 1 100 200"}));
+  const std::pair<const char*, int> keys[] = {{"up", 19},      {"down", 20},     {"left", 21},     {"right", 22},
+                                              {"enter", 66},   {"back", 4},      {"button_a", 96}, {"button_b", 97},
+                                              {"button_x", 99}, {"button_y", 100}};
+  std::vector<std::string> expected{"touch 1 100 200"};
+  for (const auto& [name, code] : keys) {
+    bridge.handleLine(std::string(R"({"cmd":"key","key":")") + name + "\"}", target);
+    expected.push_back("key " + std::to_string(code));
+  }
+  EXPECT_EQ(target.log, expected);
+  EXPECT_TRUE(out.str().empty());  // touches and keys have no reply
   EXPECT_EQ(bridge.handleLine(R"({"cmd":"quit"})", target), StdioBridge::Outcome::quit);
 }
 
-TEST_F(StdioBridgeTest, ReaderQueuesLinesUntilTheInputEnds) {
-  std::istringstream in("one\ntwo\n");
-  bridge.startReading(in);
-  EXPECT_EQ(bridge.nextLine(true), "one");
-  EXPECT_EQ(bridge.nextLine(true), "two");
-  EXPECT_EQ(bridge.nextLine(true), std::nullopt);
-  EXPECT_TRUE(bridge.inputEnded());
+TEST_F(StdioBridgeTest, OutputLinesCannotBeSplitByTheTextsTheyCarry) {
+  bridge.send("{'data':'a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\x7F" "d\n'}");
+  const std::string line = out.str();
+  EXPECT_EQ(line, "{\"message\":\"{'data':'a\\u2028b\\u2029c\\u007fd\\n'}\"}\n");
+}
+
+TEST(LineSplitter, CutsChunksIntoLinesAndRefusesALongLineAsSoonAsItPassesTheLimit) {
+  LineSplitter splitter(8);
+  EXPECT_EQ(splitter.feed("one\ntw"), (std::vector<InputLine>{{"one", false}}));
+  EXPECT_EQ(splitter.feed("o\n\nexactly8\n"), (std::vector<InputLine>{{"two", false}, {"", false}, {"exactly8", false}}));
+  // A line of nine bytes and more is refused when its ninth byte arrives, not at its end.
+  EXPECT_EQ(splitter.feed("12345"), std::vector<InputLine>{});
+  EXPECT_EQ(splitter.feed("6789"), (std::vector<InputLine>{{"", true}}));
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(splitter.feed(std::string(4096, 'x')), std::vector<InputLine>{});
+    ASSERT_EQ(splitter.buffered(), 0u);  // the rest of it is dropped as it comes
+  }
+  EXPECT_EQ(splitter.feed("x\nafter\nlast"), (std::vector<InputLine>{{"after", false}}));
+  EXPECT_EQ(splitter.finish(), (InputLine{"last", false}));  // input that ends without a newline
+  EXPECT_EQ(splitter.finish(), std::nullopt);
+  EXPECT_EQ(splitter.feed("1234567890"), (std::vector<InputLine>{{"", true}}));
+  EXPECT_EQ(splitter.finish(), std::nullopt);  // a refused line is refused once
+}
+
+TEST_F(StdioBridgeTest, ALineRefusedByTheReaderGetsItsErrorOnly) {
+  EXPECT_EQ(bridge.handle({"", true}, target), StdioBridge::Outcome::handled);
+  EXPECT_EQ(out.str().rfind("{\"error\":\"line too long", 0), 0u);
+  EXPECT_TRUE(target.log.empty());
+}
+
+// A pipe standing for the host's end of stdin.
+struct Pipe {
+  int fds[2] = {-1, -1};
+  Pipe() { EXPECT_EQ(::pipe(fds), 0); }
+  ~Pipe() {
+    for (int fd : fds) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  void write(std::string_view text) { ASSERT_EQ(::write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  void closeWriter() {
+    ::close(fds[1]);
+    fds[1] = -1;
+  }
+};
+
+TEST(LineReader, QueuesLinesUntilTheInputEnds) {
+  Pipe pipe;
+  LineReader reader;
+  reader.start(pipe.fds[0]);
+  pipe.write("one\ntwo\nthree");
+  pipe.closeWriter();
+  EXPECT_EQ(reader.next(true), (InputLine{"one", false}));
+  EXPECT_EQ(reader.next(true), (InputLine{"two", false}));
+  EXPECT_EQ(reader.next(true), (InputLine{"three", false}));
+  EXPECT_EQ(reader.next(true), std::nullopt);
+  EXPECT_TRUE(reader.ended());
+}
+
+TEST(LineReader, EndsWithItsOwnerWhileTheHostStillWrites) {
+  // The host keeps its end open and writes after the program quit: the reader's thread must be
+  // gone by then, or it would write into freed memory (the sanitizer build catches that).
+  Pipe pipe;
+  {
+    StdioBridge bridge(std::cout);
+    bridge.startReading(pipe.fds[0]);
+    pipe.write("{\"cmd\":\"quit\"}\n");
+    EXPECT_EQ(bridge.nextLine(true), (InputLine{"{\"cmd\":\"quit\"}", false}));
+  }
+  pipe.write("{\"cmd\":\"dump\"}\n{\"cmd\":\"dump\"}\n");
+
+  // Also while it waits for room: a host writing faster than the UI takes its lines.
+  {
+    LineReader reader(64, 16);
+    reader.start(pipe.fds[0]);
+    for (int i = 0; i < 8; ++i) pipe.write("0123456789\n");
+    EXPECT_EQ(reader.next(true), (InputLine{"{\"cmd\":\"dump\"}", false}));
+  }
+  pipe.write("more\n");
 }

@@ -1,6 +1,7 @@
 #include "pages/cell_layout.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <memory>
 #include <ostream>
@@ -180,8 +181,8 @@ TEST_F(CellLayoutTest, HostCellsOutsideTheGridAreLeftOutAndIdsStayDense) {
   ASSERT_EQ(events.size(), 1u);
   const auto& requests = imageRequestsOf(events[0]);
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[1], (ImageRequest{"tall/last?imageView2/2/h/256", receipt(1, "untitled")}));
-  page->updateButtonImage(1, "last.jpg");
+  EXPECT_EQ(requests[1], (ImageRequest{"tall/last?imageView2/2/h/256", receipt(2, "untitled")}));  // the second tile made
+  page->updateButtonImage(2, "last.jpg");
   EXPECT_EQ(tile("last")->posterImage->source().file, "last.jpg");
 }
 
@@ -193,6 +194,48 @@ TEST_F(CellLayoutTest, ANewLayoutReplacesTheOldOne) {
   EXPECT_EQ(focused(), "X");
   EXPECT_EQ(page->cellsBottom, 1);
   EXPECT_EQ(page->view->numChildren(), 2u);  // the mirror layer and X
+}
+
+TEST_F(CellLayoutTest, ALayoutHoldsAtMostOneTilePerCellOfTheGrid) {
+  // Thousands of records on one cell, as a hostile host might send: the first 64 become tiles.
+  std::vector<CellDesc> pile;
+  for (int i = 1; i <= 3000; ++i) pile.push_back(game(std::to_string(i), {1, 1, 1, 1}));
+  page->createBasicButtons(pile);
+  ASSERT_EQ(page->buttons.size(), cellLayout::kMaxTiles);
+  EXPECT_EQ(page->tileNumber(64)->name, "64");
+  page->onFocus();
+  page->loadImages();
+  EXPECT_EQ(imageRequestsOf(events.back()).size(), 64u);
+
+  // A layout that fills every cell with its own tile keeps them all, mirrors too.
+  std::vector<CellDesc> everyCell;
+  for (int row = 1; row <= 4; ++row) {
+    for (int column = 1; column <= 16; ++column) everyCell.push_back(game(std::to_string(row) + "," + std::to_string(column), {column, row, column, row}));
+  }
+  page->createBasicButtons(everyCell);
+  EXPECT_EQ(page->buttons.size(), 64u);
+  EXPECT_EQ(page->reflects.size(), 16u);
+}
+
+TEST_F(CellLayoutTest, AReplacedLayoutLeavesNoMemoryBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps books of its own";
+#else
+  std::vector<CellDesc> pile;
+  for (int i = 1; i <= 3000; ++i) pile.push_back(game(std::to_string(i % 100), {1 + i % 16, 1 + i % 4, 1 + i % 16, 1 + i % 4}));
+  const auto buildAndReplace = [&] {
+    page->createBasicButtons(pile);
+    advance(1);  // removed objects are freed at the end of a step
+    page->createBasicButtons({});
+    advance(1);
+  };
+  for (int i = 0; i < 3; ++i) buildAndReplace();  // fills what is kept for good (the lists of the clock)
+  const size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 10; ++i) buildAndReplace();
+  // One layout of 64 tiles takes about 800 kB; the allocator's own books vary by a few kB.
+  EXPECT_LE(mallinfo2().uordblks, before + 16 * 1024);
+  EXPECT_EQ(page->view->numChildren(), 1u);  // the mirror layer alone
+#endif
 }
 
 // ---- summary tiles ----------------------------------------------------------------------------
@@ -318,7 +361,7 @@ TEST_F(CellLayoutTest, PosterRequestsAskForTheSizeTheTileShows) {
   const auto& requests = imageRequestsOf(events[0]);
   ASSERT_EQ(requests.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(requests[i], (ImageRequest{cases[i].request, receipt(static_cast<std::int64_t>(i), "remoteGames")})) << i;
+    EXPECT_EQ(requests[i], (ImageRequest{cases[i].request, receipt(static_cast<std::int64_t>(i) + 1, "remoteGames")})) << i;
   }
 }
 
@@ -331,12 +374,11 @@ TEST_F(CellLayoutTest, AFocusedPageAsksForItsPostersAsSoonAsTheLayoutArrives) {
   EXPECT_TRUE(tile("A")->isOnFocus);
 }
 
-TEST_F(CellLayoutTest, ArrivedPostersFillTheTileAndItsMirror) {
-  page->updateButtonImage(0, "early.jpg");  // before any layout: ignored
+TEST_F(CellLayoutTest, ArrivedPostersFillTheTileOfTheirNumberAndItsMirror) {
+  page->updateButtonImage(1, "early.jpg");  // before any layout: ignored
   page->createBasicButtons({game("up", {1, 1, 2, 2}), game("low", {3, 3, 4, 4})});
-  page->updateButtonImage(1, "low.jpg");
-  page->updateButtonImage(-1, "bad.jpg");
-  page->updateButtonImage(2, "bad.jpg");
+  page->updateButtonImage(2, "low.jpg");  // tile 2 is the second record's
+  for (int none : {0, -1, 3}) page->updateButtonImage(none, "bad.jpg");
 
   const engine::ImageSource expected{engine::Folder::documents, "low.jpg", 0};
   for (const widgets::cellButton* t : {static_cast<widgets::cellButton*>(tile("low")), page->reflectOf(*tile("low"))}) {
@@ -460,7 +502,7 @@ TEST_F(CellLayoutTest, AnEmptyLayoutHasNothingToFocus) {
   press("left");
   press("enter");
   EXPECT_EQ(reported(), "focusLost up");
-  page->updateButtonImage(0, "x.jpg");
+  page->updateButtonImage(1, "x.jpg");  // no tile 1: ignored
 }
 
 // ---- clicks and keys --------------------------------------------------------------------------

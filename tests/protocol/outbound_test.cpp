@@ -261,6 +261,18 @@ TEST(ImageList, AddressesAreEscapedAndIllFormedOnesRefused) {
             std::nullopt);
 }
 
+TEST(ImageList, CharactersThatSplitLinesAreEscaped) {
+  // DEL, NEL, U+2028 and U+2029 end lines for some of the host's line readers.
+  const std::string address = "a\x7F" "b\xC2\x85" "c\xE2\x80\xA8" "d\xE2\x80\xA9" "e\xC3\xA9";
+  const auto message = outbound::imageRequests({{address, {"loadImage", std::int64_t{1}, "myGames", {}}}});
+  ASSERT_TRUE(message);
+  for (const char* raw : {"\x7F", "\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+    EXPECT_EQ(message->data.find(raw), std::string::npos) << message->data;
+  }
+  EXPECT_NE(message->data.find("\\u2028"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(message->data)[0]["request"], address);  // the same address
+}
+
 TEST(ImageList, RefusesReceiptsTheHostsEchoCouldNotBringBack) {
   const auto withScene = [](const char* scene) {
     return outbound::imageRequests({{"a", {"loadImage", std::int64_t{1}, "myGames", {}}},

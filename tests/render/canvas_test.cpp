@@ -161,3 +161,32 @@ TEST(CanvasRenderer, LetterboxesTheCanvasIntoTheWindow) {
   EXPECT_NEAR(centre.x, 960, 1e-9);
   EXPECT_NEAR(centre.y, 540, 1e-9);
 }
+
+// On a screen taller than 16:9 the stage's screen takes in the bands above and below the canvas:
+// what stands there (a footer on the screen's real bottom edge) is drawn into the window's bars.
+TEST(CanvasRenderer, DrawsTheBandsAboveAndBelowTheCanvasThatTheScreenShows) {
+  Backend b(1024, 768);  // 4:3: the canvas is 576 px high from 96 down, in bands of 180 canvas rows
+  box(b.stage.root(), 0, 0, 1920, 1080, {0, 0, 1, 1});
+  box(b.stage.root(), 0, 1100, 1920, 100, {1, 0, 0, 1});   // in the band below
+  box(b.stage.root(), 0, -180, 1920, 60, {0, 1, 0, 1});    // in the band above
+  const auto area = b.renderer.screenArea();
+  EXPECT_DOUBLE_EQ(area.y, -180);
+  EXPECT_DOUBLE_EQ(area.height, 1440);
+
+  b.renderer.render(b.stage);  // the stage still says the canvas alone: black bars
+  EXPECT_TRUE(near(b.renderer.readWindow().at(512, 720), kBlack));
+
+  b.stage.setScreen(area);
+  b.renderer.render(b.stage);
+  const auto window = b.renderer.readWindow();
+  EXPECT_TRUE(near(window.at(512, 10), kGreen));    // canvas row -161
+  EXPECT_TRUE(near(window.at(512, 60), kBlack));    // row -68: nothing stands there
+  EXPECT_TRUE(near(window.at(512, 400), kBlue));
+  EXPECT_TRUE(near(window.at(512, 720), kRed));     // row 1170
+  EXPECT_TRUE(near(window.at(512, 760), kBlack));   // row 1245
+  // Screenshots and tests still see the canvas itself.
+  const auto canvas = b.renderer.readCanvas();
+  ASSERT_EQ(canvas.height, 1080);
+  EXPECT_TRUE(near(canvas.at(960, 0), kBlue));
+  EXPECT_TRUE(near(canvas.at(960, 1079), kBlue));
+}

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sdl/documents.h"
@@ -162,6 +165,63 @@ TEST(ImageCache, ShowsOnlyWholeImagesFromInsideTheDocumentsFolder) {
   EXPECT_TRUE(b.images.drawable({Folder::documents, "missing.png", 0}));
 }
 
+// The host may change the folder between the check of a name and the reading of its file: a
+// link swapped in anywhere below the folder is refused when the file is opened.
+TEST(DocumentsFolder, OpensNoLinkSwappedInAfterTheNameWasChecked) {
+  ScratchFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  const auto folder = engine::sdl::DocumentsFolder::open(docs);
+  ASSERT_TRUE(folder.has_value());
+  fs::create_directories(scratch.path() / "outside" / "posters");
+  writeBytes(scratch.path() / "outside" / "secret.png", Bytes{1, 2, 3});
+  writeBytes(scratch.path() / "outside" / "posters" / "a.png", Bytes{1, 2, 3});
+  for (const char* name : {"secret.png", "posters/a.png", "fifo.png", "kept.png"}) {
+    writeBytes(docs / name, Bytes{4, 5, 6});
+  }
+  const auto secret = folder->resolve("secret.png"), poster = folder->resolve("posters/a.png"),
+             fifo = folder->resolve("fifo.png"), kept = folder->resolve("kept.png");
+  ASSERT_TRUE(secret && poster && fifo && kept);
+
+  fs::remove(docs / "secret.png");
+  fs::create_symlink(scratch.path() / "outside" / "secret.png", docs / "secret.png");
+  fs::remove_all(docs / "posters");
+  fs::create_directory_symlink(scratch.path() / "outside" / "posters", docs / "posters");
+  fs::remove(docs / "fifo.png");
+  ASSERT_EQ(::mkfifo((docs / "fifo.png").c_str(), 0600), 0);
+
+  EXPECT_FALSE(engine::sdl::openInside(folder->path(), *secret));  // the file itself is a link now
+  EXPECT_FALSE(engine::sdl::openInside(folder->path(), *poster));  // a folder on the way is
+  EXPECT_TRUE(engine::sdl::openInside(folder->path(), *kept));
+  EXPECT_FALSE(engine::sdl::openInside(folder->path(), scratch.path() / "outside" / "secret.png"));
+
+  // Through the cache: a FIFO in a poster's place is refused at once rather than waited on.
+  Backend b(1280, 720, {}, folder);
+  EXPECT_FALSE(b.images.drawable({Folder::documents, "fifo.png", 0}));
+  EXPECT_EQ(b.images.status(Folder::documents, "fifo.png"), ImageStatus::unreadable);
+}
+
+TEST(PngFiles, AreWrittenWholeOrReportedAsNotWritten) {
+  ScratchFolder scratch;
+  const auto pixels = render_testing::solidRgba(4, 4, {0x336699});
+  ASSERT_TRUE(engine::sdl::writePng(scratch.path() / "shot.png", 4, 4, pixels));
+  const Bytes written = readBytes(scratch.path() / "shot.png");
+  {
+    engine::sdl::ImageHeader header;
+    EXPECT_EQ(engine::sdl::inspectImage(written, {}, header), ImageStatus::ok);  // complete up to IEND
+    EXPECT_EQ(header.width, 4);
+  }
+  const fs::path failing[] = {
+      "/dev/full",                                          // the disk is full: every write fails
+      scratch.path() / "no such folder" / "shot.png",       // cannot be opened
+      fs::path(scratch.path().string() + std::string("/a\0b.png", 8)),  // a NUL would cut the path short
+      "",
+  };
+  for (const auto& path : failing) {
+    EXPECT_FALSE(engine::sdl::writePng(path, 4, 4, pixels)) << path;
+  }
+  EXPECT_FALSE(fs::exists(scratch.path() / "a"));
+}
+
 TEST(ImageCache, KeepsWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
   ScratchFolder assets;
   for (const char* name : {"a.png", "b.png", "c.png"}) {
@@ -221,4 +281,45 @@ TEST(ImageCache, DecodesDocumentsInTheBackgroundAndShowsThemOncePumped) {
   EXPECT_FALSE(cache.drawable({Folder::documents, "bad.png", 0}));
   EXPECT_FALSE(cache.pump());  // nothing new, and the failure is not queued again
   EXPECT_EQ(cache.status(Folder::documents, "bad.png"), ImageStatus::unknownFormat);
+}
+
+// What the screen's widgets wait for before they take down a stand-in: a request is answered
+// true once the file is a texture, false when it never will be, on the UI thread.
+TEST(ImageCache, AnswersRequestsOnceTheFileIsATextureOrHasFailed) {
+  ScratchFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  const auto folder = engine::sdl::DocumentsFolder::open(docs);
+  ASSERT_TRUE(folder.has_value());
+  ASSERT_TRUE(engine::sdl::writePng(docs / "ok.png", 8, 8, render_testing::solidRgba(8, 8, {0x224466})));
+  writeBytes(docs / "corrupt.png", pngWithHeader(4, 4, {0xDE, 0xAD, 0xBE, 0xEF}));
+  writeBytes(docs / "huge.png", pngWithHeader(20000, 20000, {1, 2, 3}));
+  writeBytes(docs / "notes.png", Bytes{'n', 'o', 't'});
+  const std::pair<const char*, bool> cases[] = {{"ok.png", true},       {"corrupt.png", false}, {"huge.png", false},
+                                                {"notes.png", false},   {"missing.png", false}, {"../ok.png", false}};
+  Backend b;
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "decoded in the background" : "decoded at once");
+    engine::sdl::ImageCache cache(b.platform.renderer(), {scratch.path(), folder}, nullptr);
+    if (background) cache.startBackgroundDecoding();
+    std::vector<std::pair<std::string, bool>> answers;
+    for (const auto& [name, drawable] : cases) {
+      for (int twice = 0; twice < 2; ++twice) {
+        cache.request({Folder::documents, name, 0}, [&answers, file = std::string(name)](bool ok) { answers.emplace_back(file, ok); });
+      }
+    }
+    if (background) {
+      EXPECT_TRUE(answers.empty());  // nothing is known before the worker is done
+      EXPECT_TRUE(cache.finishPending());
+    }
+    EXPECT_EQ(answers.size(), 2 * std::size(cases));
+    for (const auto& [name, drawable] : cases) {
+      EXPECT_EQ(std::count(answers.begin(), answers.end(), std::pair<std::string, bool>{name, drawable}), 2) << name;
+    }
+    // A known file is answered at once, and an answer may ask again.
+    bool again = false;
+    cache.request({Folder::documents, "ok.png", 0}, [&](bool ok) {
+      cache.request({Folder::documents, "ok.png", 0}, [&](bool second) { again = ok && second; });
+    });
+    EXPECT_TRUE(again);
+  }
 }

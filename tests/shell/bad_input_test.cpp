@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "pages/cell_layout.h"
 #include "shell/protocol/jl_communication.h"
 #include "support/booted_shell.h"
 #include "widgets/page_flipper.h"
@@ -35,4 +36,21 @@ TEST_F(BadInputTest, MalformedPayloadsOnEveryRouteChangeNothingShown) {
   EXPECT_EQ(focused(), std::vector<std::string>{"pageSelector"});
   EXPECT_EQ(app.tabStrip()->focusedButtonId, 3);
   EXPECT_EQ(app.flipper()->focusedPageId, 3);
+}
+
+// A layout of tens of thousands of overlapping cells, well under the message size limit: the
+// page keeps a tile per cell of its grid at most and asks for those posters only.
+TEST_F(BadInputTest, AHugeOverlappingLayoutBecomesAtMostOneTilePerCell) {
+  std::string layout = "[";
+  for (int i = 0; i < 33000; ++i) layout += std::string(i > 0 ? "," : "") + R"({"struct_position":"1,1,1,1"})";
+  layout += "]";
+  ASSERT_LT(layout.size(), 1u << 20);
+  fromHost(JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_DATA_TYPE_HOT, layout);
+  const auto* page = static_cast<const pages::cellLayout*>(app.page(3));
+  EXPECT_EQ(page->buttons.size(), 64u);
+  const auto messages = sent();
+  ASSERT_EQ(messages.size(), 1u);
+  size_t receipts = 0;
+  for (size_t at = messages[0].find("\"receipt\""); at != std::string::npos; at = messages[0].find("\"receipt\"", at + 1)) ++receipts;
+  EXPECT_EQ(receipts, 64u);
 }

@@ -97,6 +97,19 @@ TEST_F(KeyPipelineTest, HeldDirectionRepeatsOnTheScheduleAndAnyReleaseEndsIt) {
   EXPECT_EQ(tabStrip.keys, std::vector<std::string>(5, "down"));
 }
 
+TEST_F(KeyPipelineTest, AKeyHeldForAnHourRepeatsOnScheduleUntilItsRelease) {
+  // A long stretch of time costs exactly the repeats due in it, and the release still ends them.
+  constexpr engine::Millis kHour = 3'600'000;
+  keys.hostKeyEvent(kPress, kDown);
+  clock.advance(kHour);
+  ASSERT_EQ(tabStrip.times.size(), 3u + (kHour - 1000) / KeyPipeline::kRepeat);
+  EXPECT_EQ(tabStrip.times.back(), kHour);
+  keys.hostKeyEvent(kRelease, kDown);
+  EXPECT_FALSE(keys.isContinus());
+  clock.advance(1000);
+  EXPECT_EQ(tabStrip.times.back(), kHour);
+}
+
 TEST_F(KeyPipelineTest, ShortTapActsOnce) {
   keys.hostKeyEvent(kPress, kLeft);
   clock.advance(599);

@@ -31,7 +31,61 @@ std::string fullLayout() {
 
 class MainScreenTest : public testing_support::BootedShellTest {};
 
+// The first object of the name in the tree under `object`, depth first.
+const engine::DisplayObject* named(const engine::DisplayObject& object, const std::string& name) {
+  if (object.name() == name) return &object;
+  if (const auto* group = dynamic_cast<const engine::Group*>(&object)) {
+    for (const auto& child : group->children()) {
+      if (const auto* found = named(*child, name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The canvas rectangle an object covers.
+engine::Bounds onCanvas(const engine::DisplayObject& object) {
+  const engine::Bounds box = object.localBounds();
+  const engine::Point a = object.worldTransform().apply({box.x, box.y});
+  const engine::Point b = object.worldTransform().apply({box.right(), box.bottom()});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+// A 4:3 screen: the letterboxed canvas leaves 180 rows above and below it.
+class TallScreenTest : public testing_support::BootedShellTest {
+ protected:
+  static constexpr engine::Bounds kTall{0, -180, 1920, 1440};
+  void SetUp() override {
+    stage.setScreen(kTall);
+    BootedShellTest::SetUp();
+  }
+};
+
 }  // namespace
+
+TEST_F(TallScreenTest, TheFooterStandsOnTheScreensBottomEdgeBelowTheCanvas) {
+  const auto* footer = named(stage.root(), "footer");
+  ASSERT_NE(footer, nullptr);
+  const auto& shade = dynamic_cast<const engine::Group&>(*footer).child(0);
+  // The shade's bottom on the screen's bottom edge, and the background over the whole screen,
+  // the bands around the canvas too.
+  const auto check = [&](const engine::Bounds& screen) {
+    EXPECT_DOUBLE_EQ(onCanvas(shade).bottom(), screen.bottom());
+    EXPECT_DOUBLE_EQ(onCanvas(shade).height, 168);
+    EXPECT_DOUBLE_EQ(onCanvas(*app.gamepadIndicator()->view).bottom(), screen.bottom() - 56 + 32);
+    const engine::Bounds background = onCanvas(*named(stage.root(), "backgroundImage"));
+    EXPECT_DOUBLE_EQ(background.y, screen.y);
+    EXPECT_DOUBLE_EQ(background.bottom(), screen.bottom());
+    EXPECT_DOUBLE_EQ(background.width, 1920);
+  };
+  check(kTall);
+  EXPECT_DOUBLE_EQ(onCanvas(shade).bottom(), 1260);  // below the canvas's bottom edge
+
+  // The window changes shape: the footer follows the edge; a 16:9 screen puts it on the canvas's.
+  stage.setScreen({0, 0, 1920, 1080});
+  check({0, 0, 1920, 1080});
+  stage.setScreen({0, -60, 1920, 1200});
+  check({0, -60, 1920, 1200});
+}
 
 TEST_F(MainScreenTest, StartsOnTheTabStripWithPageThreeShown) {
   EXPECT_EQ(focused(), Names{"pageSelector"});
@@ -94,20 +148,35 @@ TEST_F(MainScreenTest, TheRecommendedLayoutAsksForItsPostersAtOnceTheOthersWhenS
   EXPECT_NE(remote[0].find(R"("scene":"remoteGames")"), std::string::npos);
 }
 
-TEST_F(MainScreenTest, ImageRepliesReachTheTileOfTheirScene) {
+TEST_F(MainScreenTest, AnEmptyLayoutStillSendsItsImageRequestListEmpty) {
+  using C = JLCommunication;
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, "[]");
+  EXPECT_EQ(sent(), Names{"{'action':'lua_request_image','key':loadImage,'data':[]}"});
+  press("right");
+  EXPECT_TRUE(sent().empty());  // page 4 has no layout yet: it has no list to send
+}
+
+TEST_F(MainScreenTest, ImageRepliesReachTheTileOfTheirSceneAndNumber) {
   using C = JLCommunication;
   fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, fullLayout());
   fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA,
-           "{'state'='ok','key'={'scene'='recommendedGames','buttonId'=2,'action'='loadImage'},'path'='p102.png'}");
+           "{'state'='ok','key'={'scene'='recommendedGames','buttonId'=2,'action'='loadImage'},'path'='p101.png'}");
   auto* page = static_cast<pages::cellLayout*>(app.page(3));
-  const auto* poster = page->button(2)->posterImage;
-  EXPECT_EQ(poster->source().file, "p102.png");
+  const auto* poster = page->tileNumber(2)->posterImage;  // tile 2 shows the layout's second record
+  ASSERT_NE(poster, nullptr);
+  EXPECT_EQ(page->tileNumber(2)->appId, "101");
+  EXPECT_EQ(poster->source().file, "p101.png");
   EXPECT_EQ(poster->source().folder, engine::Folder::documents);
   for (const char* ignored : {"{'state'='ok','key'={'scene'='nowhere','buttonId'=1,'action'='loadImage'},'path'='x.png'}",
-                              "{'state'='fail','key'={'scene'='recommendedGames','buttonId'=3,'action'='loadImage'},'path'='x.png'}"}) {
+                              "{'state'='fail','key'={'scene'='recommendedGames','buttonId'=3,'action'='loadImage'},'path'='x.png'}",
+                              "{'state'='ok','key'={'scene'='recommendedGames','buttonId'=0,'action'='loadImage'},'path'='x.png'}"}) {
     fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, ignored);
   }
-  EXPECT_EQ(page->button(3)->posterImage, nullptr);
+  for (const auto& tile : page->buttons) {
+    if (tile.get() != page->tileNumber(2)) {
+      EXPECT_EQ(tile->posterImage, nullptr) << tile->appId;
+    }
+  }
 }
 
 TEST_F(MainScreenTest, UserStateLogsTheTopStripInAndOut) {
@@ -139,9 +208,9 @@ TEST_F(MainScreenTest, APagesImageRequestListLeavesAsOneExactMessage) {
            R"([{"struct_position":"1,1,4,2","struct_background":"demo://w/1.jpg","struct_display":"demo://p/1.jpg"},)"
            R"({"struct_position":"5,1,5,2","struct_background":"demo://w/2.jpg","struct_display":"demo://p/2.jpg"}])");
   EXPECT_EQ(sent(), Names{"{'action':'lua_request_image','key':loadImage,'data':["
-                          R"({"receipt":{"action":"loadImage","buttonId":0,"scene":"recommendedGames"},)"
-                          R"("request":"demo://w/1.jpg?imageView2/2/h/256"},)"
                           R"({"receipt":{"action":"loadImage","buttonId":1,"scene":"recommendedGames"},)"
+                          R"("request":"demo://w/1.jpg?imageView2/2/h/256"},)"
+                          R"({"receipt":{"action":"loadImage","buttonId":2,"scene":"recommendedGames"},)"
                           R"("request":"demo://p/2.jpg?imageView2/2/h/256"}]})"});
   // A page event that claims to ask for images without a request list sends nothing.
   app.page(3)->report(widgets::events::javaLoadImage, engine::Value::List{});

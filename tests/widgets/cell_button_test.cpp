@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "support/fake_image_loader.h"
 #include "support/stage_fixture.h"
 
 // The stage measures each character as half the font size: 15 px at 30 px, 12 px at 24 px.
@@ -281,9 +282,9 @@ TEST_F(CellButtonTest, MirroredZoomTargetsAndMissingTargets) {
 
 TEST_F(CellButtonTest, CornerBadgeAndTheSummaryModeCornerText) {
   auto& t = tile();
-  t.setCorner("12 new games");
+  t.setCorner("5 new");
   EXPECT_TRUE(t.corner->isVisible());
-  EXPECT_EQ(t.cornerText->text(), "12 new games");
+  EXPECT_EQ(t.cornerText->text(), "5 new");
   EXPECT_EQ(t.cornerText->x(), 206 - 55);
   EXPECT_EQ(t.cornerText->y(), -152 + 2);
   t.hideCorner();
@@ -302,13 +303,33 @@ TEST_F(CellButtonTest, CornerBadgeAndTheSummaryModeCornerText) {
   EXPECT_EQ(t.cornerText->xScale(), 1);
 }
 
-TEST_F(CellButtonTest, LongCornerTextIsNarrowedToStayOnItsBadge) {
+TEST_F(CellButtonTest, LongCornerTextsKeepTheirSizeAndWidenTheBadgeToTheLeft) {
+  // 20 px text: 10 px a character. The text's right end stays 5 px inside the badge's.
+  struct Case {
+    std::string text;
+    double badgeWidth;
+    double textX;
+    double scale;
+  };
+  const Case cases[] = {
+      {"new", 150, 206 - 55, 1},
+      {chars(10), 150, 206 - 55, 1},                     // exactly the room of the usual badge
+      {"Downloads: 2421533", 230, 206 - 5 - 90, 1},      // 180 px
+      {chars(36), 410, 206 - 5 - 180, 1},                // 360 px: nearly the poster's width
+      {chars(60), 412, 206 - 5 - 181, 362.0 / 600},      // wider than the poster: narrowed as a last resort
+      {"new", 150, 206 - 55, 1},                         // and back
+  };
   auto& t = tile();
-  t.setCorner("Downloads: 2421533");
-  EXPECT_LE(t.cornerText->width() * t.cornerText->xScale(), 100.0 + 1e-9);
-  EXPECT_EQ(t.cornerText->xScale(), t.cornerText->yScale());
-  t.setCorner("new");
-  EXPECT_EQ(t.cornerText->xScale(), 1);
+  for (const Case& c : cases) {
+    t.setCorner(c.text);
+    EXPECT_EQ(t.cornerText->style().fontSize, 20) << c.text;
+    EXPECT_EQ(t.corner->width(), c.badgeWidth) << c.text;
+    EXPECT_EQ(t.corner->height(), 50) << c.text;
+    EXPECT_EQ(t.corner->x(), 206) << c.text;  // right-anchored on the poster's right edge
+    EXPECT_DOUBLE_EQ(t.cornerText->x(), c.textX) << c.text;
+    EXPECT_DOUBLE_EQ(t.cornerText->xScale(), c.scale) << c.text;
+    EXPECT_EQ(t.cornerText->xScale(), t.cornerText->yScale()) << c.text;
+  }
 }
 
 TEST_F(CellButtonTest, ResetForgetsThePosterImage) {
@@ -332,6 +353,57 @@ TEST_F(CellButtonTest, ResetForgetsThePosterImage) {
   EXPECT_EQ(t.posterImage, image);
   EXPECT_TRUE(image->isVisible());
   EXPECT_EQ(image->source().file, "poster_2.png");
+}
+
+TEST_F(CellButtonTest, ThePlaceholderGoesOnlyWhenThePosterHasReallyLoaded) {
+  testing_support::FakeImageLoader images;
+  stage.setImageLoader(&images);
+  auto& t = tile();
+  const auto shows = [&t](const char* file) {
+    return t.posterImage != nullptr && t.posterImage->isVisible() && t.posterImage->source().file == file &&
+           !t.placeHolder->isVisible() && t.poster->alpha() == 1 && !t.posterFill->isVisible();
+  };
+  const auto showsPlaceholder = [&t] {
+    return (t.posterImage == nullptr || !t.posterImage->isVisible()) && t.placeHolder->isVisible() && t.posterFill->isVisible();
+  };
+
+  t.fillPoster({engine::Folder::documents, "broken.png", 0});
+  EXPECT_TRUE(showsPlaceholder());  // still loading
+  EXPECT_DOUBLE_EQ(t.poster->alpha(), 0.3);
+  images.answer("broken.png", false);  // missing, corrupt, refused or too large
+  EXPECT_TRUE(showsPlaceholder());
+  EXPECT_DOUBLE_EQ(t.poster->alpha(), 0.3);
+
+  t.fillPoster({engine::Folder::documents, "good.png", 0});
+  images.answer("good.png", true);
+  EXPECT_TRUE(shows("good.png"));
+
+  // A later poster that fails leaves the one shown.
+  t.fillPoster({engine::Folder::documents, "worse.png", 0});
+  images.answer("worse.png", false);
+  EXPECT_TRUE(shows("good.png"));
+
+  // An answer overtaken by a newer fill, or by a reset, changes nothing.
+  t.fillPoster({engine::Folder::documents, "slow.png", 0});
+  t.fillPoster({engine::Folder::documents, "fast.png", 0});
+  images.answer("fast.png", true);
+  images.answer("slow.png", true);
+  EXPECT_TRUE(shows("fast.png"));
+  t.fillPoster({engine::Folder::documents, "late.png", 0});
+  t.reset();
+  images.answer("late.png", true);
+  EXPECT_TRUE(showsPlaceholder());
+
+  // Nor does one that comes after the tile is gone.
+  t.fillPoster({engine::Folder::documents, "orphan.png", 0});
+  t.removeSelf();
+  images.answer("orphan.png", true);
+  auto doomed = std::make_unique<widgets::cellButton>(root(), 2, 2);
+  doomed->fillPoster({engine::Folder::documents, "orphan.png", 0});
+  doomed.reset();
+  advance(1);
+  images.answer("orphan.png", true);
+  stage.setImageLoader(nullptr);
 }
 
 TEST_F(CellButtonTest, RemovalOrDestructionStopsEverythingAndTakesTheView) {

@@ -117,7 +117,7 @@ TEST_F(PageFlipperTest, PageEventsAreForwardedExceptDownAndSideways) {
 }
 
 TEST_F(PageFlipperTest, AForwardedImageRequestListKeepsItsType) {
-  const model::ImageRequestList requests{{"p/1?imageView2/2/h/256", testing_support::receipt(0, "remoteGames")}};
+  const model::ImageRequestList requests{{"p/1?imageView2/2/h/256", testing_support::receipt(1, "remoteGames")}};
   std::vector<engine::ComponentEvent> forwarded;
   const engine::Subscription forwarding =
       flipper.view->addEventListener(pageFlipper::kChannel, [&](const engine::ComponentEvent& e) { forwarded.push_back(e); });

@@ -186,23 +186,36 @@ TEST_F(TopSelectorTest, LoginShowsTheNameAndAvatarKeepingWideNamesRightAligned) 
   EXPECT_EQ(userText(false).alpha(), 0.5);
 }
 
-TEST_F(TopSelectorTest, LoginLooksFollowFocusAndTheCurrentButton) {
-  strip.login("abcdefghijklmnop", "tolvane_icon7");  // no focus: the resting look
-  EXPECT_TRUE(highlighted().empty());
-  EXPECT_EQ(strip.userIcon->source().frame, 15);
-  strip.onFocus();
-  EXPECT_EQ(highlighted(), std::vector<int>{1});
+TEST_F(TopSelectorTest, TheNameArrivesBrightAndTakesTheHighlightWhateverIsCurrent) {
+  for (bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "without focus");
+    strip.logout();
+    if (focused) strip.onFocus();
+    strip.setButtonFocusById(2);
+    advance(100);
+    ASSERT_EQ(strip.highlight->x(), topSelector::kDeviceX);
 
-  // With the device manager current, a login moves the name but not the highlight.
+    strip.login("abcdefghijklmnop", "tolvane_icon7");
+    EXPECT_TRUE(userText(true).isVisible());  // at full opacity
+    EXPECT_FALSE(userText(false).isVisible());
+    EXPECT_EQ(strip.userIcon->source().frame, 15);
+    EXPECT_EQ(user().view->x(), 76);
+    EXPECT_EQ(strip.highlight->x(), 76);  // with the name, though the device manager is current
+
+    // The next change of the current button gives the buttons the looks of their modes again.
+    strip.setButtonFocusById(1);
+    EXPECT_EQ(highlighted(), focused ? std::vector<int>{1} : std::vector<int>{});
+    strip.lostFocus();
+  }
+  // A name that fits moves nothing: the highlight stays under the current button.
   strip.logout();
+  strip.onFocus();
   strip.setButtonFocusById(2);
   advance(100);
-  strip.login("abcdefghijklmnop", "icon1");
-  EXPECT_EQ(user().view->x(), 76);
+  strip.login("Ann", "icon1");
+  EXPECT_EQ(user().view->x(), topSelector::kUserX);
   EXPECT_EQ(strip.highlight->x(), topSelector::kDeviceX);
-  strip.setButtonFocusById(1);
-  advance(100);
-  EXPECT_EQ(strip.highlight->x(), 76);
+  EXPECT_TRUE(userText(true).isVisible());
 }
 
 TEST_F(TopSelectorTest, LoginWithUnknownAvatarOrEmptyName) {

@@ -1,6 +1,11 @@
 #include "engine/sdl/documents.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
 
 #include "engine/log.h"
@@ -47,6 +52,38 @@ std::optional<fs::path> resolveInside(const fs::path& root, std::string_view nam
   const fs::path resolved = fs::weakly_canonical(root / fs::path(name), ec);
   if (ec || !isUnder(root, resolved)) return std::nullopt;
   return resolved;
+}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<OpenFile> openInside(const fs::path& root, const fs::path& path) {
+  const fs::path relative = path.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") {
+    errno = EACCES;
+    return std::nullopt;
+  }
+  const int rootFd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (rootFd < 0) return std::nullopt;
+  OpenFile at(rootFd);
+  for (auto part = relative.begin(); part != relative.end(); ++part) {
+    // O_NONBLOCK: a FIFO put in a file's place must not hang the reader.
+    const int flags = std::next(part) == relative.end() ? O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY
+                                                        : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    const int fd = ::openat(at.fd(), part->c_str(), flags);
+    if (fd < 0) return std::nullopt;
+    at = OpenFile(fd);
+  }
+  return at;
 }
 
 fs::path DocumentsFolder::defaultPath() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace engine::sdl {
 
@@ -32,5 +33,26 @@ bool isPlainRelativeName(std::string_view name);
 // The path of name inside root (which must be canonical), or nullopt when the name is not
 // plain or, through a symbolic link, would leave root.
 std::optional<std::filesystem::path> resolveInside(const std::filesystem::path& root, std::string_view name);
+
+// A file open for reading; closed when the handle goes.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Opens `path`, a path inside root as resolveInside gives it, for reading without following
+// any symbolic link below root: every folder on the way and the file itself are opened with
+// O_NOFOLLOW, so a link swapped in after the name was checked is refused. nullopt when refused,
+// missing (errno ENOENT) or unreadable.
+std::optional<OpenFile> openInside(const std::filesystem::path& root, const std::filesystem::path& path);
 
 }  // namespace engine::sdl

@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -116,26 +121,94 @@ ImageStatus inspectJpeg(std::span<const uint8_t> b, const ImageLimits& limits, I
   }
 }
 
-std::optional<std::vector<uint8_t>> readFile(const fs::path& path, uint64_t maxBytes, ImageStatus& status) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) {
-    status = fs::exists(path, ec) ? ImageStatus::unreadable : ImageStatus::missing;
+// Reads a whole image file; a document is opened without following links below its folder.
+std::optional<std::vector<uint8_t>> readFile(const fs::path& path, const std::optional<fs::path>& root, uint64_t maxBytes,
+                                             ImageStatus& status) {
+  std::optional<OpenFile> file;
+  if (root) {
+    file = openInside(*root, path);
+  } else if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); fd >= 0) {
+    file.emplace(fd);
+  }
+  if (!file) {
+    status = errno == ENOENT ? ImageStatus::missing : ImageStatus::unreadable;
     return std::nullopt;
   }
-  if (size > maxBytes) {
-    status = ImageStatus::tooLarge;
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  struct stat info {};
+  if (::fstat(file->fd(), &info) != 0 || !S_ISREG(info.st_mode)) {
     status = ImageStatus::unreadable;
     return std::nullopt;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+    status = ImageStatus::tooLarge;
+    return std::nullopt;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(file->fd(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      status = ImageStatus::unreadable;
+      return std::nullopt;
+    }
+    if (n == 0) break;  // the file shrank while being read: what is there is checked as it is
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
   return bytes;
+}
+
+std::vector<uint8_t>* bufferOf(SDL_RWops* stream) { return static_cast<std::vector<uint8_t>*>(stream->hidden.unknown.data1); }
+
+// An SDL stream that appends what is written to `bytes`; it frees itself when closed.
+SDL_RWops* pngBuffer(std::vector<uint8_t>& bytes) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (rw == nullptr) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(bufferOf(self)->size()); };
+  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    // Only "where am I": the encoder writes straight through.
+    return offset == 0 && whence != RW_SEEK_SET ? static_cast<Sint64>(bufferOf(self)->size()) : -1;
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    const auto* from = static_cast<const uint8_t*>(data);
+    bufferOf(self)->insert(bufferOf(self)->end(), from, from + size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+
+// Writes `bytes` as the whole file at path, replacing it; false with the reason logged when any
+// step fails (open, a short or failed write, close).
+bool writeWholeFile(const fs::path& path, std::span<const uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    log::warn("cannot write ", path.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      log::warn("cannot write ", path.string(), ": ", std::strerror(n < 0 ? errno : EIO));
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    log::warn("cannot write ", path.string(), ": ", std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -167,7 +240,23 @@ bool writePng(const fs::path& path, int width, int height, std::span<const uint8
   const SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
                                                              width * 4, SDL_PIXELFORMAT_RGBA32));
   if (!surface) return false;
-  return IMG_SavePNG(surface.get(), path.string().c_str()) == 0;
+  return savePng(surface.get(), path);
+}
+
+bool savePng(SDL_Surface* surface, const fs::path& path) {
+  if (path.empty() || path.native().find('\0') != std::string::npos) {
+    log::warn("PNG not written: the path is empty or holds a NUL");
+    return false;
+  }
+  // Encoded in memory first: the encoder's file output does not report a failed write or close,
+  // so a full disk would look like success. The bytes are then written here, checking each step.
+  std::vector<uint8_t> png;
+  SDL_RWops* memory = pngBuffer(png);
+  if (memory == nullptr || IMG_SavePNG_RW(surface, memory, 1) != 0) {
+    log::warn("PNG not encoded: ", IMG_GetError());
+    return false;
+  }
+  return writeWholeFile(path, png);
 }
 
 ImageCache::ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget, ImageLimits limits)
@@ -202,7 +291,8 @@ SurfacePtr ImageCache::decode(Folder folder, std::string_view file, ImageStatus&
     status = ImageStatus::badName;
     return nullptr;
   }
-  auto bytes = readFile(*path, limits_.maxFileBytes, status);
+  const auto root = folder == Folder::documents ? std::optional<fs::path>(folders_.documents->path()) : std::nullopt;
+  auto bytes = readFile(*path, root, limits_.maxFileBytes, status);
   if (!bytes) return nullptr;
   ImageHeader header;
   status = inspectImage(*bytes, limits_, header);
@@ -306,9 +396,15 @@ void ImageCache::stopBackgroundDecoding() {
   done_.clear();
   jobs_.clear();
   pending_.clear();
+  waiters_.clear();  // their files are never decoded now
 }
 
 void ImageCache::decodeJobs() {
+  // A failed decode leaves SDL's error text in this thread's storage, which SDL frees by itself
+  // only on threads it made.
+  struct ThreadStorage {
+    ~ThreadStorage() { SDL_TLSCleanup(); }
+  } storage;
   for (;;) {
     Job job;
     {
@@ -339,8 +435,25 @@ bool ImageCache::pump() {
     pending_.erase(job.key);
     store(job.key, job.file, pathOf(job.folder, job.file), std::move(job.surface), job.status);
     ++arrivals_;
+    // Answered after the store, so that an answer may ask for more images (or this one again).
+    auto waiting = waiters_.extract(job.key);
+    if (waiting.empty()) continue;
+    for (Waiter& waiter : waiting.mapped()) waiter.done(drawable(waiter.source).has_value());
   }
   return !finished.empty();
+}
+
+void ImageCache::request(const ImageSource& source, Done done) {
+  if (drawable(source)) {
+    done(true);
+    return;
+  }
+  const std::string key = keyOf(source.folder, source.file);
+  if (pending_.contains(key)) {
+    waiters_[key].push_back({source, std::move(done)});
+    return;
+  }
+  done(false);
 }
 
 bool ImageCache::finishPending() {

@@ -21,6 +21,7 @@
 
 #include "engine/display.h"
 #include "engine/geometry.h"
+#include "engine/image_loader.h"
 #include "engine/sdl/documents.h"
 #include "engine/sdl/handles.h"
 
@@ -55,8 +56,12 @@ ImageStatus inspectImage(std::span<const uint8_t> bytes, const ImageLimits& limi
 
 // Writes pixels (4 bytes each: R, G, B, A; rows top to bottom) as a PNG file.
 bool writePng(const std::filesystem::path& path, int width, int height, std::span<const uint8_t> rgba);
+// Writes the surface as a PNG file. False (with the reason logged) when the file could not be
+// written whole: a path holding a NUL, a folder that is missing or read-only, a full disk.
+bool savePng(SDL_Surface* surface, const std::filesystem::path& path);
 
-class ImageCache {
+// The stage's image loader too: it answers once a file has become a texture, or has failed to.
+class ImageCache : public ImageLoader {
  public:
   struct Folders {
     std::filesystem::path assets;
@@ -73,12 +78,15 @@ class ImageCache {
   // sheets may be null (no frames known); it must outlive the cache.
   ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget = 256ull << 20,
              ImageLimits limits = {});
-  ~ImageCache();
+  ~ImageCache() override;
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
 
   // The texture and source rectangle of a file or sheet frame, decoding the file on first use.
   std::optional<Drawable> drawable(const ImageSource& source);
+  // Decodes the file now (or queues it, with background decoding) and answers whether it can be
+  // drawn: at once when that is known, else from pump() once its decoding has ended.
+  void request(const ImageSource& source, Done done) override;
   // The opaque rectangle of a mask image (in its own pixels, relative to the frame's corner),
   // with the size of the whole mask; found once from the alpha channel.
   struct MaskArea {
@@ -169,6 +177,11 @@ class ImageCache {
   std::deque<Job> jobs_;
   std::vector<Job> done_;
   std::set<std::string, std::less<>> pending_;  // queued or decoding (UI thread only)
+  struct Waiter {
+    ImageSource source;
+    Done done;
+  };
+  std::unordered_map<std::string, std::vector<Waiter>> waiters_;  // requests of pending files, by key
   int busy_ = 0;
   bool stopping_ = false;
 };

@@ -60,6 +60,7 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTe
       images_(images),
       texts_(std::make_unique<TextCache>(renderer, metrics)),
       shapes_(std::make_unique<ShapeCache>(renderer)) {
+  area_ = {0, kCanvasHeight};
   // Only the software renderer samples a scaled copy differently under different clips; a GPU
   // samples each pixel alone, whatever the clip (the scissor).
   SDL_RendererInfo info;
@@ -79,7 +80,7 @@ CanvasRenderer::~CanvasRenderer() {
 }
 
 void CanvasRenderer::makeCanvas() {
-  canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, kCanvasHeight));
+  canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kCanvasWidth, area_.height));
   if (!canvas_) {
     log::error("canvas texture cannot be made: ", SDL_GetError());
     return;
@@ -95,6 +96,19 @@ bool CanvasRenderer::render(Stage& stage) {
   if (stage.needsRedraw()) drawn = drawFrame(stage, dirtyRegions_ ? Redraw::changes : Redraw::everything);
   if (presenting_ && (drawn || windowDirty_)) present();
   return drawn;
+}
+
+// The drawn area: the canvas and the bands the stage says the screen shows above and below it,
+// in whole pixels, never less than the canvas nor more than the window could show.
+CanvasRenderer::Area CanvasRenderer::areaOf(const Bounds& screen) {
+  const double band = std::clamp(std::max(-screen.y, screen.bottom() - Stage::kHeight), 0.0, Stage::kHeight / 2);
+  const int top = static_cast<int>(std::lround(band));
+  return {top, kCanvasHeight + 2 * top};
+}
+
+Affine CanvasRenderer::rootTransform() const {
+  // Canvas row 0 lies `top` rows down the texture.
+  return {1, 0, 0, 1, 0, static_cast<double>(area_.top)};
 }
 
 void CanvasRenderer::drawCanvas(Stage& stage) {
@@ -126,8 +140,13 @@ void CanvasRenderer::invalidateAwaiting(const DisplayObject& object, Stage& stag
 }
 
 bool CanvasRenderer::drawFrame(Stage& stage, Redraw redraw) {
+  if (const Area area = areaOf(stage.screen()); area.top != area_.top || area.height != area_.height || canvas_ == nullptr) {
+    area_ = area;
+    makeCanvas();
+    windowDirty_ = true;
+  }
   if (canvas_ == nullptr) return false;
-  const Clip whole{0, 0, kCanvasWidth, kCanvasHeight};
+  const Clip whole{0, 0, kCanvasWidth, area_.height};
   if (canvasIsNew_) {
     stage.root().paintState().changed = true;  // every area is measured afresh
     redraw = Redraw::everything;
@@ -135,7 +154,7 @@ bool CanvasRenderer::drawFrame(Stage& stage, Redraw redraw) {
   }
   if (stage.needsEverythingRedrawn()) redraw = Redraw::everything;
   DirtyRegion& dirty = stage.dirtyRegion();
-  updateAreas(stage.root(), Affine{}, 1.0, whole, false, dirty);
+  updateAreas(stage.root(), rootTransform(), 1.0, whole, false, dirty);
   std::optional<std::vector<Clip>> regions;
   if (redraw == Redraw::changes) regions = regionsToDraw(dirty);
   stage.clearChanged();
@@ -198,10 +217,9 @@ void CanvasRenderer::updateAreas(const DisplayObject& object, const Affine& pare
   if (firstChanged) dirty.add(area);  // where it is drawn now (where it was came with the change)
 }
 
-std::optional<std::vector<CanvasRenderer::Clip>> CanvasRenderer::regionsToDraw(DirtyRegion& dirty) {
-  constexpr int64_t kHalfCanvas = int64_t{kCanvasWidth} * kCanvasHeight / 2;
+std::optional<std::vector<CanvasRenderer::Clip>> CanvasRenderer::regionsToDraw(DirtyRegion& dirty) const {
   dirty.simplify(kMaxRegions);
-  if (dirty.area() > kHalfCanvas) return std::nullopt;
+  if (dirty.area() > int64_t{kCanvasWidth} * area_.height / 2) return std::nullopt;
   return dirty.rects();
 }
 
@@ -222,7 +240,7 @@ void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& re
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    drawObject(stage.root(), Affine{}, 1.0, region);
+    drawObject(stage.root(), rootTransform(), 1.0, region);
     if (showRedraws_) {
       static constexpr SDL_Color kTints[] = {{255, 0, 160, 70}, {0, 200, 255, 70}, {255, 220, 0, 70}, {80, 255, 80, 70}};
       const SDL_Color& tint = kTints[stats_.framesDrawn % std::size(kTints)];
@@ -599,8 +617,9 @@ void CanvasRenderer::present() {
   SDL_RenderClear(renderer_);
   if (canvas_ != nullptr) {
     const Letterbox lb = letterbox();
-    const SDL_Rect dst{static_cast<int>(std::lround(lb.offsetX)), static_cast<int>(std::lround(lb.offsetY)),
-                       static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(Stage::kHeight * lb.scale))};
+    const Point corner = lb.toWindow(0, -area_.top);
+    const SDL_Rect dst{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
+                       static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(area_.height * lb.scale))};
     SDL_RenderCopy(renderer_, canvas_.get(), nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
@@ -623,6 +642,8 @@ Letterbox CanvasRenderer::letterbox() const {
   return Letterbox::fit(w, h, Stage::kWidth, Stage::kHeight);
 }
 
+Bounds CanvasRenderer::screenArea() const { return letterbox().visibleArea(Stage::kWidth, Stage::kHeight); }
+
 Pixels CanvasRenderer::readCanvas() {
   Pixels p;
   if (canvas_ == nullptr) return p;
@@ -630,7 +651,8 @@ Pixels CanvasRenderer::readCanvas() {
   p.height = kCanvasHeight;
   p.argb.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
   SDL_SetRenderTarget(renderer_, canvas_.get());
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
+  const SDL_Rect canvasRows{0, area_.top, kCanvasWidth, kCanvasHeight};
+  if (SDL_RenderReadPixels(renderer_, &canvasRows, SDL_PIXELFORMAT_ARGB8888, p.argb.data(), p.width * 4) != 0) {
     log::warn("canvas cannot be read: ", SDL_GetError());
     p = {};
   }
@@ -655,8 +677,7 @@ bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path) {
   const SurfacePtr surface(
       SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888));
   if (!surface) return false;
-  const bool ok = IMG_SavePNG(surface.get(), path.string().c_str()) == 0;
-  if (!ok) log::warn("screenshot not saved: ", IMG_GetError());
+  const bool ok = savePng(surface.get(), path);
   return ok;
 }
 

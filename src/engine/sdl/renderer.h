@@ -1,9 +1,12 @@
 #pragma once
 // Draws the display tree into a 1920 x 1080 canvas texture, then copies the canvas into the
-// window, letterboxed with black bars. The canvas persists between frames and a frame draws
-// only where something changed: the areas that changed objects were drawn in and are drawn in
-// now, merged into a few rectangles, each cleared and drawn again under a clip. When they would
-// cover more than half the canvas, the whole canvas is drawn. An idle screen costs a flag test.
+// window, letterboxed with black bars. On a screen taller than 16:9 the texture also holds the
+// bands above and below the canvas that the stage's screen area takes in (Stage::screen), so
+// what stands on the screen's real bottom edge is drawn there. The canvas persists between
+// frames and a frame draws only where something changed: the areas that changed objects were
+// drawn in and are drawn in now, merged into a few rectangles, each cleared and drawn again
+// under a clip. When they would cover more than half the canvas, the whole canvas is drawn. An
+// idle screen costs a flag test.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -80,6 +83,9 @@ class CanvasRenderer {
 
   // The letterbox of the canvas in the renderer's current output.
   Letterbox letterbox() const;
+  // The area of the canvas's coordinates that the current output shows, for Stage::setScreen.
+  Bounds screenArea() const;
+  // The 1920 x 1080 canvas (without the bands of a taller screen).
   Pixels readCanvas();
   Pixels readWindow();
   // Saves the canvas (not the window) as a PNG file.
@@ -111,7 +117,9 @@ class CanvasRenderer {
   void updateAreas(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, const Clip& clip,
                    bool parentChanged, DirtyRegion& dirty);
   // The rectangles to draw for the changes, or nothing when the whole canvas should be drawn.
-  static std::optional<std::vector<Clip>> regionsToDraw(DirtyRegion& dirty);
+  std::optional<std::vector<Clip>> regionsToDraw(DirtyRegion& dirty) const;
+  // From the stage's coordinates to the texture's, below the band above the canvas.
+  Affine rootTransform() const;
   // Marks for drawing again the objects last drawn without their image.
   static void invalidateAwaiting(const DisplayObject& object, Stage& stage);
   // Clears each rectangle and draws what lies in it.
@@ -132,6 +140,12 @@ class CanvasRenderer {
   Clip clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const;
   std::optional<Clip> maskClip(const DisplayObject& object, const Affine& toCanvas, const Clip& within);
   void makeCanvas();
+  // Rows of the texture: the band above the canvas, and the whole height.
+  struct Area {
+    int top = 0;
+    int height = 0;
+  };
+  static Area areaOf(const Bounds& screen);
 
   SDL_Renderer* renderer_;
   ImageCache& images_;
@@ -139,6 +153,7 @@ class CanvasRenderer {
   std::unique_ptr<ShapeCache> shapes_;
   std::unique_ptr<ScaledCopies> scaled_;  // with the software renderer only
   TexturePtr canvas_;
+  Area area_;  // what canvas_ holds
   bool windowDirty_ = true;
   bool presenting_ = true;
   bool dirtyRegions_ = true;

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "host/demo/image_service.h"
 #include "host/demo/loose_reader.h"
+#include "host/remote_keys.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/protocol/utf8.h"
 
@@ -20,12 +21,6 @@ using Json = nlohmann::json;
 using C = shell::JLCommunication;
 
 namespace {
-
-// Android key codes the box forwards.
-namespace android {
-constexpr int back = 4, dpadUp = 19, dpadDown = 20, dpadLeft = 21, dpadRight = 22, enter = 66;
-constexpr int buttonA = 96, buttonB = 97, buttonX = 99, buttonY = 100;
-}  // namespace android
 
 // A gamepad name is shown by the UI; one from the platform is kept short and valid UTF-8.
 constexpr std::size_t kMaxGamepadNameBytes = 64;
@@ -341,8 +336,7 @@ void DemoHost::onInput(const engine::InputEvent& input) {
 
 void DemoHost::postKey(bool press, int androidCode) {
   // Keys are input, not answers: they go to the UI at once.
-  post({std::string(C::J_ACTION_EVENT_GAMEPAD), std::string(C::GAMEPAD_KEY_EVENT_KEY),
-        "{\"key_action\":" + std::string(press ? "0" : "1") + ",\"key_code\":" + std::to_string(androidCode) + "}"});
+  post(keyEventMessage(press, androidCode));
 }
 
 void DemoHost::onKeyboard(const engine::KeyboardInput& input) {

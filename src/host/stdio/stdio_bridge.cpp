@@ -1,10 +1,12 @@
 #include "host/stdio/stdio_bridge.h"
 
-#include <istream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "engine/json_lines.h"
 #include "engine/log.h"
+#include "host/remote_keys.h"
+#include "shell/protocol/decoders.h"
 
 namespace host::stdio {
 
@@ -13,7 +15,8 @@ using nlohmann::json;
 using ordered = nlohmann::ordered_json;
 
 namespace {
-constexpr size_t kMaxLine = 4 * 1024 * 1024;
+
+std::string written(const ordered& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 std::optional<engine::TouchPhase> phaseNamed(const std::string& name) {
   if (name == "began") return engine::TouchPhase::began;
@@ -30,33 +33,64 @@ std::optional<std::string> textMember(const json& object, const char* name) {
   if (!it->is_string()) return std::nullopt;
   return it->get<std::string>();
 }
+
+// The milliseconds of an advance: a whole number from 0 to kMaxAdvanceMs.
+std::optional<engine::Millis> advanceMs(const json& doc) {
+  const auto ms = doc.find("ms");
+  if (ms == doc.end() || !ms->is_number_integer()) return std::nullopt;
+  if (ms->is_number_unsigned()) {
+    const auto value = ms->get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(kMaxAdvanceMs)) return std::nullopt;
+    return static_cast<engine::Millis>(value);
+  }
+  const auto value = ms->get<std::int64_t>();
+  if (value < 0 || value > kMaxAdvanceMs) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 StdioBridge::StdioBridge(std::ostream& out) : out_(out) {}
 
-StdioBridge::~StdioBridge() {
-  // The reader blocks in getline; at exit the process ends it with the input.
-  if (reader_.joinable()) reader_.detach();
-}
+StdioBridge::~StdioBridge() = default;
 
 void StdioBridge::writeLine(const std::string& line) {
+  // Host texts may hold characters that split lines for some readers; they go out escaped.
+  const std::string safe = engine::lineSafeJson(line);
   std::lock_guard lock(outMutex_);
-  out_ << line << '\n';
+  out_ << safe << '\n';
   out_.flush();
 }
 
-void StdioBridge::send(const std::string& text) {
-  writeLine(ordered{{"message", text}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
+void StdioBridge::send(const std::string& text) { writeLine(written({{"message", text}})); }
 
 void StdioBridge::error(const std::string& what) {
-  writeLine(ordered{{"error", what}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  engine::log::debug("bridge: ", what);
+  writeLine(written({{"error", what}}));
 }
 
-StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, AutomationTarget& target) {
+StdioBridge::Outcome StdioBridge::handle(const InputLine& line, AutomationTarget& target) {
+  if (line.tooLong) {
+    error("line too long: over " + std::to_string(kMaxLineBytes) + " bytes");
+    return Outcome::handled;
+  }
+  return handleLine(line.text, target);
+}
+
+StdioBridge::Outcome StdioBridge::handleLine(std::string_view line, AutomationTarget& target) {
   if (line.find_first_not_of(" \t\r") == std::string::npos) return Outcome::handled;  // blank lines are harmless
-  if (line.size() > kMaxLine) {
-    error("line too long");
+  if (line.size() > kMaxLineBytes) {
+    error("line too long: over " + std::to_string(kMaxLineBytes) + " bytes");
+    return Outcome::handled;
+  }
+  // A NUL cuts texts short in C interfaces (a file path, a log line) that a JSON parser would
+  // pass on whole; no line of the protocol needs one.
+  if (line.find('\0') != std::string_view::npos) {
+    error("a line may not hold a NUL byte");
+    return Outcome::handled;
+  }
+  if (!shell::withinJsonDepth(line)) {
+    error("nested deeper than " + std::to_string(shell::kMaxJsonDepth) + " levels");
     return Outcome::handled;
   }
   const json doc = json::parse(line, nullptr, false);
@@ -81,13 +115,13 @@ StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, Automation
   }
   const std::string cmd = doc["cmd"];
   if (cmd == "advance") {
-    const auto ms = doc.find("ms");
-    if (ms == doc.end() || !ms->is_number_integer() || ms->get<int64_t>() < 0) {
-      error("advance needs a whole number ms >= 0");
+    const auto ms = advanceMs(doc);
+    if (!ms) {
+      error("advance needs a whole number ms from 0 to " + std::to_string(kMaxAdvanceMs));
       return Outcome::handled;
     }
-    const int64_t now = target.advance(ms->get<int64_t>());
-    writeLine(ordered{{"reply", "advance"}, {"now", now}}.dump());
+    const int64_t now = target.advance(*ms);
+    writeLine(written({{"reply", "advance"}, {"now", now}}));
   } else if (cmd == "touch") {
     const auto phase = doc.contains("phase") && doc["phase"].is_string() ? phaseNamed(doc["phase"]) : std::nullopt;
     if (!phase || !doc.contains("x") || !doc["x"].is_number() || !doc.contains("y") || !doc["y"].is_number()) {
@@ -95,21 +129,28 @@ StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, Automation
       return Outcome::handled;
     }
     target.touch(*phase, doc["x"].get<double>(), doc["y"].get<double>());
-  } else if (cmd == "dump") {
-    const ordered tree = ordered::parse(target.sceneJson(), nullptr, false);
-    const ordered focus = ordered::parse(target.focusJson(), nullptr, false);
-    writeLine(ordered{{"reply", "dump"}, {"tree", tree}, {"focus", focus}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-  } else if (cmd == "screenshot") {
-    if (!doc.contains("path") || !doc["path"].is_string() || doc["path"].get<std::string>().empty()) {
-      error("screenshot needs a path");
+  } else if (cmd == "key") {
+    const auto code = doc.contains("key") && doc["key"].is_string() ? remoteKeyNamed(doc["key"].get<std::string>()) : std::nullopt;
+    if (!code) {
+      error("key needs a key: one of " + remoteKeyNames());
       return Outcome::handled;
     }
-    const std::string path = doc["path"];
+    target.key(*code);
+  } else if (cmd == "dump") {
+    // The program's own JSON texts go in as they are: parsing and writing a tree of thousands
+    // of objects again would cost more than making it.
+    writeLine("{\"reply\":\"dump\",\"tree\":" + target.sceneJson() + ",\"focus\":" + target.focusJson() + "}");
+  } else if (cmd == "screenshot") {
+    const auto path = doc.contains("path") && doc["path"].is_string() ? doc["path"].get<std::string>() : std::string();
+    if (path.empty() || path.find('\0') != std::string::npos) {
+      error("screenshot needs a path, without NUL characters");
+      return Outcome::handled;
+    }
     if (!target.screenshot(path)) {
       error("screenshot failed: " + path);
       return Outcome::handled;
     }
-    writeLine(ordered{{"reply", "screenshot"}, {"path", path}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    writeLine(written({{"reply", "screenshot"}, {"path", path}}));
   } else if (cmd == "quit") {
     return Outcome::quit;
   } else {
@@ -118,32 +159,10 @@ StdioBridge::Outcome StdioBridge::handleLine(const std::string& line, Automation
   return Outcome::handled;
 }
 
-void StdioBridge::startReading(std::istream& in) {
-  reader_ = std::thread([this, &in] {
-    std::string line;
-    while (std::getline(in, line)) {
-      std::lock_guard lock(inMutex_);
-      lines_.push_back(std::move(line));
-      inReady_.notify_one();
-    }
-    std::lock_guard lock(inMutex_);
-    ended_ = true;
-    inReady_.notify_one();
-  });
-}
+void StdioBridge::startReading(int fd) { reader_.start(fd); }
 
-std::optional<std::string> StdioBridge::nextLine(bool wait) {
-  std::unique_lock lock(inMutex_);
-  if (wait) inReady_.wait(lock, [this] { return !lines_.empty() || ended_; });
-  if (lines_.empty()) return std::nullopt;
-  std::string line = std::move(lines_.front());
-  lines_.pop_front();
-  return line;
-}
+std::optional<InputLine> StdioBridge::nextLine(bool wait) { return reader_.next(wait); }
 
-bool StdioBridge::inputEnded() const {
-  std::lock_guard lock(inMutex_);
-  return ended_ && lines_.empty();
-}
+bool StdioBridge::inputEnded() const { return reader_.ended(); }
 
 }  // namespace host::stdio

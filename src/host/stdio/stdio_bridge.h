@@ -1,22 +1,29 @@
 #pragma once
-// The automation bridge: puts any program in the host's place over JSON lines.
+// The automation bridge: puts any program in the host's place over JSON lines, or drives the
+// program beside the demo host.
 // In: {"action","key","data"} host messages and {"cmd":...} control commands (advance the
-// manual clock, touch, dump, screenshot, quit). Out: {"message":TEXT} for every message the UI
-// sends, and replies to commands. Lines are handled strictly in order; every message a line
+// manual clock, touch, key, dump, screenshot, quit). Out: {"message":TEXT} for every message the
+// UI sends, and replies to commands. Lines are handled strictly in order; every message a line
 // causes is written before the reply to the next command.
-#include <condition_variable>
+//
+// handleLine is the whole of a line's handling and needs neither threads nor stdin: tests and
+// fuzzers call it with any AutomationTarget (with a LineSplitter in front for raw bytes).
 #include <cstdint>
-#include <deque>
 #include <iosfwd>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
 
 #include "engine/display.h"
+#include "engine/scheduler.h"
+#include "host/stdio/line_reader.h"
 #include "shell/protocol/host_link.h"
 
 namespace host::stdio {
+
+// The longest advance one command may ask for: a day. A longer wait is several commands.
+inline constexpr engine::Millis kMaxAdvanceMs = 24 * 60 * 60 * 1000;
 
 // What the bridge drives: the running program.
 class AutomationTarget {
@@ -27,6 +34,8 @@ class AutomationTarget {
   // Advances the clock by ms, running everything due; returns the new time.
   virtual int64_t advance(int64_t ms) = 0;
   virtual void touch(engine::TouchPhase phase, double x, double y) = 0;
+  // Presses and releases a remote or gamepad key (an Android key code), as the host forwards it.
+  virtual void key(int androidCode) = 0;
   // The scene tree as JSON text, and the focus flags as a JSON object text.
   virtual std::string sceneJson() = 0;
   virtual std::string focusJson() = 0;
@@ -43,14 +52,19 @@ class StdioBridge : public shell::HostLink {
   // Writes {"message":TEXT}.
   void send(const std::string& text) override;
 
-  // Handles one input line against the target.
-  Outcome handleLine(const std::string& line, AutomationTarget& target);
+  // Handles one input line against the target. Refused with {"error":TEXT}, changing nothing:
+  // a line over kMaxLineBytes, holding a NUL byte, nested deeper than host payloads may be, not
+  // a JSON object, or not a host message or command as documented.
+  Outcome handleLine(std::string_view line, AutomationTarget& target);
+  // Handles a line as the reader gives it (one refused as too long only gets its error).
+  Outcome handle(const InputLine& line, AutomationTarget& target);
 
-  // Reads lines from `in` on a thread of its own; the UI thread takes them with nextLine.
-  void startReading(std::istream& in);
+  // Reads lines from fd on a thread of its own (the descriptor stays the caller's); the UI
+  // thread takes them with nextLine. The thread ends with the bridge.
+  void startReading(int fd);
   // The next line read, if one is waiting (or, with wait, once one arrives). nullopt once the
   // input has ended and every line was taken.
-  std::optional<std::string> nextLine(bool wait);
+  std::optional<InputLine> nextLine(bool wait);
   bool inputEnded() const;
 
  private:
@@ -59,11 +73,7 @@ class StdioBridge : public shell::HostLink {
 
   std::ostream& out_;
   std::mutex outMutex_;
-  mutable std::mutex inMutex_;
-  std::condition_variable inReady_;
-  std::deque<std::string> lines_;
-  bool ended_ = false;
-  std::thread reader_;
+  LineReader reader_;  // last: its thread stops before anything else goes
 };
 
 }  // namespace host::stdio

@@ -10,15 +10,7 @@
 
 namespace shell {
 
-namespace {
-
-using Json = nlohmann::json;
-
-// --- Parsing with limits ----------------------------------------------------------------------
-
-// True when no list or object in `text` is nested deeper than kMaxJsonDepth. Checked on the raw
-// text, before the parser sees it, so that a hostile nesting costs one linear scan.
-bool withinDepth(std::string_view text) {
+bool withinJsonDepth(std::string_view text, int maxDepth) {
   int depth = 0;
   bool inString = false;
   bool escaped = false;
@@ -36,13 +28,19 @@ bool withinDepth(std::string_view text) {
     if (ch == '"') {
       inString = true;
     } else if (ch == '[' || ch == '{') {
-      if (++depth > kMaxJsonDepth) return false;
+      if (++depth > maxDepth) return false;
     } else if (ch == ']' || ch == '}') {
       --depth;
     }
   }
   return true;
 }
+
+namespace {
+
+using Json = nlohmann::json;
+
+// --- Parsing with limits ----------------------------------------------------------------------
 
 // Tracks one payload's decoding so that every reason to ignore it is logged under its name.
 class Decoding {
@@ -57,7 +55,7 @@ class Decoding {
   // Parses a JSON text under the size and depth limits, repairing ill-formed UTF-8 first.
   std::optional<Json> parse(std::string_view text) const {
     if (text.size() > kMaxPayloadBytes) return fail("over the size limit");
-    if (!withinDepth(text)) return fail("nested too deeply");
+    if (!withinJsonDepth(text)) return fail("nested too deeply");
     Json value = Json::parse(repairUtf8(text), nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return fail("not JSON");
     return value;
@@ -296,6 +294,7 @@ bool stateOk(const Json& object, const Decoding& decoding) {
 }
 
 }  // namespace
+
 
 // --- Decoders ---------------------------------------------------------------------------------
 

@@ -25,6 +25,10 @@ namespace shell {
 inline constexpr std::size_t kMaxPayloadBytes = 1024 * 1024;
 inline constexpr int kMaxJsonDepth = 64;
 
+// True when no list or object in `text` is nested deeper than maxDepth. Checked on the raw text
+// before any parser sees it, so that a hostile nesting costs one linear scan.
+bool withinJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
+
 // --- J_STATUS_USER_CENTER ---------------------------------------------------------------------
 
 // J_STATUS_USER_INFO: login state, name and avatar; states other than logged in/out are ignored.

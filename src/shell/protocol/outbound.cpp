@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_lines.h"
 #include "engine/log.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/protocol/utf8.h"
@@ -174,9 +175,10 @@ std::optional<OutboundMessage> imageRequests(const std::vector<ImageRequest>& re
     }
     list.push_back(toJson(entry));
   }
-  // Addresses are escaped by the JSON writer; bytes that are not UTF-8 become U+FFFD.
+  // Addresses are escaped by the JSON writer, and the characters that split lines for some of
+  // the host's readers (which the writer leaves raw) are escaped too.
   return OutboundMessage{std::string(C::L_REQUEST_IMAGE), "loadImage",
-                         list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+                         engine::lineSafeJson(list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))};
 }
 
 std::optional<OutboundMessage> userCentre() { return bare(C::L_REQUEST_USER_CENTER, kEmpty); }

@@ -1,16 +1,10 @@
 #pragma once
-// UTF-8 checks for texts that come from the host.
-#include <string>
-#include <string_view>
+// UTF-8 checks for texts that come from the host: the engine's, under the protocol's names.
+#include "engine/utf8.h"
 
 namespace shell {
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
-// U+10FFFF).
-bool isValidUtf8(std::string_view text);
-
-// `text` with every ill-formed sequence replaced by U+FFFD, one replacement per maximal
-// ill-formed subpart (the usual practice, so that one bad byte costs one character).
-std::string repairUtf8(std::string_view text);
+using engine::isValidUtf8;
+using engine::repairUtf8;
 
 }  // namespace shell

@@ -1,6 +1,6 @@
-#include "shell/protocol/utf8.h"
+#include "engine/utf8.h"
 
-namespace shell {
+namespace engine {
 
 namespace {
 
@@ -41,6 +41,11 @@ std::size_t sequenceLength(std::string_view text, std::size_t i, std::size_t& ba
 
 }  // namespace
 
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+  std::size_t bad = 0;
+  return sequenceLength(text, at, bad);
+}
+
 bool isValidUtf8(std::string_view text) {
   std::size_t bad = 0;
   for (std::size_t i = 0; i < text.size();) {
@@ -69,4 +74,4 @@ std::string repairUtf8(std::string_view text) {
   return out;
 }
 
-}  // namespace shell
+}  // namespace engine
