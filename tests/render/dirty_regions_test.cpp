@@ -43,6 +43,7 @@ std::vector<uint8_t> pattern(int width, int height, int seed) {
 
 // The objects of one copy of the scene that the changes reach.
 struct Scene {
+  engine::Stage* stage = nullptr;
   Group* page = nullptr;
   Group* overlay = nullptr;
   std::vector<Group*> tiles;
@@ -58,8 +59,10 @@ struct Scene {
 // A wall picture drawn at its own size, and over it a page of poster tiles as the main screen
 // has them: glow outlines, rounded posters scaled up, mirrored reflections, captions clipped by
 // their boxes, rotated badges; an overlay with a title and a poster that is decoded late.
-Scene build(Group& root) {
+Scene build(engine::Stage& stage) {
   Scene s;
+  s.stage = &stage;
+  Group& root = stage.root();
   auto* wall = root.add<Image>(ImageSource{Folder::assets, "wall.png", 0}, 1920, 1080);
   wall->setPosition(960, 540);
   s.page = root.add<Group>();
@@ -107,7 +110,7 @@ struct World {
       : b(1280, 720, assets.path(), engine::sdl::DocumentsFolder::open(documents.path())) {
     b.renderer.setPresenting(false);
     b.images.startBackgroundDecoding();  // documents arrive between frames, as in the program
-    scene = build(b.stage.root());
+    scene = build(b.stage);
   }
   Backend b;
   Scene scene;
@@ -218,6 +221,7 @@ TEST_F(DirtyRegionsTest, EveryFrameEqualsTheWholeCanvasDrawnAfresh) {
     s.glows[6]->setStroke({1, 1, 1, 0.8f}, 10);
     s.posters[7]->setMask(engine::Mask{{Folder::assets, "mask.png", 0}, 0, 0, 8, 12});
   }, 2);
+  change("the screen grows taller than the canvas", [](Scene& s) { s.stage->setScreen({0, -60, 1920, 1200}); }, 3);
   change("another poster is asked for", [](Scene& s) { s.late->setSource({Folder::documents, "later.png", 0}); }, 3);
   change("the page slides away", [](Scene& s) { s.page->animateTo({{TweenProperty::x, -1920}}, 500, Easing::easeOutExpo); }, 17);
   EXPECT_GE(partialFrames, 40) << "too few frames drew only what changed";
