@@ -55,8 +55,8 @@ class Stage {
   DisplayObject* touchFocus(int id = 0) const;
 
   // Redraw tracking: any change of the tree marks the stage, with the canvas area that it left
-  // stale (objects add where they were drawn; the renderer adds where they are drawn now). The
-  // renderer clears the marks after drawing.
+  // stale (objects add where they were drawn; the renderer adds where they are drawn now).
+
   // Everything must be drawn again (the canvas was lost, the screen changed).
   void markChanged() {
     changed_ = true;
@@ -67,9 +67,12 @@ class Stage {
     changed_ = true;
     dirty_.add(area);
   }
+  // Whether a frame has anything to do: something changed, or tweens and tickers run.
   bool needsRedraw() const { return changed_ || scheduler_.isAnimating(); }
   bool needsEverythingRedrawn() const { return everything_; }
+  // The stale areas, for the renderer to add to and draw.
   DirtyRegion& dirtyRegion() { return dirty_; }
+  // The renderer drew: nothing is stale any more.
   void clearChanged() {
     changed_ = false;
     everything_ = false;
