@@ -11,7 +11,7 @@
 //
 //   main full      full redraws of the main screen (posters, background, mirror images)
 //   main idle      nothing happens: frames drawn and CPU
-//   focus move     right and left between two tiles of the main screen; each move and its zoom
+//   focus move     along the main screen's top row of tiles and back; each move and its zoom
 //   marquee        a focused tile whose caption scrolls, alone on the screen
 //   page slide     the tab strip changes page: the flipper slides between two pages
 //   posters 24     the top list opens and its 24 posters arrive together: the longest UI step
@@ -373,6 +373,14 @@ pages::LayoutTile* tileWithMarquee(pages::cellLayout& page, bool marquee) {
   return nullptr;
 }
 
+// The visible tile covering cell (x, y) of the page.
+pages::LayoutTile* tileAt(pages::cellLayout& page, int x, int y) {
+  for (const auto& tile : page.buttons) {
+    if (tile->view != nullptr && tile->view->isVisible() && tile->covers(x, y)) return tile.get();
+  }
+  return nullptr;
+}
+
 // Puts the focus on `tile`, the page holding the focus, and lets the zoom settle.
 void focusTile(Rig& rig, pages::cellLayout& page, pages::LayoutTile* tile) {
   if (page.focusedButton != nullptr) page.removeButtonFocus(page.focusedButton);
@@ -409,20 +417,23 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     std::exit(1);
   }
 
-  // Focus moves between two tiles whose captions fit: right, then left, each move followed by its
-  // zoom animations. A tile with a scrolling caption would keep the screen animating.
-  if (auto* quiet = tileWithMarquee(*page, false)) {
-    focusTile(rig, *page, quiet);
+  // Focus moves along the top row of tiles, from its first tile to its last and back, twice:
+  // every tile of the row, large and small, zooms in and out. Each move is followed by the 10
+  // frames of its zoom (300 ms); a tile whose caption scrolls keeps scrolling it meanwhile.
+  if (auto* first = tileAt(*page, 1, 1)) {
+    focusTile(rig, *page, first);
+    const int steps = static_cast<int>(std::count_if(page->buttons.begin(), page->buttons.end(), [&](const auto& tile) {
+                        return tile->view != nullptr && tile->view->isVisible() && tile->top == page->cellsTop;
+                      })) - 1;
     Sample moves;
-    for (int i = 0; i < 16; ++i) {
-      rig.key(i % 2 == 0 ? kRight : kLeft);
-      moves.append(rig.framesUntilStill(45));
-      if (page->focusedButton != nullptr && page->focusedButton->isNeedLoop) {
-        std::fprintf(stderr, "note: the focus move reached a tile with a scrolling caption\n");
-        break;
+    for (int round = 0; round < 4; ++round) {
+      for (int i = 0; i < steps; ++i) {
+        rig.key(round % 2 == 0 ? kRight : kLeft);
+        moves.append(rig.frames(10));
       }
     }
     r.add("focus move", moves);
+    r.figures["focus moves"] = 4.0 * steps;
   }
 
   // The marquee of one focused tile, nothing else moving.
