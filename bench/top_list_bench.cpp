@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     }
     std::printf("pass %d down: %.3f ms per move (fill pass %.3f ms, %d frames %.3f ms), resident %s, tiles %zu\n", pass,
                 totalMs / moves, keyMs / moves, options.frames, (totalMs - keyMs) / moves, resident().c_str(), top->buttons.size());
+    std::printf("  image cache: %.1f MiB in %zu textures\n", static_cast<double>(images.bytesUsed()) / (1 << 20), images.texturesHeld());
     // Back to the top without drawing, for the next pass.
     for (int m = 0; m < moves; ++m) {
       key(19);
