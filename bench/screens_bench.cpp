@@ -7,7 +7,8 @@
 //
 // Each scenario reports the wall time of the frames it drew (p50, p95, max) and its CPU per
 // second of animation: the thread CPU time of all its frames over the virtual seconds they
-// cover (0.08 is 8 % of one core). The scenarios run in this order on one booted shell:
+// cover (0.08 is 8 % of one core), and the mean share of the canvas its drawn frames drew. The
+// scenarios run in this order on one booted shell:
 //
 //   main full      full redraws of the main screen (posters, background, mirror images)
 //   main idle      nothing happens: frames drawn and CPU
@@ -75,6 +76,7 @@ double msSince(Clock::time_point start) { return std::chrono::duration<double, s
 struct Frame {
   double wallMs = 0, cpuMs = 0;
   bool drawn = false;
+  double area = 0;  // the share of the canvas the frame drew, where the renderer counts it
 };
 
 // The frames of one scenario.
@@ -114,6 +116,13 @@ struct Sample {
     double sum = 0;
     for (double v : t) sum += v;
     return sum / static_cast<double>(t.size());
+  }
+  // The mean share of the canvas the drawn frames drew.
+  double meanArea() const {
+    double sum = 0;
+    const int n = drawn();
+    for (const Frame& f : frames) sum += f.area;
+    return n > 0 ? sum / n : 0;
   }
   double maxWall() const {
     double m = 0;
@@ -163,6 +172,15 @@ void setDirtyRegions(Renderer& renderer, bool on) {
   if constexpr (DirtyRegionSwitch<Renderer>) renderer.setDirtyRegions(on);
 }
 
+// The share of the canvas the last frame drew: all of it unless the renderer counts its pixels.
+template <class Stats>
+double areaDrawn(const Stats& stats) {
+  if constexpr (requires { stats.pixelsDrawn; }) {
+    return static_cast<double>(stats.pixelsDrawn) / (engine::Stage::kWidth * engine::Stage::kHeight);
+  }
+  return 1;
+}
+
 // The program's parts, as the desktop program wires them, with the demo catalogue.
 class Rig {
  public:
@@ -208,6 +226,7 @@ class Rig {
     f.drawn = renderer_.render(stage_);
     f.cpuMs = threadCpuMs() - cpu;
     f.wallMs = msSince(start);
+    if (f.drawn) f.area = areaDrawn(renderer_.stats());
     return f;
   }
   Sample frames(int count) {
@@ -520,10 +539,10 @@ void printTable(const std::vector<std::pair<bool, Results>>& runs, bool csv) {
   std::vector<std::string> names;
   for (const auto& [name, s] : runs.front().second.samples) names.push_back(name);
   if (csv) {
-    std::printf("scenario,dirty,frames,drawn,p50_ms,p95_ms,max_ms,mean_ms,cpu_per_s\n");
+    std::printf("scenario,dirty,frames,drawn,p50_ms,p95_ms,max_ms,mean_ms,cpu_per_s,area\n");
   } else {
-    std::printf("%-14s %-5s %7s %6s %8s %8s %8s %8s %10s\n", "scenario", "dirty", "frames", "drawn", "p50 ms", "p95 ms", "max ms",
-                "mean ms", "CPU/s");
+    std::printf("%-14s %-5s %7s %6s %8s %8s %8s %8s %10s %6s\n", "scenario", "dirty", "frames", "drawn", "p50 ms", "p95 ms", "max ms",
+                "mean ms", "CPU/s", "area");
   }
   for (const auto& name : names) {
     for (const auto& [dirty, results] : runs) {
@@ -531,11 +550,11 @@ void printTable(const std::vector<std::pair<bool, Results>>& runs, bool csv) {
       if (s == nullptr) continue;
       const char* mode = kHasDirtyRegions ? (dirty ? "on" : "off") : "-";
       if (csv) {
-        std::printf("%s,%s,%zu,%d,%.3f,%.3f,%.3f,%.3f,%.4f\n", name.c_str(), mode, s->frames.size(), s->drawn(), s->percentile(0.5),
-                    s->percentile(0.95), s->maxWall(), s->mean(), s->cpuShare());
+        std::printf("%s,%s,%zu,%d,%.3f,%.3f,%.3f,%.3f,%.4f,%.3f\n", name.c_str(), mode, s->frames.size(), s->drawn(), s->percentile(0.5),
+                    s->percentile(0.95), s->maxWall(), s->mean(), s->cpuShare(), s->meanArea());
       } else {
-        std::printf("%-14s %-5s %7zu %6d %8.2f %8.2f %8.2f %8.2f %9.1f%%\n", name.c_str(), mode, s->frames.size(), s->drawn(),
-                    s->percentile(0.5), s->percentile(0.95), s->maxWall(), s->mean(), 100 * s->cpuShare());
+        std::printf("%-14s %-5s %7zu %6d %8.2f %8.2f %8.2f %8.2f %9.1f%% %5.0f%%\n", name.c_str(), mode, s->frames.size(), s->drawn(),
+                    s->percentile(0.5), s->percentile(0.95), s->maxWall(), s->mean(), 100 * s->cpuShare(), 100 * s->meanArea());
       }
     }
   }
