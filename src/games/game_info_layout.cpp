@@ -115,6 +115,7 @@ gameInfoLayout::gameInfoLayout(engine::Group& parent, std::string_view lang, Vid
     : popUpWindow(parent), langString(textsFor(lang)), videoPlatform_(videoPlatform) {
   channel = kChannel;
   tag = "gameInfoLayout";
+  isReady = false;  // until the routing's opening transition ends
   outerView->setName("gameInfoLayout");
   engine::Group& work = *view;
 
