@@ -321,12 +321,13 @@ void gameInfoLayout::prepareVideoWithDelay() {
 
 void gameInfoLayout::prepareVideo() {
   if (!videoUrl || videoUrl->empty()) return;
+  if (!video_ && videoPlatform_ == nullptr) {
+    // A program without a player keeps the video poster: there is nothing to wait for.
+    engine::log::debug("no video player: the preview is not shown");
+    return;
+  }
   videoInfo->setText(kBuffering);
   if (!video_) {
-    if (videoPlatform_ == nullptr) {
-      engine::log::debug("no video player: the preview is not shown");
-      return;
-    }
     const engine::Bounds place{kVideoX - kVideoW / 2, kVideoShownY - kVideoH / 2, kVideoW, kVideoH};
     video_ = videoPlatform_->createVideo(*view, place, [this](const VideoNotice& notice) { onVideoNotice(notice); });
     if (!video_) return;
