@@ -456,16 +456,29 @@ void gameInfoLayout::clickButton() {
   if (const auto& action = kActions[gameState]) report(*action, gameId);
 }
 
-// A touch on a tile gives it the focus; its release acts as enter on it.
+// A touch on a tile gives it the focus; its release acts as enter on it. A touch that began
+// elsewhere and ends over the tile does not.
 bool gameInfoLayout::onDownloadTouch(const engine::TouchEvent& event) {
-  if (event.phase == engine::TouchPhase::began) focusPart(Part::downloadTile);
-  if (event.phase == engine::TouchPhase::ended) clickButton();
+  if (!isOnFocus) return true;
+  if (event.phase == engine::TouchPhase::began) {
+    focusPart(Part::downloadTile);
+    touchedPart_ = Part::downloadTile;
+  } else if (event.phase == engine::TouchPhase::ended && touchedPart_ == Part::downloadTile) {
+    touchedPart_.reset();
+    clickButton();
+  }
   return true;
 }
 
 bool gameInfoLayout::onVideoTouch(const engine::TouchEvent& event) {
-  if (event.phase == engine::TouchPhase::began) focusPart(Part::videoTile);
-  if (event.phase == engine::TouchPhase::ended) playPauseVideo();
+  if (!isOnFocus) return true;
+  if (event.phase == engine::TouchPhase::began) {
+    focusPart(Part::videoTile);
+    touchedPart_ = Part::videoTile;
+  } else if (event.phase == engine::TouchPhase::ended && touchedPart_ == Part::videoTile) {
+    touchedPart_.reset();
+    playPauseVideo();
+  }
   return true;
 }
 

@@ -136,6 +136,7 @@ class gameInfoLayout : public widgets::popUpWindow {
   std::unique_ptr<VideoSurface> video_;
   engine::Timer videoTimer_, removalTimer_;
   Part focused_ = Part::downloadTile;
+  std::optional<Part> touchedPart_;  // the tile the current touch began on
   engine::Subscription backgroundTouch_, downloadTouch_, videoTouch_, gridEvents_;
 };
 

@@ -60,6 +60,7 @@ class GameInfoLayoutTest : public testing_support::StageTest {
 
   // Opened as the routing opens it: for the game, focused, then ready.
   void open(const std::string& id = "611") {
+    page.outerView->setPosition(960, 540);  // centred, as the shell places it
     page.gameId = id;
     page.onFocus();
     page.isReady = true;
@@ -323,6 +324,30 @@ TEST_F(GameInfoLayoutTest, ArrowsOnTheDownloadTile) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].evtType, "back");
   EXPECT_EQ(events[0].value.asString(), "gameInfoLayout");
+}
+
+// A touch gives a tile the focus and its release acts as enter on it; the background swallows
+// the rest.
+TEST_F(GameInfoLayoutTest, Touches) {
+  open();
+  ASSERT_TRUE(page.setData(detail()));
+  advance(2000);
+  videos.notify({"ready", std::nullopt, ""});
+  events.clear();
+  using engine::TouchPhase;
+  stage.touch(TouchPhase::began, 1015, 455);  // the video tile
+  EXPECT_EQ(page.focusedPart(), gameInfoLayout::Part::videoTile);
+  stage.touch(TouchPhase::ended, 1015, 455);
+  EXPECT_FALSE(page.isPlaying);
+  stage.touch(TouchPhase::began, 311, 340);  // the download tile
+  EXPECT_TRUE(page.downloadTile->isOnFocus);
+  EXPECT_FALSE(page.videoTile->isOnFocus);
+  stage.touch(TouchPhase::ended, 311, 340);
+  EXPECT_EQ(reported(), std::vector<std::string>{"downloadGame"});
+  // Begun on the background, ended over the tile: no click.
+  stage.touch(TouchPhase::began, 800, 1000);
+  stage.touch(TouchPhase::ended, 311, 340);
+  EXPECT_TRUE(reported().empty());
 }
 
 // ---- the video schedule -------------------------------------------------------------------------
