@@ -68,3 +68,16 @@ TEST_F(TopListTest, IsThePaneOfPageSixAndAsksForTheNextServerPageAsTheFocusMoves
            R"({"page_count":2,"allthepeople_games":")" + escaped(gameListJson(33, 32)) + R"("})");
   EXPECT_EQ(top->buttons.size(), tiles);  // the pool of tiles never grows
 }
+
+TEST_F(TopListTest, EnterOnAGameOpensItsDetailAndBackReturnsHere) {
+  press("right");  // the second game
+  press("enter");
+  const auto out = sent();
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_NE(out[1].find("'key':'detail_games','data':{'app_id':'2'}"), std::string::npos);
+  EXPECT_EQ(app.gameDetailStack(), (std::vector<shell::Shell::DetailRecord>{{"2", "pageFlipper"}}));
+  advance(300);
+  press("back");
+  EXPECT_TRUE(app.flipper()->isOnFocus);
+  EXPECT_TRUE(app.page(6)->isOnFocus);
+}
