@@ -112,7 +112,6 @@ class gameInfoLayout : public widgets::popUpWindow {
   engine::Text* guessTitle = nullptr;
   grids::PagedGridPanel* guessGrid = nullptr;
   VideoSurface* video() const { return video_.get(); }
-  bool hasVideoTimer() const { return videoTimer_.isPending(); }
 
  private:
   void buildInfoBox();
