@@ -8,6 +8,7 @@
 
 #include "games/game_info_layout.h"
 #include "support/booted_shell.h"
+#include "support/fake_video.h"
 #include "widgets/cell_button.h"
 #include "widgets/page_flipper.h"
 
@@ -28,12 +29,12 @@ std::string layout() {
   return out + "]";
 }
 
-std::string detailReply(const std::string& id, int state = 0) {
+std::string detailReply(const std::string& id, int state = 0, const std::string& video = "") {
   return R"({"state":"ok","game_info":{"app_id":")" + id + R"(","app_name":"Game )" + id +
          R"(","app_type":"Racing","app_size":"40MB","app_download":"12","app_lastmodify":"2014-12-19 15:37:40.0",)"
          R"("app_language":"English","app_version":"1.0","app_description":"A game.","app_state":)" +
          std::to_string(state) + R"(,"app_ctrltype":"a","app_platform":"fc","app_icon":"demo://p/)" + id +
-         R"(.jpg","app_video_icon":"","app_video_url":""}})";
+         R"(.jpg","app_video_icon":"","app_video_url":")" + video + R"("}})";
 }
 
 // Related games of `id`: games first, first + 1 and first + 2.
@@ -201,6 +202,55 @@ TEST_F(GameDetailTest, GameActionsBecomeHostRequests) {
     advance(1000);
     EXPECT_TRUE(has(sent(), std::string("'key':") + row.key + ",'data':{'app_id':'100'}"));
   }
+}
+
+// The shell with a fake video platform in the engine's place.
+class GameDetailVideoTest : public testing_support::StageTest {
+ protected:
+  testing_support::FakeVideoPlatform videos;
+  testing_support::RecordingHost host;
+  shell::Shell app{stage, host, &videos};
+  void SetUp() override {
+    fromHost(C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_LANGUAGE, "EN");
+    fromHost(C::J_ACTION_APP_STATUS, C::J_STATUS_LOGIN_PROGRESS, R"({"progress":110})");
+    fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, layout());
+  }
+  void fromHost(std::string_view action, std::string_view key, std::string data) {
+    app.javaEventHandler({std::string(action), std::string(key), std::move(data)});
+  }
+  void press(int code) {
+    const std::string c = std::to_string(code);
+    fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":0,"key_code":)" + c + "}");
+    fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":1,"key_code":)" + c + "}");
+  }
+};
+
+// Opening a related game stops the video at once and removes its view half a second later; the
+// new game's video comes two seconds after its data.
+TEST_F(GameDetailVideoTest, OpeningARelatedGameStopsTheVideo) {
+  press(20);  // down, onto the first tile
+  press(66);  // enter
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("100", 0, "http://v.example/100.mp4"));
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, guessReply("100", 200));
+  advance(2000);
+  auto* first = videos.last();
+  ASSERT_NE(first, nullptr);
+  videos.notify({"ready", std::nullopt, ""});
+  EXPECT_EQ(first->calls.back(), "y 470");
+  press(22);
+  press(22);
+  press(66);  // the first related game
+  EXPECT_EQ(app.gameDetail()->gameId, "200");
+  EXPECT_EQ(first->y, -1000);
+  EXPECT_EQ(first->calls[first->calls.size() - 2], "pause");
+  advance(499);
+  EXPECT_TRUE(first->alive);
+  advance(1);
+  EXPECT_FALSE(first->alive);
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("200", 0, "http://v.example/200.mp4"));
+  advance(2000);
+  ASSERT_NE(videos.last(), first);
+  EXPECT_EQ(videos.last()->calls, std::vector<std::string>{"load http://v.example/200.mp4"});
 }
 
 }  // namespace
