@@ -61,6 +61,7 @@ App::App(const Options& options)
     : options_(options),
       platform_(platformOptions(options)),
       textMetrics_(engine::sdl::findSystemFonts(options.fontPath ? std::optional<std::filesystem::path>(*options.fontPath) : std::nullopt)),
+      videoPlayer_({.audio = !options.headless}),  // headless runs are silent
       stage_(scheduler_, textMetrics_),
       sheets_(loadSheets(GC_ASSETS_DIR)),
       folders_(imageFolders(options)),
@@ -69,6 +70,7 @@ App::App(const Options& options)
   renderer_.setPresenting(!options.headless);  // headless, only the canvas matters (screenshots)
   images_.startBackgroundDecoding();
   stage_.setImageLoader(&images_);  // tiles keep their placeholders until a poster has decoded
+  stage_.setVideoPlayer(&videoPlayer_);
   stage_.setScreen(renderer_.screenArea());
   if (options_.testCard) {
     testCard_ = std::make_unique<TestCard>(stage_.root(), sheets_, GC_ASSETS_DIR);
@@ -200,6 +202,7 @@ int App::run() {
 void App::step(engine::Millis ms) {
   scheduler_.advance(ms);
   deliverHostMessages();
+  videoPlayer_.pump();  // the video views' events and pictures, decoded meanwhile off this thread
 }
 
 void App::stepThroughTimers(engine::Millis ms) {

@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "engine/log.h"
+#include "engine/system_alert.h"
 #include "grids/paged_grid_panel.h"
 #include "pages/cell_layout.h"
 #include "pages/stand_in_page.h"
@@ -30,6 +31,7 @@ Shell::Shell(engine::Stage& stage, HostLink& link)
     : stage_(stage),
       sender_(link),
       keys_(stage.scheduler(), KeyPipeline::Shell{
+                                   .alert = [this](const widgets::KeyEvent& event) { return alertKey(event); },
                                    .keysOpen = [this] { return isInitReady_ && !transitions_.isTransAni(); },
                                    .userCentre = [this] { sender_.send(outbound::userCentre()); },
                                    .deviceManagerFocused = [] { return false; },
@@ -65,6 +67,14 @@ void Shell::buildRoutes() {
   route(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, &Shell::onImageData);
   route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE, &Shell::onTopListFirstPage);
   route(C::J_ACTION_PAGE_DATA, C::J_ACTION_ALL_THE_PEOPLE_DATA, &Shell::onTopListPage);
+}
+
+// While the system alert is shown it takes every key; enter and back dismiss it.
+bool Shell::alertKey(const widgets::KeyEvent& event) {
+  engine::SystemAlert& alert = stage_.alert();
+  if (!alert.isShown()) return false;
+  if (event.value == widgets::Key::enter || event.value == widgets::Key::back) alert.dismiss();
+  return true;
 }
 
 void Shell::javaEventHandler(const HostMessage& message) {

@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/stage.h"
+#include "engine/video_view.h"
 #include "engine/sdl/images.h"
 #include "engine/sdl/shapes.h"
 #include "engine/sdl/text.h"
@@ -58,6 +59,7 @@ CanvasRenderer::~CanvasRenderer() {
   // order of the members.
   texts_.reset();
   shapes_.reset();
+  videoTexture_.reset();
   canvas_.reset();
 }
 
@@ -108,7 +110,10 @@ void CanvasRenderer::drawCanvas(Stage& stage) {
   stats_.objectsDrawn = 0;
   stats_.objectsCulled = 0;
   // Canvas row 0 lies `top` rows down the texture.
-  drawObject(stage.root(), Affine{1, 0, 0, 1, 0, static_cast<double>(area_.top)}, 1.0, whole);
+  const Affine canvasToTexture{1, 0, 0, 1, 0, static_cast<double>(area_.top)};
+  drawObject(stage.root(), canvasToTexture, 1.0, whole);
+  drawVideos(stage, canvasToTexture, whole);
+  drawObject(stage.systemLayer(), canvasToTexture, 1.0, whole);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   ++stats_.framesDrawn;
@@ -209,6 +214,47 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
     default:
       break;
   }
+}
+
+void CanvasRenderer::drawVideos(const Stage& stage, const Affine& canvasToTexture, const Clip& clip) {
+  // A picture no view shows any more is let go, so that the player can use its memory again.
+  const bool anyPicture = std::any_of(stage.videoViews().begin(), stage.videoViews().end(),
+                                      [](const VideoView* view) { return !view->isRemoved() && view->frame(); });
+  if (!anyPicture) uploadedFrame_.reset();
+  for (const VideoView* view : stage.videoViews()) {
+    if (view->isRemoved() || !view->frame() || !view->isVisibleInTree()) continue;
+    const double alpha = view->worldAlpha();
+    if (alpha < 0.5 / 255) continue;
+    SDL_Texture* texture = videoTexture(view->frame());
+    if (texture == nullptr || !applyClip(clip)) continue;
+    // A picture is opaque: at full opacity it replaces what is under it.
+    SDL_SetTextureBlendMode(texture, toByte(alpha) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const VideoFrame& frame = *view->frame();
+    drawTexture(texture, 0, 0, frame.width(), frame.height(), frame.width(), frame.height(), view->localBounds(),
+                canvasToTexture * view->worldTransform(), alpha, Color{});
+  }
+}
+
+SDL_Texture* CanvasRenderer::videoTexture(const std::shared_ptr<const VideoFrame>& frame) {
+  if (frame == uploadedFrame_ && videoTexture_) return videoTexture_.get();
+  if (frame->width() <= 0 || frame->height() <= 0) return nullptr;
+  if (!videoTexture_ || videoTextureWidth_ != frame->width() || videoTextureHeight_ != frame->height()) {
+    videoTexture_.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame->width(), frame->height()));
+    uploadedFrame_.reset();
+    if (!videoTexture_) {
+      log::warn("video texture cannot be made: ", SDL_GetError());
+      return nullptr;
+    }
+    videoTextureWidth_ = frame->width();
+    videoTextureHeight_ = frame->height();
+  }
+  if (SDL_UpdateTexture(videoTexture_.get(), nullptr, frame->pixels(), frame->width() * 4) != 0) {
+    log::warn("video picture cannot be uploaded: ", SDL_GetError());
+    return nullptr;
+  }
+  uploadedFrame_ = frame;
+  return videoTexture_.get();
 }
 
 void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box,
@@ -460,6 +506,8 @@ void CanvasRenderer::present() {
 }
 
 void CanvasRenderer::deviceReset(Stage& stage) {
+  videoTexture_.reset();
+  uploadedFrame_.reset();
   texts_->clear();
   shapes_->clear();
   images_.clear();

@@ -1,6 +1,6 @@
 #pragma once
-// Draws the display tree into a 1920 x 1080 canvas texture, then copies the canvas into the
-// window, letterboxed with black bars. On a screen taller than 16:9 the texture also holds the
+// Draws the display tree into a 1920 x 1080 canvas texture, then the video views' pictures and
+// the system layer above it, then copies the canvas into the window, letterboxed with black bars. On a screen taller than 16:9 the texture also holds the
 // bands above and below the canvas that the stage's screen area takes in (Stage::screen), so
 // what stands on the screen's real bottom edge is drawn there. The canvas is drawn only when the
 // stage changed or something animates; an idle screen costs a flag test.
@@ -20,6 +20,8 @@ struct SDL_Texture;
 
 namespace engine {
 class Stage;
+class VideoView;
+class VideoFrame;
 }
 
 namespace engine::sdl {
@@ -85,6 +87,11 @@ class CanvasRenderer {
     bool isEmpty() const { return w <= 0 || h <= 0; }
   };
   void drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip);
+  // The newest picture of every video view shown, above the tree: at the view's place and size,
+  // whatever clips or covers it there.
+  void drawVideos(const Stage& stage, const Affine& canvasToTexture, const Clip& clip);
+  // The texture holding the picture, uploaded when it is new.
+  SDL_Texture* videoTexture(const std::shared_ptr<const VideoFrame>& frame);
   // An image with rounded corners: straight bands as plain copies, the corners as textured fans.
   void drawRoundedTexture(const ImageCache::Drawable& d, const Bounds& box, const Affine& m, double alpha, double radius);
   void drawRect(const Rect& rect, const Affine& toCanvas, double alpha);
@@ -110,6 +117,9 @@ class CanvasRenderer {
   std::unique_ptr<ShapeCache> shapes_;
   TexturePtr canvas_;
   Area area_;  // what canvas_ holds
+  TexturePtr videoTexture_;
+  int videoTextureWidth_ = 0, videoTextureHeight_ = 0;
+  std::shared_ptr<const VideoFrame> uploadedFrame_;  // what videoTexture_ holds
   bool windowDirty_ = true;
   bool presenting_ = true;
   Clip currentClip_;
