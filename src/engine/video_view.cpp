@@ -49,7 +49,7 @@ void VideoView::load(std::string_view address) {
   showNothing();
   VideoPlayer* player = stage().videoPlayer();
   if (const auto problem = videoAddressProblem(address)) {
-    log::warn("video address refused (", *problem, "): ", address.substr(0, kLoggedAddressLength));
+    log::debug("video address refused (", *problem, "): ", address.substr(0, kLoggedAddressLength));
     if (player != nullptr && served_) player->release(*this);
     served_ = false;
     reportLater({VideoPhase::error, VideoError::refusedAddress, "This video address cannot be played."});

@@ -1,0 +1,135 @@
+// The video view with the real player: libmpv plays a tiny local clip headless, its pictures
+// reach the canvas above the display tree, and the system alert is drawn above them.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/mpv_player.h"
+#include "engine/system_alert.h"
+#include "engine/video_view.h"
+#include "render/backend_fixture.h"
+#include "support/bounded_wait.h"
+
+using engine::VideoPhase;
+using engine::VideoView;
+using render_testing::Backend;
+using render_testing::near;
+using render_testing::Rgb;
+
+namespace {
+
+// Left half red, right half blue; 64 x 36 (16:9), one second.
+const std::string kClip = std::string("file://") + GC_TEST_DATA_DIR + "/video/two_colours.mp4";
+constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
+// Where the game detail shows its preview.
+constexpr double kVideoX = 1015, kVideoY = 470, kVideoW = 960, kVideoH = 570;
+
+class VideoPlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override { backend.stage.setVideoPlayer(&player); }
+  void TearDown() override {
+    views.clear();
+    backend.stage.setVideoPlayer(nullptr);
+  }
+
+  VideoView* makeView() {
+    auto* view = backend.stage.root().add<VideoView>(kVideoW, kVideoH);
+    view->setPosition(kVideoX, kVideoY);
+    views.push_back(view->addEventListener(VideoView::kChannel, [this](const engine::ComponentEvent& event) {
+      heard.push_back(event.evtType);
+      lastValue = event.value;
+    }));
+    return view;
+  }
+  // Steps the program (the clock, then the player's news) until `done`, for at most 10 s.
+  template <class Done>
+  bool stepUntil(Done done) {
+    return testing_support::waitFor([&] {
+      backend.scheduler.advance(1);
+      player.pump();
+      return done();
+    });
+  }
+  bool heardPhase(const char* phase) {
+    return stepUntil([&] { return std::find(heard.begin(), heard.end(), phase) != heard.end(); });
+  }
+  uint32_t pixel(double x, double y) {
+    backend.renderer.drawCanvas(backend.stage);
+    return backend.renderer.readCanvas().at(static_cast<int>(x), static_cast<int>(y));
+  }
+
+  Backend backend;
+  engine::sdl::MpvPlayer player{{.audio = false}};
+  std::vector<engine::Subscription> views;
+  std::vector<std::string> heard;
+  engine::Value lastValue;
+};
+
+}  // namespace
+
+TEST_F(VideoPlaybackTest, APlayingClipIsDrawnAboveTheTreeAndTheAlertAboveIt) {
+  auto* background = backend.stage.root().add<engine::Rect>(1920, 1080);
+  background->setFill({0, 1, 0, 1});
+  background->setPosition(960, 540);
+  VideoView* view = makeView();
+  auto* cover = backend.stage.root().add<engine::Rect>(300, 300);  // in front of the view in the tree
+  cover->setPosition(kVideoX, kVideoY);
+
+  view->load(kClip);
+  ASSERT_TRUE(heardPhase("ready")) << "heard: " << testing::PrintToString(heard);
+  EXPECT_EQ(heard.front(), "loading");
+  view->play();
+  ASSERT_TRUE(heardPhase("playing"));
+  ASSERT_TRUE(stepUntil([&] { return view->frame() != nullptr; }));
+  EXPECT_EQ(view->frame()->width(), 960);
+  EXPECT_EQ(view->frame()->height(), 570);
+
+  // The clip's halves at their sides, over the cover; the tree around the view as it was.
+  EXPECT_TRUE(near(pixel(kVideoX - 240, kVideoY), kRed, 40));
+  EXPECT_TRUE(near(pixel(kVideoX + 60, kVideoY), kBlue, 40));
+  EXPECT_TRUE(near(pixel(kVideoX - 100, kVideoY), kRed, 40)) << "the tree's cover is drawn over the video";
+  EXPECT_TRUE(near(pixel(100, 100), kGreen));
+  view->setVisible(false);
+  EXPECT_TRUE(near(pixel(kVideoX, kVideoY), kWhite));
+  view->setVisible(true);
+
+  // The alert's box over the video, its shade over the rest of the video.
+  backend.stage.alert().show("Error!", "The video could not be loaded.");
+  const uint32_t boxed = pixel(560, 470), shaded = pixel(1480, 200);
+  EXPECT_LT(render_testing::rgbOf(boxed).r, 60) << "the video is drawn over the alert's box";
+  EXPECT_TRUE(near(shaded, {0, 0, 102}, 8));
+
+  ASSERT_TRUE(heardPhase("ended"));  // one second long, and not looping
+}
+
+// The one player outlives the views: errors reach the view that loaded, and a later view plays.
+TEST_F(VideoPlaybackTest, ErrorsReachTheViewAndTheSamePlayerPlaysForTheNextView) {
+  render_testing::ScratchFolder folder;
+  const auto garbage = folder.path() / "garbage.mp4";
+  {
+    std::ofstream out(garbage, std::ios::binary);
+    for (int i = 0; i < 4096; ++i) out.put(static_cast<char>((i * 7919) % 251));
+  }
+  VideoView* first = makeView();
+  first->load("file://" + (folder.path() / "missing.mp4").string());
+  ASSERT_TRUE(heardPhase("error"));
+  EXPECT_EQ(lastValue["errorCode"].asInt(), static_cast<int>(engine::VideoError::loadingFailed));
+  EXPECT_FALSE(lastValue["errorMessage"].asString().empty());
+
+  heard.clear();
+  first->load("file://" + garbage.string());
+  ASSERT_TRUE(heardPhase("error"));
+  EXPECT_EQ(lastValue["errorCode"].asInt(), static_cast<int>(engine::VideoError::unsupported));
+
+  first->removeSelf();
+  backend.scheduler.advance(1);
+  heard.clear();
+  VideoView* second = makeView();
+  second->load(kClip);
+  ASSERT_TRUE(heardPhase("ready"));
+  EXPECT_TRUE(player.isStarted());
+  EXPECT_EQ(second->phase(), VideoPhase::ready);
+}
