@@ -22,6 +22,7 @@ targets=(
   "image_header 4096 -"
   "documents 1024 -"
   "outbound 1024 -"
+  "text_layout 4096 -"
 )
 
 cmake --preset fuzz >/dev/null

@@ -1,4 +1,4 @@
-"""The single images: backgrounds, the gamepad indicator and the grid window mask."""
+"""The single images: backgrounds, the gamepad indicator, the grid window mask and the gauge mask."""
 from PIL import Image
 
 import art
@@ -20,6 +20,15 @@ def _mask(w, h):
     return Image.new("RGBA", (w, h), P.WHITE)
 
 
+def _progress_mask(w, h):
+    # The download gauge is masked by this with the mask's centre 70 px above the gauge's
+    # origin: the opaque rows are the gauge's white box, 123 x 150 with its bottom on the
+    # origin, and the transparent rows below it cut off the fill that has not risen yet.
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    img.paste(Image.new("RGBA", (w, 150), P.WHITE), (0, 0))
+    return img
+
+
 def draw(file, w, h):
     if file == "background.png":
         return art.night_sky(w, h, "main")
@@ -29,4 +38,6 @@ def draw(file, w, h):
         return _gamepad(w, h)
     if file == "mask.png":
         return _mask(w, h)
+    if file == "progressMask.png":
+        return _progress_mask(w, h)
     raise KeyError(file)

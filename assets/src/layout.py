@@ -196,12 +196,23 @@ def _top_selector():
     return Sheet("top_selector", _variants("topSelector"), 512, 256, frames)
 
 
+# --------------------------------------------------------------------------- download gauge
+WAVE_FRAMES = 12
+
+
+def _progress_ani():
+    frames = [Frame(f"wave{i + 1}", 0, 15 * i, 125, 15) for i in range(WAVE_FRAMES)]
+    frames.append(Frame("pause", 128, 0, 128, 128))
+    return Sheet("progress_ani", {"any": "progressAni.png"}, 256, 256, frames)
+
+
 SHEETS = {
     "splash": _splash(),
     "main": _main(),
     "cellLayout": _cell_layout(),
     "pageselector": _page_selector(),
     "topSelector": _top_selector(),
+    "progressAni": _progress_ani(),
 }
 
 # Single images: file -> (width, height). The backgrounds are stretched over the canvas.
@@ -210,4 +221,5 @@ IMAGES = {
     "background2.png": (960, 540),
     "singleGamePad.png": (64, 64),
     "mask.png": (200, 200),
+    "progressMask.png": (123, 160),
 }

@@ -42,6 +42,10 @@ TEAL = rgba("#2FD0B5")
 HIGHLIGHT_TOP = rgba("#FF5A66")
 HIGHLIGHT_BOTTOM = rgba("#D8324C")
 
+# The download gauge's fill: the program draws the fill body in this colour, (0.980, 0.211, 0.211),
+# and the wave riding on it must match it exactly, so that the two meet without a seam.
+GAUGE_RED = (250, 54, 54, 255)
+
 # Gamepad face buttons, as on the pads our users hold.
 BUTTON_A = rgba("#37B86A")
 BUTTON_B = rgba("#E5484D")

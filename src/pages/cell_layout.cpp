@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "widgets/touch_report.h"
 
 namespace pages {
 
@@ -78,16 +79,6 @@ std::optional<SummaryTexts> summaryTexts(std::string_view onClick, const LangStr
   if (onClick == "remote_more") return SummaryTexts{s.tvRemotePrefix, s.tvRemoteSuffix, s.tvRemoteCornerPrefix, s.tvRemoteCornerSuffix};
   if (onClick == "gamepad_more") return SummaryTexts{s.gamepadPrefix, s.gamepadSuffix, s.gamepadCornerPrefix, s.gamepadCornerSuffix};
   return std::nullopt;
-}
-
-std::string_view phaseName(engine::TouchPhase phase) {
-  switch (phase) {
-    case engine::TouchPhase::began: return "began";
-    case engine::TouchPhase::moved: return "moved";
-    case engine::TouchPhase::ended: return "ended";
-    case engine::TouchPhase::cancelled: return "cancelled";
-  }
-  return "";
 }
 
 Value panelRequest(const char* panel) { return Value::Record{{"panel", panel}, {"para", 0}}; }
@@ -423,9 +414,7 @@ void cellLayout::onButtonTouch(LayoutTile& tile, const engine::TouchEvent& event
 }
 
 void cellLayout::reportTouch(const engine::TouchEvent& event) const {
-  const std::string phase(phaseName(event.phase));
-  view->dispatchEvent({std::string(widgets::cellButton::kChannel.text()), phase,
-                       Value::Record{{"phase", phase}, {"x", event.x}, {"y", event.y}}});
+  widgets::reportTouch(*view, widgets::cellButton::kChannel, event);
 }
 
 }  // namespace pages

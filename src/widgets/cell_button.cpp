@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/stage.h"
+#include "widgets/glow_ring.h"
 
 namespace widgets {
 
@@ -19,7 +20,6 @@ using engine::TweenProperty;
 // Sheet frames of "cellLayout.png".
 enum Frame : int {
   kTitleLeft = 1, kTitleMid = 2, kTitleRight = 3,
-  kGlowLT = 4, kGlowT = 5, kGlowTR = 6, kGlowL = 7, kGlowR = 8, kGlowBL = 9, kGlowB = 10, kGlowBR = 11,
   kPlaceHolder = 15,
   kCornerBadge = 76,
 };
@@ -49,8 +49,6 @@ std::optional<int> lookUp(const std::array<std::pair<std::string_view, int>, N>&
 constexpr double kIconHeight = 36;
 constexpr double kCtrlIconWidth = 52;
 constexpr double kPlatformIconWidth = 84;
-constexpr double kGlowCorner = 50;
-constexpr double kGlowOutset = 14;  // the ring's outer edge lies this far outside the poster
 constexpr double kCornerRadius = 9;
 constexpr double kMarqueeMargin = 48;
 // The corner badge: its text is centred 55 px in from the badge's right edge, so on the badge
@@ -108,26 +106,16 @@ cellButton::cellButton(engine::Group& parent, double cellsWidth, double cellsHei
   view = parent.add<engine::Group>();
   view->setName("cellButton");
 
-  // Glow ring: four corners and four stretched edges, its outer edge kGlowOutset outside the poster.
-  posterGlow = view->add<engine::Group>();
-  const double cx = halfW_ + kGlowOutset - kGlowCorner / 2;  // centre of the right-hand pieces
-  const double cy = halfH_ + kGlowOutset - kGlowCorner / 2;  // centre of the lower pieces
-  const double edgeW = std::max(0.0, imageWidth - 72);
-  const double edgeH = std::max(0.0, imageHeight - 72);
-  auto glow = [&](int frame, double w, double h, double px, double py) {
-    auto* piece = posterGlow->add<engine::Image>(sheetFrame(frame), w, h);
-    piece->setPosition(px, py);
-    return piece;
-  };
-  glowLT = glow(kGlowLT, kGlowCorner, kGlowCorner, -cx, -cy);
-  glowT = glow(kGlowT, edgeW, kGlowCorner, 0, -cy);
-  glowTR = glow(kGlowTR, kGlowCorner, kGlowCorner, cx, -cy);
-  glowL = glow(kGlowL, kGlowCorner, edgeH, -cx, 0);
-  glowR = glow(kGlowR, kGlowCorner, edgeH, cx, 0);
-  glowBT = glow(kGlowBL, kGlowCorner, kGlowCorner, -cx, cy);
-  glowB = glow(kGlowB, edgeW, kGlowCorner, 0, cy);
-  glowBR = glow(kGlowBR, kGlowCorner, kGlowCorner, cx, cy);
-  posterGlow->setVisible(false);
+  const GlowRing ring = makeGlowRing(*view, imageWidth, imageHeight);
+  posterGlow = ring.group;
+  glowLT = ring.lt;
+  glowT = ring.t;
+  glowTR = ring.tr;
+  glowL = ring.l;
+  glowR = ring.r;
+  glowBT = ring.bl;
+  glowB = ring.b;
+  glowBR = ring.br;
 
   posterBorder = view->add<engine::Rect>(imageWidth, imageHeight, kCornerRadius);
   posterBorder->setFill({1, 1, 1, 0});

@@ -8,4 +8,6 @@ void SurfaceDeleter::operator()(SDL_Surface* surface) const { SDL_FreeSurface(su
 
 void TextureDeleter::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
+void MemoryDeleter::operator()(void* memory) const { SDL_free(memory); }
+
 }  // namespace engine::sdl

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "engine/log.h"
@@ -137,14 +138,53 @@ int wrapWidthOf(double wrapWidth) {
   return static_cast<int>(std::min(wrapWidth, 1e6));
 }
 
-std::string cacheKey(std::string_view text, const TextStyle& style) {
-  std::string key = std::to_string(pointSizeOf(style.fontSize)) + '|' + std::to_string(wrapWidthOf(style.wrapWidth)) + '|' +
-                    std::to_string(static_cast<int>(style.align)) + '|';
-  key += text;
-  return key;
+// The last of the indexes 0, 1, 2, ... (as many as `exists` admits) for which `fits` holds, when
+// it holds for every index up to some point and for none after it; nullopt when it does not
+// hold for index 0. Gallops from `guess` (which must exist) and then halves, so a good guess
+// costs two tests and a bad one a few more.
+template <class Exists, class Fits>
+std::optional<size_t> lastFitting(size_t guess, const Exists& exists, const Fits& fits) {
+  size_t lo = 0, hi = 0;  // lo fits; hi does not, or is past the last index
+  if (fits(guess)) {
+    lo = guess;
+    for (size_t step = 1;; step *= 2) {
+      hi = lo + step;
+      if (!exists(hi) || !fits(hi)) break;
+      lo = hi;
+    }
+  } else {
+    hi = guess;
+    for (size_t step = 1;; step *= 2) {
+      if (hi == 0) return std::nullopt;
+      lo = step < hi ? hi - step : 0;
+      if (fits(lo)) break;
+      hi = lo;
+    }
+  }
+  while (hi - lo > 1) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (exists(mid) && fits(mid)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
 }
 
 }  // namespace
+
+TextKeyView textKeyOf(std::string_view text, const TextStyle& style) {
+  return {text, pointSizeOf(style.fontSize), wrapWidthOf(style.wrapWidth), style.align};
+}
+
+size_t TextKeyHash::operator()(const TextKeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  for (const size_t part : {static_cast<size_t>(k.pointSize), static_cast<size_t>(k.wrapWidth), static_cast<size_t>(k.align)}) {
+    h ^= part + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  }
+  return h;
+}
 
 FontFiles findSystemFonts(const std::optional<fs::path>& primaryOverride) {
   FontFiles files;
@@ -165,7 +205,7 @@ FontFiles findSystemFonts(const std::optional<fs::path>& primaryOverride) {
   return files;
 }
 
-SdlTextMetrics::SdlTextMetrics(FontFiles fonts) : files_(std::move(fonts)) {
+SdlTextMetrics::SdlTextMetrics(FontFiles fonts, size_t layoutBudget) : files_(std::move(fonts)), layouts_(layoutBudget) {
   ttfReady_ = TTF_Init() == 0;
   if (!ttfReady_) log::error("text engine failed to start: ", TTF_GetError());
 }
@@ -178,12 +218,12 @@ SdlTextMetrics::~SdlTextMetrics() {
   if (ttfReady_) TTF_Quit();
 }
 
-const SdlTextMetrics::Faces* SdlTextMetrics::faces(int pointSize) {
+SdlTextMetrics::Faces* SdlTextMetrics::faces(int pointSize) {
   if (!ttfReady_) return nullptr;
   if (auto it = faces_.find(pointSize); it != faces_.end()) return it->second.primary != nullptr ? &it->second : nullptr;
   Faces f;
-  f.primary = TTF_OpenFontIndex(files_.primary.string().c_str(), pointSize, files_.primaryIndex);
-  f.fallback = TTF_OpenFontIndex(files_.fallback.string().c_str(), pointSize, files_.fallbackIndex);
+  f.primary = openFont(primaryData_, files_.primary, files_.primaryIndex, pointSize);
+  f.fallback = openFont(fallbackData_, files_.fallback, files_.fallbackIndex, pointSize);
   if (f.primary == nullptr && f.fallback != nullptr) std::swap(f.primary, f.fallback);
   if (f.primary == nullptr) {
     log::error("no font could be opened: ", files_.primary.string());
@@ -201,8 +241,22 @@ const SdlTextMetrics::Faces* SdlTextMetrics::faces(int pointSize) {
       log::warn("the fallback font has no Chinese glyphs: ", files_.fallback.string());
     }
   }
-  auto& stored = faces_[pointSize] = f;
+  auto& stored = faces_[pointSize] = std::move(f);
   return stored.primary != nullptr ? &stored : nullptr;
+}
+
+TTF_Font* SdlTextMetrics::openFont(FontData& data, const fs::path& file, long index, int pointSize) {
+  if (!data.read) {
+    data.read = true;
+    data.bytes.reset(SDL_LoadFile(file.string().c_str(), &data.size));
+    if (!data.bytes || data.size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+      log::debug("font file unreadable: ", file.string());
+      data.bytes.reset();
+    }
+  }
+  if (!data.bytes) return nullptr;
+  SDL_RWops* source = SDL_RWFromConstMem(data.bytes.get(), static_cast<int>(data.size));
+  return source != nullptr ? TTF_OpenFontIndexRW(source, 1, pointSize, index) : nullptr;
 }
 
 bool SdlTextMetrics::usesFallback(const Faces& f, char32_t c) const {
@@ -210,84 +264,121 @@ bool SdlTextMetrics::usesFallback(const Faces& f, char32_t c) const {
   return TTF_GlyphIsProvided32(f.primary, c) == 0 && TTF_GlyphIsProvided32(f.fallback, c) != 0;
 }
 
-std::vector<TextLayout::Run> SdlTextMetrics::runs(const Faces& f, std::u32string_view text, size_t from, size_t to) {
-  std::vector<TextLayout::Run> out;
-  int x = 0;
+const SdlTextMetrics::Glyph& SdlTextMetrics::glyph(Faces& f, char32_t c) {
+  const auto [it, added] = f.glyphs.try_emplace(c);
+  if (added) {
+    it->second.fallback = usesFallback(f, c);
+    int advance = 0;
+    if (TTF_GlyphMetrics32(it->second.fallback ? f.fallback : f.primary, c, nullptr, nullptr, nullptr, nullptr, &advance) == 0) {
+      it->second.advance = std::max(advance, 0);
+    }
+  }
+  return it->second;
+}
+
+TextLayout::Line SdlTextMetrics::line(Faces& f, std::u32string_view text, size_t from, size_t to) {
+  TextLayout::Line out;
   size_t i = from;
   while (i < to) {
     TextLayout::Run run;
-    run.fallback = usesFallback(f, text[i]);
-    while (i < to && usesFallback(f, text[i]) == run.fallback) appendUtf8(run.utf8, text[i++]);
+    run.fallback = glyph(f, text[i]).fallback;
+    while (i < to && glyph(f, text[i]).fallback == run.fallback) appendUtf8(run.utf8, text[i++]);
+    // The shaped width, kerning and all: what the run draws as.
     int w = 0, h = 0;
     TTF_SizeUTF8(run.fallback ? f.fallback : f.primary, run.utf8.c_str(), &w, &h);
-    run.x = x;
+    run.x = out.width;
     run.width = w;
-    x += w;
-    out.push_back(std::move(run));
+    out.width += w;
+    out.runs.push_back(std::move(run));
   }
   return out;
 }
 
-int SdlTextMetrics::spanWidth(const Faces& f, std::u32string_view text, size_t from, size_t to) {
-  int width = 0;
-  for (const auto& run : runs(f, text, from, to)) width += run.width;
-  return width;
-}
-
-void SdlTextMetrics::layoutParagraph(const Faces& f, std::u32string_view t, int wrap, std::vector<TextLayout::Line>& out) {
-  auto emit = [&](size_t from, size_t to) {
-    TextLayout::Line line;
-    line.runs = runs(f, t, from, to);
-    for (const auto& r : line.runs) line.width += r.width;
-    out.push_back(std::move(line));
-  };
-  auto trimEnd = [&](size_t from, size_t to) {
-    while (to > from && isBlank(t[to - 1])) --to;
-    return to;
-  };
-  if (wrap <= 0 || t.empty()) {
-    emit(0, t.size());
+// A line ends at the furthest break opportunity at which it (without its trailing blanks) fits
+// the width; a word wider than the whole line is cut between characters, keeping at least one.
+// Each line's end is guessed from the sum of cached glyph advances and then settled by shaping
+// the line, whose width alone decides, as it is the width drawn: a paragraph costs one pass over
+// its characters and a few shapings of each line.
+void SdlTextMetrics::layoutParagraph(Faces& f, std::u32string_view t, int wrap, std::vector<TextLayout::Line>& out) {
+  const size_t n = t.size();
+  if (wrap <= 0 || n == 0) {
+    out.push_back(line(f, t, 0, n));
     return;
   }
-  size_t start = 0;
-  while (start < t.size()) {
-    // The furthest break whose line still fits.
-    std::optional<size_t> fits;
-    for (size_t k = start + 1; k <= t.size(); ++k) {
-      if (k < t.size() && !canBreakBefore(t, k)) continue;
-      if (spanWidth(f, t, start, trimEnd(start, k)) > wrap) break;
-      fits = k;
+  // advanceTo[k]: the advances of t[0, k); inkTo[k]: the end of t[0, k) without trailing blanks;
+  // breaks: the positions a line may end at, in order.
+  std::vector<int> advanceTo(n + 1, 0);
+  std::vector<size_t> inkTo(n + 1, 0), breaks;
+  for (size_t k = 1; k <= n; ++k) {
+    advanceTo[k] = advanceTo[k - 1] + glyph(f, t[k - 1]).advance;
+    inkTo[k] = isBlank(t[k - 1]) ? inkTo[k - 1] : k;
+    if (k == n || canBreakBefore(t, k)) breaks.push_back(k);
+  }
+  const auto trimEnd = [&](size_t from, size_t to) { return std::max(from, inkTo[to]); };
+
+  // The last line shaped that fitted, kept for emitting it.
+  TextLayout::Line fitted;
+  size_t fittedFrom = 0, fittedTo = 0;
+  const auto fitsWidth = [&](size_t from, size_t to) {
+    TextLayout::Line candidate = line(f, t, from, to);
+    if (candidate.width > wrap) return false;
+    fitted = std::move(candidate);
+    fittedFrom = from;
+    fittedTo = to;
+    return true;
+  };
+
+  size_t start = 0, firstBreak = 0;  // breaks[firstBreak] is the first break after start
+  while (start < n) {
+    while (breaks[firstBreak] <= start) ++firstBreak;
+    const auto breakAt = [&](size_t i) { return breaks[firstBreak + i]; };
+    const auto hasBreak = [&](size_t i) { return firstBreak + i < breaks.size(); };
+    const auto estimate = [&](size_t to) { return advanceTo[to] - advanceTo[start]; };
+    // The guess: the last break whose estimated line fits (the first, if none does).
+    const auto from = breaks.begin() + static_cast<std::ptrdiff_t>(firstBreak);
+    const auto estimatedFits = static_cast<size_t>(
+        std::partition_point(from, breaks.end(), [&](size_t k) { return estimate(trimEnd(start, k)) <= wrap; }) - from);
+    size_t end = 0;
+    const auto fit = lastFitting(estimatedFits > 0 ? estimatedFits - 1 : 0, hasBreak,
+                                 [&](size_t i) { return fitsWidth(start, trimEnd(start, breakAt(i))); });
+    if (fit) {
+      end = breakAt(*fit);
+    } else {
+      // Cut i ends at start + 1 + i: the first character stays whatever its width.
+      const auto cutExists = [&](size_t i) { return start + 1 + i <= n; };
+      const auto cutFits = [&](size_t i) { return fitsWidth(start, start + 1 + i) || i == 0; };
+      const auto first = advanceTo.begin() + static_cast<std::ptrdiff_t>(start) + 1;
+      const auto estimatedCuts = static_cast<size_t>(std::upper_bound(first, advanceTo.end(), advanceTo[start] + wrap) - first);
+      end = start + 1 + *lastFitting(estimatedCuts > 1 ? estimatedCuts - 1 : 0, cutExists, cutFits);
     }
-    size_t end = fits.value_or(start);
-    if (!fits) {
-      // A word longer than the line: cut it between characters, keeping at least one.
-      end = start + 1;
-      while (end < t.size() && spanWidth(f, t, start, end + 1) <= wrap) ++end;
+    const size_t lineEnd = trimEnd(start, end);
+    // Only a paragraph's indent can make an empty line here, when the word after it is too wide
+    // for the line: the indent is dropped instead.
+    if (lineEnd > start || end == n) {
+      out.push_back(fittedFrom == start && fittedTo == lineEnd ? std::move(fitted) : line(f, t, start, lineEnd));
     }
-    emit(start, trimEnd(start, end));
     start = end;
-    while (start < t.size() && isBlank(t[start])) ++start;
+    while (start < n && isBlank(t[start])) ++start;
   }
 }
 
-TextLayout SdlTextMetrics::layout(std::string_view text, const TextStyle& style) {
+TextLayout SdlTextMetrics::makeLayout(const TextKeyView& key) {
   TextLayout result;
-  result.pointSize = pointSizeOf(style.fontSize);
-  const Faces* f = faces(result.pointSize);
+  result.pointSize = key.pointSize;
+  Faces* f = faces(key.pointSize);
   if (f == nullptr) return result;
-  const std::u32string all = decodeUtf8(text);
-  const int wrap = wrapWidthOf(style.wrapWidth);
+  const std::u32string all = decodeUtf8(key.text);
   size_t start = 0;
   while (true) {
     const size_t end = std::min(all.find(U'\n', start), all.size());
-    layoutParagraph(*f, std::u32string_view(all).substr(start, end - start), wrap, result.lines);
+    layoutParagraph(*f, std::u32string_view(all).substr(start, end - start), key.wrapWidth, result.lines);
     if (end >= all.size()) break;
     start = end + 1;
   }
   for (const auto& line : result.lines) result.width = std::max(result.width, line.width);
   for (auto& line : result.lines) {
     const int room = result.width - line.width;
-    line.x = style.align == TextAlign::left ? 0 : style.align == TextAlign::center ? room / 2 : room;
+    line.x = key.align == TextAlign::left ? 0 : key.align == TextAlign::center ? room / 2 : room;
   }
   result.lineHeight = f->lineHeight;
   result.baseline = f->ascent;
@@ -295,78 +386,75 @@ TextLayout SdlTextMetrics::layout(std::string_view text, const TextStyle& style)
   return result;
 }
 
+std::shared_ptr<const TextLayout> SdlTextMetrics::layout(std::string_view text, const TextStyle& style) {
+  const TextKeyView key = textKeyOf(text, style);
+  if (const auto* kept = layouts_.find(key)) return *kept;
+  auto made = std::make_shared<const TextLayout>(makeLayout(key));
+  ++layoutsMade_;
+  if (layouts_.budget() == 0) return made;
+  size_t bytes = sizeof(TextLayout) + 2 * text.size();  // the key's copy and the runs' text
+  for (const auto& line : made->lines) bytes += sizeof(line) + line.runs.size() * sizeof(TextLayout::Run);
+  return layouts_.insert(TextKey(key), std::move(made), bytes);
+}
+
 Size SdlTextMetrics::measure(std::string_view text, const TextStyle& style) {
-  const TextLayout l = layout(text, style);
-  if (l.lines.empty()) return ApproximateTextMetrics().measure(text, style);  // no font at all
-  return {static_cast<double>(l.width), static_cast<double>(l.height)};
+  const auto l = layout(text, style);
+  if (l->lines.empty()) return ApproximateTextMetrics().measure(text, style);  // no font at all
+  return {static_cast<double>(l->width), static_cast<double>(l->height)};
 }
 
 SurfacePtr SdlTextMetrics::render(std::string_view text, const TextStyle& style) {
-  const TextLayout l = layout(text, style);
-  const Faces* f = faces(l.pointSize);
-  if (f == nullptr || l.width <= 0 || l.height <= 0) return nullptr;
-  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, l.width, l.height, 32, SDL_PIXELFORMAT_ARGB8888));
+  const auto l = layout(text, style);
+  const Faces* f = faces(l->pointSize);
+  if (f == nullptr || l->width <= 0 || l->height <= 0) return nullptr;
+  SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, l->width, l->height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!surface) return nullptr;
   // White and transparent underneath, so blending the glyphs in keeps their edges white.
   SDL_FillRect(surface.get(), nullptr, 0x00FFFFFFu);
   const SDL_Color white{255, 255, 255, 255};
-  for (size_t i = 0; i < l.lines.size(); ++i) {
-    const auto& line = l.lines[i];
-    const int top = static_cast<int>(i) * l.lineHeight;
+  for (size_t i = 0; i < l->lines.size(); ++i) {
+    const auto& line = l->lines[i];
+    const int top = static_cast<int>(i) * l->lineHeight;
     for (const auto& run : line.runs) {
       if (run.width <= 0) continue;
       TTF_Font* font = run.fallback ? f->fallback : f->primary;
       const SurfacePtr glyphs(TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white));
       if (!glyphs) continue;
       SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
-      SDL_Rect at{line.x + run.x, top + l.baseline - TTF_FontAscent(font), glyphs->w, glyphs->h};
+      SDL_Rect at{line.x + run.x, top + l->baseline - TTF_FontAscent(font), glyphs->w, glyphs->h};
       SDL_BlitSurface(glyphs.get(), nullptr, surface.get(), &at);
     }
   }
   return surface;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, SdlTextMetrics& metrics, size_t maxEntries)
-    : renderer_(renderer), metrics_(metrics), maxEntries_(std::max<size_t>(1, maxEntries)) {}
+TextCache::TextCache(SDL_Renderer* renderer, SdlTextMetrics& metrics, size_t byteBudget)
+    : renderer_(renderer), metrics_(metrics), entries_(byteBudget) {}
 
 TextCache::~TextCache() { clear(); }
 
 const TextCache::Entry* TextCache::get(std::string_view text, const TextStyle& style) {
-  std::string key = cacheKey(text, style);
-  if (auto it = entries_.find(key); it != entries_.end()) {
-    lru_.splice(lru_.begin(), lru_, it->second.lru);
-    return it->second.entry.texture != nullptr ? &it->second.entry : nullptr;
-  }
-  while (entries_.size() >= maxEntries_ && !lru_.empty()) {
-    auto old = entries_.find(lru_.back());
-    lru_.pop_back();
-    if (old == entries_.end()) continue;
-    entries_.erase(old);
-  }
-  TexturePtr texture;
-  Entry entry;
+  const TextKeyView key = textKeyOf(text, style);
+  if (const auto* kept = entries_.find(key)) return kept->texture ? &kept->entry : nullptr;
+  Slot slot;
   if (const SurfacePtr surface = metrics_.render(text, style)) {
     ++renders_;
-    texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-    entry.texture = texture.get();
-    entry.width = surface->w;
-    entry.height = surface->h;
-    if (!texture) {
-      log::debug("text too large to draw (", entry.width, " x ", entry.height, ")");
+    slot.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    slot.entry = {slot.texture.get(), surface->w, surface->h};
+    if (!slot.texture) {
+      log::debug("text too large to draw (", slot.entry.width, " x ", slot.entry.height, ")");
     } else {
-      SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+      SDL_SetTextureBlendMode(slot.entry.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(slot.entry.texture, SDL_ScaleModeLinear);
     }
   }
   // Texts that draw nothing are remembered too, so they are not laid out on every frame.
-  lru_.push_front(key);
-  auto& slot = entries_[std::move(key)] = Slot{std::move(texture), entry, lru_.begin()};
-  return slot.entry.texture != nullptr ? &slot.entry : nullptr;
+  const size_t pixels = slot.texture ? static_cast<size_t>(slot.entry.width) * static_cast<size_t>(slot.entry.height) : 0;
+  const size_t bytes = sizeof(Slot) + text.size() + 4 * pixels;
+  const Slot& stored = entries_.insert(TextKey(key), std::move(slot), bytes);
+  return stored.texture ? &stored.entry : nullptr;
 }
 
-void TextCache::clear() {
-  entries_.clear();
-  lru_.clear();
-}
+void TextCache::clear() { entries_.clear(); }
 
 }  // namespace engine::sdl
