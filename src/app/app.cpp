@@ -13,6 +13,7 @@
 #include "app/test_card.h"
 #include "engine/log.h"
 #include "engine/scene_dump.h"
+#include "engine/system_alert.h"
 #include "host/demo/demo_host.h"
 #include "host/remote_keys.h"
 #include "shell/shell.h"
@@ -149,6 +150,9 @@ std::string App::focusJson() {
   if (shell_) {
     for (const auto& [name, on] : shell_->focusStates()) focus[name] = on;
   }
+  // The system alert takes the keys over every component while it is shown.
+  const engine::SystemAlert* alert = stage_.alertIfMade();
+  focus["systemAlert"] = alert != nullptr && alert->isShown();
   return focus.dump();
 }
 
