@@ -16,7 +16,6 @@ class TextMetrics;
 class ImageLoader;
 class SystemAlert;
 class VideoPlayer;
-class VideoView;
 
 class Stage {
  public:
@@ -59,8 +58,6 @@ class Stage {
   // and video views then report an error when asked to load.
   void setVideoPlayer(VideoPlayer* player) { videoPlayer_ = player; }
   VideoPlayer* videoPlayer() const { return videoPlayer_; }
-  // The video views alive now, oldest first: the renderer draws their pictures above the tree.
-  const std::vector<VideoView*>& videoViews() const { return videoViews_; }
 
   // Routes a touch at canvas coordinates: to the capturing object if one holds this touch,
   // else from the top-most visible object down (the system layer's first) until a listener
@@ -83,9 +80,6 @@ class Stage {
   void forget(const DisplayObject& object);
 
  private:
-  friend class VideoView;
-  void addVideoView(VideoView& view) { videoViews_.push_back(&view); }
-  void removeVideoView(VideoView& view) { std::erase(videoViews_, &view); }
   void collectHits(DisplayObject& object, const Affine& parentToCanvas, double x, double y,
                    std::vector<DisplayObject*>& hits, bool& hitAny);
   Scheduler& scheduler_;
@@ -96,7 +90,6 @@ class Stage {
   std::unique_ptr<Group> root_;
   std::unique_ptr<Group> systemLayer_;
   std::unique_ptr<SystemAlert> alert_;
-  std::vector<VideoView*> videoViews_;
   bool changed_ = true;
   struct Capture {
     DisplayObject* object;

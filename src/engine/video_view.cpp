@@ -23,13 +23,10 @@ int framePixels(double size) {
 }  // namespace
 
 VideoView::VideoView(Stage& stage, double width, double height)
-    : DisplayObject(stage, ObjectKind::video), width_(width), height_(height) {
-  stage.addVideoView(*this);
-}
+    : DisplayObject(stage, ObjectKind::video), width_(width), height_(height) {}
 
 VideoView::~VideoView() {
   if (VideoPlayer* player = stage().videoPlayer(); player != nullptr && served_) player->release(*this);
-  stage().removeVideoView(*this);
 }
 
 int VideoView::pixelWidth() const { return framePixels(width_); }

@@ -1,8 +1,8 @@
 #pragma once
 // A video view: a display object of a given size that shows what the program's video player
-// plays. It takes its place and visibility from the tree like any object, but is drawn above
-// all other content (and below the system alert), as a platform's video surface is: neither
-// its parents' clipping nor the objects in front of it cover it.
+// plays. It takes its place, visibility, opacity and clip from the tree like any object, but is
+// drawn above all other content (and below the system alert), as a platform's video surface
+// is: the objects in front of it in the tree do not cover it.
 //
 // It reports on the channel "video", with the phase's name as the event type and the value
 // {phase, errorCode, errorMessage} (the last two with errors only). Events arrive on the UI

@@ -191,9 +191,9 @@ TEST_F(VideoViewTest, AViewRemovedByItsHandlerHearsNothingMoreAndReleasesThePlay
   player.pump();
   EXPECT_EQ(heard, (std::vector<std::string>{"loading"}));
   EXPECT_FALSE(view->frame());
-  EXPECT_EQ(stage.videoViews().size(), 1u) << "freed in the middle of the step";
+  const std::weak_ptr<const void> lifetime = view->lifetime();
   advance(0);
-  EXPECT_TRUE(stage.videoViews().empty());
+  EXPECT_TRUE(lifetime.expired());
   EXPECT_EQ(player.releases, 1);
   EXPECT_FALSE(player.isServing());
 }

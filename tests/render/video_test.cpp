@@ -12,6 +12,7 @@
 #include "engine/video_view.h"
 #include "render/backend_fixture.h"
 #include "support/bounded_wait.h"
+#include "support/fake_video_player.h"
 
 using engine::VideoPhase;
 using engine::VideoView;
@@ -103,6 +104,43 @@ TEST_F(VideoPlaybackTest, APlayingClipIsDrawnAboveTheTreeAndTheAlertAboveIt) {
   EXPECT_TRUE(near(shaded, {0, 0, 102}, 8));
 
   ASSERT_TRUE(heardPhase("ended"));  // one second long, and not looping
+}
+
+// The picture takes its place, size, clip and opacity from the tree, and only what the tree has
+// in front of it does not cover it.
+TEST(VideoDrawing, ThePictureTakesPlaceClipAndOpacityFromTheTreeAboveWhatIsInFront) {
+  Backend backend;
+  testing_support::FakeVideoPlayer player;
+  backend.stage.setVideoPlayer(&player);
+  auto* clip = backend.stage.root().add<engine::Container>(400, 200);  // the left half of the view only
+  clip->setAnchor(0, 0);
+  clip->setPosition(100, 100);
+  auto* view = clip->add<VideoView>(800, 200);
+  view->setAnchor(0, 0);
+  auto* cover = backend.stage.root().add<engine::Rect>(1920, 1080);
+  cover->setPosition(960, 540);
+  view->load("file:///videos/611.mp4");
+  player.emitFrame(0xFF0000);
+  auto pixelAt = [&](int x, int y) {
+    backend.renderer.drawCanvas(backend.stage);
+    return backend.renderer.readCanvas().at(x, y);
+  };
+  EXPECT_TRUE(near(pixelAt(150, 150), kWhite)) << "drawn before its first picture";
+  player.pump();
+  EXPECT_TRUE(near(pixelAt(150, 150), kRed));
+  EXPECT_TRUE(near(pixelAt(495, 295), kRed));
+  EXPECT_TRUE(near(pixelAt(550, 150), kWhite)) << "drawn outside its container's clip";
+  EXPECT_TRUE(near(pixelAt(150, 305), kWhite));
+  clip->setAlpha(0.5f);
+  EXPECT_TRUE(near(pixelAt(150, 150), {255, 128, 128}, 3));
+  clip->setAlpha(1);
+  clip->setVisible(false);
+  EXPECT_TRUE(near(pixelAt(150, 150), kWhite));
+  clip->setVisible(true);
+  view->removeSelf();
+  EXPECT_TRUE(near(pixelAt(150, 150), kWhite));
+  backend.scheduler.advance(0);
+  backend.stage.setVideoPlayer(nullptr);
 }
 
 // The one player outlives the views: errors reach the view that loaded, and a later view plays.

@@ -111,8 +111,9 @@ void CanvasRenderer::drawCanvas(Stage& stage) {
   stats_.objectsCulled = 0;
   // Canvas row 0 lies `top` rows down the texture.
   const Affine canvasToTexture{1, 0, 0, 1, 0, static_cast<double>(area_.top)};
+  videos_.clear();
   drawObject(stage.root(), canvasToTexture, 1.0, whole);
-  drawVideos(stage, canvasToTexture, whole);
+  drawVideos();
   drawObject(stage.systemLayer(), canvasToTexture, 1.0, whole);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
@@ -211,28 +212,31 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
       }
       break;
     }
+    case ObjectKind::video:
+      // Drawn after the whole tree, above it, where and as the tree places it.
+      videos_.push_back({static_cast<const VideoView*>(&object), m, alpha, clip});
+      break;
     default:
       break;
   }
 }
 
-void CanvasRenderer::drawVideos(const Stage& stage, const Affine& canvasToTexture, const Clip& clip) {
+void CanvasRenderer::drawVideos() {
   // A picture no view shows any more is let go, so that the player can use its memory again.
-  const bool anyPicture = std::any_of(stage.videoViews().begin(), stage.videoViews().end(),
-                                      [](const VideoView* view) { return !view->isRemoved() && view->frame(); });
-  if (!anyPicture) uploadedFrame_.reset();
-  for (const VideoView* view : stage.videoViews()) {
-    if (view->isRemoved() || !view->frame() || !view->isVisibleInTree()) continue;
-    const double alpha = view->worldAlpha();
-    if (alpha < 0.5 / 255) continue;
-    SDL_Texture* texture = videoTexture(view->frame());
-    if (texture == nullptr || !applyClip(clip)) continue;
-    // A picture is opaque: at full opacity it replaces what is under it.
-    SDL_SetTextureBlendMode(texture, toByte(alpha) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const VideoFrame& frame = *view->frame();
-    drawTexture(texture, 0, 0, frame.width(), frame.height(), frame.width(), frame.height(), view->localBounds(),
-                canvasToTexture * view->worldTransform(), alpha, Color{});
+  if (std::none_of(videos_.begin(), videos_.end(), [](const PlacedVideo& v) { return v.view->frame() != nullptr; })) {
+    uploadedFrame_.reset();
   }
+  for (const PlacedVideo& placed : videos_) {
+    const auto& frame = placed.view->frame();
+    if (!frame) continue;  // nothing until the first picture: what lies beneath shows
+    SDL_Texture* texture = videoTexture(frame);
+    if (texture == nullptr || !applyClip(placed.clip)) continue;
+    // A picture is opaque: at full opacity it replaces what is under it.
+    SDL_SetTextureBlendMode(texture, toByte(placed.alpha) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    drawTexture(texture, 0, 0, frame->width(), frame->height(), frame->width(), frame->height(), placed.view->localBounds(),
+                placed.m, placed.alpha, Color{});
+  }
+  videos_.clear();
 }
 
 SDL_Texture* CanvasRenderer::videoTexture(const std::shared_ptr<const VideoFrame>& frame) {

@@ -87,9 +87,9 @@ class CanvasRenderer {
     bool isEmpty() const { return w <= 0 || h <= 0; }
   };
   void drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip);
-  // The newest picture of every video view shown, above the tree: at the view's place and size,
-  // whatever clips or covers it there.
-  void drawVideos(const Stage& stage, const Affine& canvasToTexture, const Clip& clip);
+  // The newest picture of every video view the tree drew, above the tree: at the view's place,
+  // size and clip, whatever covers it there.
+  void drawVideos();
   // The texture holding the picture, uploaded when it is new.
   SDL_Texture* videoTexture(const std::shared_ptr<const VideoFrame>& frame);
   // An image with rounded corners: straight bands as plain copies, the corners as textured fans.
@@ -117,6 +117,13 @@ class CanvasRenderer {
   std::unique_ptr<ShapeCache> shapes_;
   TexturePtr canvas_;
   Area area_;  // what canvas_ holds
+  struct PlacedVideo {
+    const VideoView* view;
+    Affine m;
+    double alpha;
+    Clip clip;
+  };
+  std::vector<PlacedVideo> videos_;  // met while drawing the tree, drawn after it
   TexturePtr videoTexture_;
   int videoTextureWidth_ = 0, videoTextureHeight_ = 0;
   std::shared_ptr<const VideoFrame> uploadedFrame_;  // what videoTexture_ holds
