@@ -272,6 +272,15 @@ void Rect::setStroke(Color c, double width) {
   changed();
 }
 
+ImageShape ImageShape::of(double width, double height, double cornerRadius) {
+  // Sizes beyond any screen are cut off here; the backend scales them down further to its limits.
+  static constexpr double kLargest = 1 << 20;
+  const auto pixels = [](double v) { return v > 0 ? static_cast<int>(std::lround(std::min(v, kLargest))) : 0; };
+  ImageShape shape{pixels(width), pixels(height), 0};
+  shape.cornerRadius = std::min(pixels(cornerRadius), std::min(shape.width, shape.height) / 2);
+  return shape;
+}
+
 Image::Image(Stage& stage, ImageSource source, double width, double height)
     : DisplayObject(stage, ObjectKind::image), source_(std::move(source)), width_(width), height_(height) {}
 

@@ -42,6 +42,18 @@ struct ImageSource {
   friend bool operator==(const ImageSource&, const ImageSource&) = default;
 };
 
+// How an image is drawn when nothing above it scales it: its size and the radius of its rounded
+// corners, in whole canvas pixels. The backend prepares an image's pixels once for each shape it
+// is drawn in; an empty shape means the file's own size.
+struct ImageShape {
+  int width = 0, height = 0;
+  int cornerRadius = 0;
+  // The shape of an image of width x height units with rounded corners of that radius.
+  static ImageShape of(double width, double height, double cornerRadius = 0);
+  bool isEmpty() const { return width <= 0 || height <= 0; }
+  friend bool operator==(const ImageShape&, const ImageShape&) = default;
+};
+
 // A mask image with a rectangular opaque area clips its object to that area,
 // centred on the object's origin, stretched by xScale/yScale and moved by x/y.
 struct Mask {
@@ -282,6 +294,8 @@ class Image : public DisplayObject {
   // Rounds the image's corners (in its own units); 0 keeps them square.
   double cornerRadius() const { return cornerRadius_; }
   void setCornerRadius(double radius);
+  // The shape the backend prepares the image in.
+  ImageShape shape() const { return ImageShape::of(width_, height_, cornerRadius_); }
 
  private:
   ImageSource source_;
@@ -340,6 +354,8 @@ class Sprite : public DisplayObject {
   double width() const override { return width_; }
   double height() const override { return height_; }
   ImageSource source() const { return {Folder::assets, sequence_.sheetFile, frame()}; }
+  // The shape the backend prepares the frames in.
+  ImageShape shape() const { return ImageShape::of(width_, height_); }
 
  private:
   void tick(Millis now);

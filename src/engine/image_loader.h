@@ -16,9 +16,11 @@ class ImageLoader {
   using Done = std::function<void(bool drawable)>;
 
   virtual ~ImageLoader() = default;
-  // Starts loading the image. done runs on the UI thread, at once when the answer is known
-  // already; the caller makes sure that it is harmless after the caller is gone.
-  virtual void request(const ImageSource& source, Done done) = 0;
+  // Starts loading the image, prepared in the shape it will be drawn in (Image::shape()). done
+  // runs on the UI thread, at once when the answer is known already; the caller makes sure that
+  // it is harmless after the caller is gone. Asking again for a file that failed looks at it anew
+  // when it has changed since.
+  virtual void request(const ImageSource& source, const ImageShape& shape, Done done) = 0;
 };
 
 }  // namespace engine

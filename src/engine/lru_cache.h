@@ -4,6 +4,7 @@
 // Lookups may use any key form that the hash and the equality accept (both transparent), so
 // looking a text up needs no copy of it.
 #include <cstddef>
+#include <iterator>
 #include <list>
 #include <unordered_map>
 #include <utility>
@@ -36,6 +37,16 @@ class LruCache {
     cost_ += cost;
     while (cost_ > budget_ && order_.size() > 1) erase(entries_.find(*order_.back()));
     return it->second.value;
+  }
+
+  // Drops every entry for which pred(key, value) holds.
+  template <class Pred>
+  void eraseIf(Pred pred) {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      auto next = std::next(it);
+      if (pred(it->first, it->second.value)) erase(it);
+      it = next;
+    }
   }
 
   void clear() {

@@ -47,12 +47,12 @@ void Stage::setScreen(const Bounds& area) {
                         Value::Record{{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}}});
 }
 
-void Stage::loadImage(const ImageSource& source, std::function<void(bool drawable)> done) {
+void Stage::loadImage(const ImageSource& source, const ImageShape& shape, std::function<void(bool drawable)> done) {
   if (imageLoader_ == nullptr) {
     done(true);
     return;
   }
-  imageLoader_->request(source, std::move(done));
+  imageLoader_->request(source, shape, std::move(done));
 }
 
 void Stage::forget(const DisplayObject& object) {

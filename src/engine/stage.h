@@ -50,9 +50,10 @@ class Stage {
 
   // The backend's image loader (it must outlive its use here); none in logic tests that draw nothing.
   void setImageLoader(ImageLoader* loader) { imageLoader_ = loader; }
-  // Loads an image and tells done whether it can be drawn (ImageLoader::request). Without a
-  // loader every image counts as drawable at once: nothing is drawn to find out otherwise.
-  void loadImage(const ImageSource& source, std::function<void(bool drawable)> done);
+  // Loads an image in the shape it will be drawn in and tells done whether it can be drawn
+  // (ImageLoader::request). Without a loader every image counts as drawable at once: nothing is
+  // drawn to find out otherwise.
+  void loadImage(const ImageSource& source, const ImageShape& shape, std::function<void(bool drawable)> done);
 
   // The program's video player (it must outlive its use here); none where nothing plays video,
   // and video views then report an error when asked to load.

@@ -328,7 +328,8 @@ void cellButton::fillPoster(engine::ImageSource image) {
   if (view == nullptr) return;
   const uint64_t request = ++posterRequest_;
   std::weak_ptr<cellButton*> alive = self_;
-  view->stage().loadImage(image, [alive, request, image](bool drawable) {
+  // Prepared in the shape the poster is drawn in, so that it shows as a plain copy.
+  view->stage().loadImage(image, posterShape(), [alive, request, image](bool drawable) {
     const auto self = alive.lock();
     if (!self) return;
     cellButton& tile = **self;
@@ -341,9 +342,11 @@ void cellButton::fillPoster(engine::ImageSource image) {
   });
 }
 
+engine::ImageShape cellButton::posterShape() const { return engine::ImageShape::of(posterWidth(), posterHeight(), kCornerRadius); }
+
 void cellButton::showPoster(const engine::ImageSource& image) {
   if (posterImage == nullptr) {
-    posterImage = poster->add<engine::Image>(image, imageWidth - 1, imageHeight - 1);
+    posterImage = poster->add<engine::Image>(image, posterWidth(), posterHeight());
     posterImage->setCornerRadius(kCornerRadius);
   } else {
     posterImage->setSource(image);

@@ -113,6 +113,10 @@ class cellButton : public FocusComponent {
   void cancelMarquee();
   // Puts a loaded image on the poster.
   void showPoster(const engine::ImageSource& image);
+  // The poster image's size, and the shape it is prepared in.
+  double posterWidth() const { return imageWidth - 1; }
+  double posterHeight() const { return imageHeight - 1; }
+  engine::ImageShape posterShape() const;
   // Sizes the corner badge to its text and places the text on it.
   void fitCornerBadge();
 

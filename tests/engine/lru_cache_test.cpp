@@ -46,6 +46,17 @@ TEST(LruCache, DropsTheLeastRecentlyUsedToKeepWithinTheBudget) {
   EXPECT_EQ(cache.find(std::string_view("big")), nullptr);
   EXPECT_EQ(cache.cost(), 1u);
 
+  // Dropping by a condition takes the entries' costs and their places in the order.
+  cache.insert("e", 9, 2);
+  cache.insert("f", 10, 3);
+  cache.eraseIf([](const std::string& key, int value) { return key == "e" || value == 8; });
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.cost(), 3u);
+  EXPECT_EQ(cache.find(std::string_view("e")), nullptr);
+  cache.insert("g", 11, 8);  // over the budget: "f", the only other one left, goes
+  EXPECT_EQ(cache.find(std::string_view("f")), nullptr);
+  EXPECT_EQ(cache.cost(), 8u);
+
   cache.clear();
   EXPECT_EQ(cache.size(), 0u);
   EXPECT_EQ(cache.cost(), 0u);

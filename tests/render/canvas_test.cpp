@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/display.h"
+#include "engine/sheets.h"
 #include "engine/sdl/text.h"
 #include "render/backend_fixture.h"
 
@@ -79,9 +80,15 @@ TEST(CanvasRenderer, DrawsTheSceneWithOpacityClippingFlipsMasksAndRoundedCorners
   auto* rounded = place(root.add<engine::Image>(engine::ImageSource{engine::Folder::assets, "white.png", 0}, 100.4, 100.4), 300.3, 400.3);
   rounded->setCornerRadius(29.9);
 
+  // A touch area (opacity 0.01, meant to be invisible) is not drawn; a faint fill still is.
+  box(root, 1500, 400, 100, 100, {1, 1, 1, 1})->setAlpha(0.01);
+  box(root, 1700, 400, 100, 100, {1, 1, 1, 1})->setAlpha(0.04);
+
   ASSERT_TRUE(b.renderer.render(b.stage));
   const auto px = b.renderer.readCanvas();
   ASSERT_EQ(px.width, 1920);
+  EXPECT_EQ(px.at(1550, 450) & 0xFFFFFF, 0u);
+  EXPECT_TRUE(near(px.at(1750, 450), {10, 10, 10}, 1));
 
   EXPECT_TRUE(near(px.at(150, 150), kRed));
   EXPECT_TRUE(near(px.at(350, 150), {64, 64, 64}));  // 0.5 x 0.5 of white over black
@@ -118,6 +125,53 @@ TEST(CanvasRenderer, DrawsTheSceneWithOpacityClippingFlipsMasksAndRoundedCorners
   for (int y = 401; y < 500; ++y) EXPECT_TRUE(near(px.at(350, y), kWhite)) << "seam at y " << y;
   EXPECT_TRUE(near(px.at(305, 450), kWhite));
   EXPECT_TRUE(near(px.at(350, 403), kWhite));
+}
+
+// Each image is drawn from pixels prepared for its shape, once: a sheet frame cut out and scaled,
+// and the same pixels copied again when the image moves, zooms or is mirrored; a mirror image
+// that its clip cuts shows the part of it that lies there.
+TEST(CanvasRenderer, DrawsImagesFromPixelsPreparedOncePerShape) {
+  ScratchFolder assets;
+  ASSERT_TRUE(engine::sdl::writePng(assets.path() / "sheet.png", 8, 4, render_testing::solidRgba(8, 4, {0xFF0000, 0x0000FF})));
+  const std::vector<uint8_t> stripes{255, 0, 0, 255, 0, 0, 255, 255};  // red above blue
+  ASSERT_TRUE(engine::sdl::writePng(assets.path() / "stripes.png", 1, 2, stripes));
+  Backend b(1280, 720, assets.path());
+  b.sheets = engine::SheetTable::fromJson(
+      R"({"sheets": {"s": {"files": {"eng": "sheet.png"}, "frames": [{"x": 0, "y": 0, "w": 4, "h": 4}, {"x": 4, "y": 0, "w": 4, "h": 4},
+                                                                 {"x": 20, "y": 0, "w": 4, "h": 4}]}}})");
+  Group& root = b.stage.root();
+  // Frames that the sheet lacks (beyond its edge, beyond its table) show nothing, and take nothing
+  // from the frames it has.
+  for (const int lacking : {3, 4}) place(root.add<engine::Image>(engine::ImageSource{engine::Folder::assets, "sheet.png", lacking}, 40, 40), 0, 0);
+  const engine::ImageSource redFrame{engine::Folder::assets, "sheet.png", 1};
+  auto* red = place(root.add<engine::Image>(redFrame, 40, 40), 100, 100);
+  auto* window = place(root.add<Container>(100, 50), 300, 100);  // shows the top half of the mirror below
+  auto* mirror = window->add<engine::Image>(engine::ImageSource{engine::Folder::assets, "stripes.png", 0}, 100, 100);
+  mirror->setPosition(50, 50);
+  mirror->setYScale(-1);  // blue above red now
+
+  ASSERT_TRUE(b.renderer.render(b.stage));
+  auto px = b.renderer.readCanvas();
+  for (int x = 100; x < 140; x += 13) EXPECT_TRUE(near(px.at(x, 120), kRed, 0)) << "column " << x;  // the frame, not the sheet
+  for (int y = 100; y < 124; y += 3) EXPECT_TRUE(near(px.at(350, y), kBlue, 0)) << "row " << y;
+  EXPECT_TRUE(near(px.at(350, 160), kBlack, 0));  // outside the window
+  const uint64_t uploads = b.images.uploadCount(), decodes = b.images.decodeCount();
+  EXPECT_EQ(uploads, 2u);
+
+  red->setScale(1.1);
+  red->setX(120.5);
+  place(root.add<engine::Image>(redFrame, 40, 40), 600, 300)->setYScale(-1);
+  mirror->setY(40);
+  ASSERT_TRUE(b.renderer.render(b.stage));
+  EXPECT_EQ(b.images.uploadCount(), uploads);
+  EXPECT_EQ(b.images.decodeCount(), decodes);
+  px = b.renderer.readCanvas();
+  EXPECT_TRUE(near(px.at(600, 280), kRed, 0));
+
+  red->setSize(20, 20);  // a new shape: prepared again, from the sheet decoded once
+  ASSERT_TRUE(b.renderer.render(b.stage));
+  EXPECT_EQ(b.images.uploadCount(), uploads + 1);
+  EXPECT_EQ(b.images.decodeCount(), decodes);
 }
 
 // A still screen costs nothing: no drawing and no text rendering until something changes.

@@ -157,12 +157,19 @@ TEST(ImageCache, ShowsOnlyWholeImagesFromInsideTheDocumentsFolder) {
     EXPECT_EQ(b.images.decodeCount() - decodesBefore, c.decodes ? 1u : 0u);
   }
 
-  // A failed file is not read again on every frame, but it is once the host has written it.
+  // A failed file is remembered: frames do not look at it again, not even when the host has
+  // written it since; the host's next request for it does, once.
   const uint64_t decodes = b.images.decodeCount();
   EXPECT_FALSE(b.images.drawable({Folder::documents, "corrupt.png", 0}));
   EXPECT_EQ(b.images.decodeCount(), decodes);
   fs::copy_file(docs / "ok.png", docs / "missing.png");
-  EXPECT_TRUE(b.images.drawable({Folder::documents, "missing.png", 0}));
+  EXPECT_FALSE(b.images.drawable({Folder::documents, "missing.png", 0}));
+  bool shown = false;
+  b.images.request({Folder::documents, "missing.png", 0}, {}, [&](bool ok) { shown = ok; });
+  EXPECT_TRUE(shown);
+  b.images.request({Folder::documents, "corrupt.png", 0}, {}, [&](bool ok) { shown = ok; });
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(b.images.decodeCount(), decodes + 1);  // the unchanged corrupt file is not read again
 }
 
 // The host may change the folder between the check of a name and the reading of its file: a
@@ -236,11 +243,11 @@ TEST(ImageCache, KeepsWithinItsByteBudgetDroppingTheLeastRecentlyUsed) {
   ASSERT_TRUE(show("c.png"));  // so b goes
   EXPECT_EQ(cache.texturesHeld(), 2u);
   EXPECT_LE(cache.bytesUsed(), 2u * 16 * 16 * 4);
-  const uint64_t decodes = cache.decodeCount();
+  const uint64_t uploads = cache.uploadCount();
   ASSERT_TRUE(show("a.png"));
-  EXPECT_EQ(cache.decodeCount(), decodes);
+  EXPECT_EQ(cache.uploadCount(), uploads);
   ASSERT_TRUE(show("b.png"));
-  EXPECT_EQ(cache.decodeCount(), decodes + 1);
+  EXPECT_EQ(cache.uploadCount(), uploads + 1);
 }
 
 TEST(DocumentsFolder, DefaultsPerUserAndIsCreatedWhenMissing) {
@@ -281,6 +288,72 @@ TEST(ImageCache, DecodesDocumentsInTheBackgroundAndShowsThemOncePumped) {
   EXPECT_FALSE(cache.drawable({Folder::documents, "bad.png", 0}));
   EXPECT_FALSE(cache.pump());  // nothing new, and the failure is not queued again
   EXPECT_EQ(cache.status(Folder::documents, "bad.png"), ImageStatus::unknownFormat);
+
+  // Frames do not look at a failed file again, even once it is good; the next request does.
+  ASSERT_TRUE(engine::sdl::writePng(docs / "bad.png", 8, 8, render_testing::solidRgba(8, 8, {0x224466})));
+  for (int frame = 0; frame < 3; ++frame) EXPECT_FALSE(cache.drawable({Folder::documents, "bad.png", 0}));
+  cache.waitForWorker();
+  EXPECT_FALSE(cache.pump());
+  EXPECT_EQ(cache.decodeCount(), 2u);
+  bool shown = false;
+  cache.request({Folder::documents, "bad.png", 0}, {}, [&](bool ok) { shown = ok; });
+  EXPECT_TRUE(cache.finishPending());
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(cache.drawable({Folder::documents, "bad.png", 0}));
+}
+
+// Posters arriving together are uploaded a few a frame, within the byte budget (at least one a
+// frame however small the budget), each request answered as its poster arrives; one that fails
+// takes nothing from the budget.
+TEST(ImageCache, UploadsABurstOfPostersWithinItsBudgetPerFrame) {
+  ScratchFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  const auto folder = engine::sdl::DocumentsFolder::open(docs);
+  ASSERT_TRUE(folder.has_value());
+  constexpr int kPosters = 24;
+  for (int i = 0; i < kPosters; ++i) {
+    ASSERT_TRUE(engine::sdl::writePng(docs / ("p" + std::to_string(i) + ".png"), 16, 24, render_testing::solidRgba(16, 24, {0x224466})));
+  }
+  writeBytes(docs / "bad.png", Bytes{'x'});
+  const engine::ImageShape shape{32, 48, 4};  // as drawn: 6 KiB a poster
+  const uint64_t posterBytes = 32 * 48 * 4;
+  const struct {
+    uint64_t budget;
+    size_t perPump;
+  } cases[] = {{4 * posterBytes, 4}, {posterBytes / 2, 1}, {uint64_t(kPosters) * posterBytes, kPosters}};
+  Backend b;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.budget);
+    engine::sdl::ImageCache cache(b.platform.renderer(), {scratch.path(), folder}, nullptr);
+    cache.setUploadBudget(c.budget);
+    cache.startBackgroundDecoding();
+    std::vector<std::string> answered;
+    cache.request({Folder::documents, "bad.png", 0}, shape, [&](bool ok) { answered.push_back(ok ? "bad shown" : "bad"); });
+    for (int i = 0; i < kPosters; ++i) {
+      const std::string name = "p" + std::to_string(i) + ".png";
+      cache.request({Folder::documents, name, 0}, shape, [&answered, name](bool ok) { answered.push_back(ok ? name : "failed"); });
+    }
+    cache.waitForWorker();  // everything prepared at once, as in a burst
+    std::vector<size_t> perPump;
+    while (cache.hasPendingUploads() || perPump.empty()) {
+      const uint64_t before = cache.uploadCount();
+      const size_t answersBefore = answered.size();
+      EXPECT_TRUE(cache.pump());
+      perPump.push_back(cache.uploadCount() - before);
+      EXPECT_EQ(answered.size() - answersBefore, perPump.back() + (perPump.size() == 1 ? 1 : 0));  // bad.png first
+      ASSERT_LT(perPump.size(), 100u);
+    }
+    EXPECT_FALSE(cache.pump());
+    EXPECT_EQ(*std::max_element(perPump.begin(), perPump.end()), c.perPump);
+    EXPECT_EQ(perPump.size(), (kPosters + c.perPump - 1) / c.perPump);
+    ASSERT_EQ(answered.size(), size_t(kPosters) + 1);
+    EXPECT_EQ(answered.front(), "bad");
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), "failed"), 0);
+    const auto drawn = cache.drawable({Folder::documents, "p0.png", 0}, shape);
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->width, 32);
+    EXPECT_EQ(drawn->cornerRows, 4);
+  }
 }
 
 // What the screen's widgets wait for before they take down a stand-in: a request is answered
@@ -304,7 +377,7 @@ TEST(ImageCache, AnswersRequestsOnceTheFileIsATextureOrHasFailed) {
     std::vector<std::pair<std::string, bool>> answers;
     for (const auto& [name, drawable] : cases) {
       for (int twice = 0; twice < 2; ++twice) {
-        cache.request({Folder::documents, name, 0}, [&answers, file = std::string(name)](bool ok) { answers.emplace_back(file, ok); });
+        cache.request({Folder::documents, name, 0}, {}, [&answers, file = std::string(name)](bool ok) { answers.emplace_back(file, ok); });
       }
     }
     if (background) {
@@ -317,8 +390,8 @@ TEST(ImageCache, AnswersRequestsOnceTheFileIsATextureOrHasFailed) {
     }
     // A known file is answered at once, and an answer may ask again.
     bool again = false;
-    cache.request({Folder::documents, "ok.png", 0}, [&](bool ok) {
-      cache.request({Folder::documents, "ok.png", 0}, [&](bool second) { again = ok && second; });
+    cache.request({Folder::documents, "ok.png", 0}, {}, [&](bool ok) {
+      cache.request({Folder::documents, "ok.png", 0}, {}, [&](bool second) { again = ok && second; });
     });
     EXPECT_TRUE(again);
   }

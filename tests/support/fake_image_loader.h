@@ -10,7 +10,10 @@ namespace testing_support {
 
 class FakeImageLoader : public engine::ImageLoader {
  public:
-  void request(const engine::ImageSource& source, Done done) override { waiting.push_back({source, std::move(done)}); }
+  void request(const engine::ImageSource& source, const engine::ImageShape& shape, Done done) override {
+    shapes.push_back(shape);
+    waiting.push_back({source, std::move(done)});
+  }
   // Answers every request for the file, in the order they came.
   void answer(const std::string& file, bool drawable) {
     auto requests = std::move(waiting);
@@ -24,6 +27,7 @@ class FakeImageLoader : public engine::ImageLoader {
     }
   }
   std::vector<std::pair<engine::ImageSource, Done>> waiting;
+  std::vector<engine::ImageShape> shapes;  // of every request, in order
 };
 
 }  // namespace testing_support

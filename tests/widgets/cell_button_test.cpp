@@ -377,6 +377,10 @@ TEST_F(CellButtonTest, ThePlaceholderGoesOnlyWhenThePosterHasReallyLoaded) {
   t.fillPoster({engine::Folder::documents, "good.png", 0});
   images.answer("good.png", true);
   EXPECT_TRUE(shows("good.png"));
+  // Asked for in the shape it is drawn in, so that the pixels made for it are the ones drawn.
+  ASSERT_FALSE(images.shapes.empty());
+  EXPECT_EQ(images.shapes.back(), t.posterImage->shape());
+  EXPECT_GT(t.posterImage->shape().cornerRadius, 0);
 
   // A later poster that fails leaves the one shown.
   t.fillPoster({engine::Folder::documents, "worse.png", 0});

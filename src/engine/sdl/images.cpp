@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -53,27 +54,6 @@ ImageStatus inspectPng(std::span<const uint8_t> b, const ImageLimits& limits, Im
     at += 12 + length;
   }
   return ImageStatus::truncated;
-}
-
-// True when the surface has no alpha channel or every pixel in it is opaque.
-bool isOpaque(SDL_Surface* surface) {
-  if (surface->format->Amask == 0 && surface->format->palette == nullptr) return true;
-  const SurfacePtr converted(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
-  SDL_Surface* rgba = converted.get();
-  if (rgba == nullptr) return false;
-  bool opaque = true;
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h && opaque; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x) {
-      if (row[x * 4 + 3] != 255) {
-        opaque = false;
-        break;
-      }
-    }
-  }
-  SDL_UnlockSurface(rgba);
-  return opaque;
 }
 
 bool isStartOfFrame(uint8_t marker) {
@@ -259,20 +239,44 @@ bool savePng(SDL_Surface* surface, const fs::path& path) {
   return writeWholeFile(path, png);
 }
 
+namespace {
+
+// The shape scaled down, in proportion, until its pixels fit the limits of a decoded image.
+ImageShape withinLimits(ImageShape shape, const ImageLimits& limits) {
+  if (shape.isEmpty()) return shape;
+  const double side = limits.maxSide, w = shape.width, h = shape.height;
+  const double fit = std::min({1.0, side / w, side / h, std::sqrt(static_cast<double>(limits.maxDecodedBytes) / (4 * w * h))});
+  if (fit >= 1) return shape;
+  return ImageShape::of(w * fit, h * fit, shape.cornerRadius * fit);
+}
+
+// The frame's rectangle clipped to its sheet: a table that does not match its sheet draws what it can.
+std::optional<PixelArea> areaIn(const SDL_Surface* sheet, const std::optional<Bounds>& frame) {
+  if (!frame) return PixelArea{0, 0, sheet->w, sheet->h};
+  const int l = std::max(0, static_cast<int>(frame->x)), t = std::max(0, static_cast<int>(frame->y));
+  const int r = std::min(sheet->w, static_cast<int>(frame->right())), b = std::min(sheet->h, static_cast<int>(frame->bottom()));
+  if (r <= l || b <= t) return std::nullopt;
+  return PixelArea{l, t, r - l, b - t};
+}
+
+}  // namespace
+
+size_t ImageCache::KeyHash::operator()(const KeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.file);
+  for (const int v : {static_cast<int>(k.folder), k.frame, k.shape.width, k.shape.height, k.shape.cornerRadius}) {
+    h = h * 1000003u ^ static_cast<size_t>(v);
+  }
+  return h;
+}
+
 ImageCache::ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget, ImageLimits limits)
-    : renderer_(renderer), folders_(std::move(folders)), sheets_(sheets), budget_(byteBudget), limits_(limits) {
+    : renderer_(renderer), folders_(std::move(folders)), sheets_(sheets), limits_(limits), entries_(byteBudget) {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
 }
 
 ImageCache::~ImageCache() {
   stopBackgroundDecoding();
   clear();
-}
-
-std::string ImageCache::keyOf(Folder folder, std::string_view file) {
-  std::string key(folder == Folder::assets ? "a:" : "d:");
-  key += file;
-  return key;
 }
 
 std::optional<fs::path> ImageCache::pathOf(Folder folder, std::string_view file) const {
@@ -285,98 +289,151 @@ std::optional<fs::path> ImageCache::pathOf(Folder folder, std::string_view file)
   return folders_.assets / fs::path(file);
 }
 
-SurfacePtr ImageCache::decode(Folder folder, std::string_view file, ImageStatus& status) {
+ImageCache::Decoded ImageCache::decode(Folder folder, std::string_view file, ImageStatus& status) {
   const auto path = pathOf(folder, file);
   if (!path) {
     status = ImageStatus::badName;
-    return nullptr;
+    return {};
   }
   const auto root = folder == Folder::documents ? std::optional<fs::path>(folders_.documents->path()) : std::nullopt;
   auto bytes = readFile(*path, root, limits_.maxFileBytes, status);
-  if (!bytes) return nullptr;
+  if (!bytes) return {};
   ImageHeader header;
   status = inspectImage(*bytes, limits_, header);
-  if (status != ImageStatus::ok) return nullptr;
+  if (status != ImageStatus::ok) return {};
   SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-  SurfacePtr surface(IMG_LoadTyped_RW(rw, 1, header.format == ImageHeader::Format::png ? "PNG" : "JPG"));
+  const SurfacePtr surface(IMG_LoadTyped_RW(rw, 1, header.format == ImageHeader::Format::png ? "PNG" : "JPG"));
   ++decodes_;
   if (!surface || surface->w != header.width || surface->h != header.height) {
     status = ImageStatus::corrupt;
-    return nullptr;
+    return {};
   }
-  return surface;
+  Decoded decoded{inCanvasFormat(surface.get()), surface->format->Amask == 0 && surface->format->palette == nullptr};
+  if (!decoded.surface) status = ImageStatus::unreadable;  // out of memory
+  return decoded;
 }
 
-bool ImageCache::failureStillHolds(const std::string& key, const std::optional<fs::path>& path) const {
-  auto it = failures_.find(key);
-  if (it == failures_.end()) return false;
-  if (!path) return true;  // a refused name stays refused
+std::optional<Bounds> ImageCache::frameOf(const KeyView& key) {
+  const auto frame = sheets_ != nullptr ? sheets_->frame(key.file, key.frame) : std::nullopt;
+  if (!frame) refuse(key, "no such frame in the sheet");
+  return frame;
+}
+
+void ImageCache::refuse(const KeyView& key, std::string_view why) {
+  if (refused_.contains(key)) return;
+  if (refused_.size() >= kMaxRemembered) refused_.clear();
+  refused_.emplace(key);
+  log::debug("image not shown (", why, "): ", key.file, " frame ", key.frame, " at ", key.shape.width, " x ", key.shape.height);
+}
+
+PreparedPixels ImageCache::prepare(const Decoded& source, const std::optional<Bounds>& frame, const ImageShape& shape,
+                                   const ImageLimits& limits) {
+  if (!source.surface) return {};
+  const auto area = areaIn(source.surface.get(), frame);
+  if (!area) return {};
+  return preparePixels(source.surface.get(), *area, withinLimits(shape, limits), source.opaque);
+}
+
+void ImageCache::recheckFailure(const KeyView& file) {
+  auto it = failures_.find(file);
+  if (it == failures_.end()) return;
+  const auto path = pathOf(file.folder, file.file);
+  if (!path) return;  // a refused name stays refused
   std::error_code ec;
   const bool exists = fs::exists(*path, ec);
-  if (exists != it->second.existed) return false;
-  if (!exists) return true;
-  return fs::last_write_time(*path, ec) == it->second.mtime && fs::file_size(*path, ec) == it->second.size;
+  const Failure& failure = it->second;
+  const bool unchanged = exists == failure.existed &&
+                         (!exists || (fs::last_write_time(*path, ec) == failure.mtime && fs::file_size(*path, ec) == failure.size));
+  if (!unchanged) failures_.erase(it);
 }
 
-void ImageCache::recordFailure(const std::string& key, const std::optional<fs::path>& path, ImageStatus status) {
+void ImageCache::recordFailure(const KeyView& file, ImageStatus status) {
   if (failures_.size() >= kMaxRemembered) failures_.clear();
   Failure failure{status, {}, 0, false};
   std::error_code ec;
-  if (path && fs::exists(*path, ec)) {
+  if (const auto path = pathOf(file.folder, file.file); path && fs::exists(*path, ec)) {
     failure.existed = true;
     failure.mtime = fs::last_write_time(*path, ec);
     failure.size = fs::file_size(*path, ec);
   }
-  failures_[key] = failure;
+  if (auto it = failures_.find(file); it != failures_.end()) {
+    it->second = failure;
+  } else {
+    failures_.emplace(Key(file), failure);
+  }
 }
 
-const ImageCache::Entry* ImageCache::load(Folder folder, std::string_view file) {
-  std::string key = keyOf(folder, file);
-  if (auto it = entries_.find(key); it != entries_.end()) {
-    lru_.splice(lru_.begin(), lru_, it->second.lru);
-    return &it->second;
-  }
-  const auto path = pathOf(folder, file);
-  if (failureStillHolds(key, path)) return nullptr;
+const ImageCache::Entry* ImageCache::load(const KeyView& key) {
+  if (const Entry* entry = entries_.find(key)) return entry;
+  // What failed is remembered: a frame does not look at the file again.
+  const KeyView file = fileOf(key);
+  if (failures_.contains(file) || refused_.contains(key)) return nullptr;
+  std::optional<Bounds> frame;
+  if (key.frame != 0 && !(frame = frameOf(key))) return nullptr;
 
-  if (folder == Folder::documents && worker_.joinable()) {
-    // Posters come in bursts: decode them on the worker and show them once they are ready.
-    if (pending_.insert(key).second) {
+  if (key.folder == Folder::documents && worker_.joinable()) {
+    // Posters come in bursts: prepare them on the worker and show them once they are uploaded.
+    if (!pending_.contains(key)) {
+      pending_.emplace(key);
       std::lock_guard lock(jobsMutex_);
-      jobs_.push_back({key, folder, std::string(file), nullptr, ImageStatus::ok});
+      jobs_.push_back({Key(key), frame, {}, ImageStatus::ok});
       jobsReady_.notify_one();
     }
     return nullptr;
   }
   ImageStatus status = ImageStatus::ok;
-  SurfacePtr surface = decode(folder, file, status);
-  return store(std::move(key), file, path, std::move(surface), status);
+  PreparedPixels pixels;
+  if (key.folder == Folder::assets && sheets_ != nullptr && sheets_->frameCount(key.file) > 0) {
+    // Our own sheets: decoded once and kept, to cut their many frames from.
+    auto source = sources_.find(file);
+    if (source == sources_.end()) {
+      Decoded decoded = decode(key.folder, key.file, status);
+      if (!decoded.surface) return store(key, {}, status);
+      source = sources_.emplace(Key(file), std::move(decoded)).first;
+    }
+    pixels = prepare(source->second, frame, key.shape, limits_);
+  } else {
+    pixels = prepare(decode(key.folder, key.file, status), frame, key.shape, limits_);
+  }
+  return store(key, std::move(pixels), status);
 }
 
-const ImageCache::Entry* ImageCache::store(std::string key, std::string_view file, const std::optional<fs::path>& path,
-                                           SurfacePtr surface, ImageStatus status) {
-  if (statuses_.size() >= kMaxRemembered) statuses_.clear();
-  TexturePtr texture;
-  if (surface) {
-    texture.reset(SDL_CreateTextureFromSurface(renderer_, surface.get()));
-    if (!texture) status = ImageStatus::unreadable;
+void ImageCache::noteStatus(const KeyView& file, ImageStatus status) {
+  if (auto it = statuses_.find(file); it != statuses_.end()) {
+    it->second = status;
+    return;
   }
-  statuses_[key] = status;
-  if (!texture) {
-    log::debug("image not shown (", statusName(status), "): ", file);
-    recordFailure(key, path, status);
+  if (statuses_.size() >= kMaxRemembered) statuses_.clear();
+  statuses_.emplace(Key(file), status);
+}
+
+const ImageCache::Entry* ImageCache::store(const KeyView& key, PreparedPixels pixels, ImageStatus status) {
+  const KeyView file = fileOf(key);
+  noteStatus(file, status);
+  if (status != ImageStatus::ok) {
+    // The file itself: every shape of it fails alike.
+    log::debug("image not shown (", statusName(status), "): ", key.file);
+    recordFailure(file, status);
     return nullptr;
   }
-  failures_.erase(key);
+  if (auto it = failures_.find(file); it != failures_.end()) failures_.erase(it);
+  if (const Entry* entry = entries_.find(key)) return entry;  // made meanwhile
+  // This shape of it: a frame cut off by its sheet, or no memory for the pixels or the texture.
+  SDL_Surface* surface = pixels.surface.get();
+  TexturePtr texture;
+  if (surface != nullptr) {
+    texture.reset(SDL_CreateTexture(renderer_, kCanvasPixelFormat, SDL_TEXTUREACCESS_STATIC, surface->w, surface->h));
+    if (texture && SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch) != 0) texture.reset();
+  }
+  if (!texture) {
+    refuse(key, surface == nullptr ? "no pixels in that shape" : "no texture");
+    return nullptr;
+  }
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-  Entry entry{std::move(texture), surface->w, surface->h, isOpaque(surface.get()),
-              uint64_t(surface->w) * uint64_t(surface->h) * 4, {}};
-  evictTo(budget_ > entry.bytes ? budget_ - entry.bytes : 0);
-  lru_.push_front(key);
-  entry.lru = lru_.begin();
-  bytesUsed_ += entry.bytes;
-  return &entries_.emplace(std::move(key), std::move(entry)).first->second;
+  ++uploads_;
+  const size_t bytes = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) * 4;
+  return &entries_.insert(Key(key), Entry{std::move(texture), surface->w, surface->h, pixels.opaque, pixels.cornerRows}, bytes);
 }
 
 void ImageCache::startBackgroundDecoding() {
@@ -395,8 +452,9 @@ void ImageCache::stopBackgroundDecoding() {
   worker_.join();
   done_.clear();
   jobs_.clear();
+  ready_.clear();
   pending_.clear();
-  waiters_.clear();  // their files are never decoded now
+  waiters_.clear();  // their images are never prepared now
 }
 
 void ImageCache::decodeJobs() {
@@ -406,105 +464,96 @@ void ImageCache::decodeJobs() {
     ~ThreadStorage() { SDL_TLSCleanup(); }
   } storage;
   for (;;) {
-    Job job;
+    std::optional<Job> job;
     {
       std::unique_lock lock(jobsMutex_);
       jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
       if (stopping_) return;
-      job = std::move(jobs_.front());
+      job.emplace(std::move(jobs_.front()));
       jobs_.pop_front();
       ++busy_;
     }
     // Decoding reads only the folders and limits, which never change while the worker runs.
-    job.surface = decode(job.folder, job.file, job.status);
+    job->pixels = prepare(decode(job->key.folder, job->key.file, job->status), job->frame, job->key.shape, limits_);
     std::lock_guard lock(jobsMutex_);
-    done_.push_back(std::move(job));
+    done_.push_back(std::move(*job));
     --busy_;
     jobsIdle_.notify_all();
   }
 }
 
-bool ImageCache::pump() {
-  std::vector<Job> finished;
+bool ImageCache::pump() { return upload(true); }
+
+bool ImageCache::upload(bool withinBudget) {
   {
     std::lock_guard lock(jobsMutex_);
-    finished.assign(std::make_move_iterator(done_.begin()), std::make_move_iterator(done_.end()));
+    for (Job& job : done_) ready_.push_back(std::move(job));
     done_.clear();
   }
-  for (auto& job : finished) {
-    pending_.erase(job.key);
-    store(job.key, job.file, pathOf(job.folder, job.file), std::move(job.surface), job.status);
+  bool arrived = false;
+  uint64_t spent = 0;
+  while (!ready_.empty()) {
+    const SDL_Surface* surface = ready_.front().pixels.surface.get();
+    const uint64_t bytes = surface != nullptr ? uint64_t(surface->w) * uint64_t(surface->h) * 4 : 0;
+    if (withinBudget && spent > 0 && spent + bytes > uploadBudget_) break;  // the rest next frame
+    Job job = std::move(ready_.front());
+    ready_.pop_front();
+    spent += bytes;
+    arrived = true;
+    const KeyView key = job.key.view();
+    if (auto it = pending_.find(key); it != pending_.end()) pending_.erase(it);
+    store(key, std::move(job.pixels), job.status);
     // Answered after the store, so that an answer may ask for more images (or this one again).
-    auto waiting = waiters_.extract(job.key);
-    if (waiting.empty()) continue;
-    for (Waiter& waiter : waiting.mapped()) waiter.done(drawable(waiter.source).has_value());
+    if (auto it = waiters_.find(key); it != waiters_.end()) {
+      const std::vector<Done> waiting = std::move(it->second);
+      waiters_.erase(it);
+      for (const Done& done : waiting) done(load(key) != nullptr);
+    }
   }
-  return !finished.empty();
+  return arrived;
 }
 
-void ImageCache::request(const ImageSource& source, Done done) {
-  if (drawable(source)) {
+void ImageCache::request(const ImageSource& source, const ImageShape& shape, Done done) {
+  const KeyView key{source.folder, source.file, source.frame, shape};
+  // The host names the file again: if it failed before and has changed since, it is read anew.
+  recheckFailure(fileOf(key));
+  if (load(key) != nullptr) {
     done(true);
     return;
   }
-  const std::string key = keyOf(source.folder, source.file);
   if (pending_.contains(key)) {
-    waiters_[key].push_back({source, std::move(done)});
+    auto it = waiters_.find(key);
+    if (it == waiters_.end()) it = waiters_.emplace(Key(key), std::vector<Done>{}).first;
+    it->second.push_back(std::move(done));
     return;
   }
   done(false);
 }
 
+void ImageCache::waitForWorker() {
+  if (!worker_.joinable()) return;
+  std::unique_lock lock(jobsMutex_);
+  jobsIdle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+}
+
 bool ImageCache::finishPending() {
-  if (!worker_.joinable()) return false;
-  {
-    std::unique_lock lock(jobsMutex_);
-    jobsIdle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
-  }
-  return pump();
+  waitForWorker();
+  return upload(false);
 }
 
-void ImageCache::evictTo(uint64_t budget) {
-  while (bytesUsed_ > budget && !lru_.empty()) {
-    auto it = entries_.find(lru_.back());
-    lru_.pop_back();
-    if (it == entries_.end()) continue;
-    bytesUsed_ -= it->second.bytes;
-    entries_.erase(it);
-  }
-}
-
-std::optional<ImageCache::Drawable> ImageCache::drawable(const ImageSource& source) {
-  const Entry* entry = load(source.folder, source.file);
+std::optional<ImageCache::Drawable> ImageCache::drawable(Folder folder, std::string_view file, int frame, const ImageShape& shape) {
+  const Entry* entry = load({folder, file, frame, shape});
   if (entry == nullptr) return std::nullopt;
-  Drawable d{entry->texture.get(), 0, 0, entry->width, entry->height, entry->width, entry->height, entry->opaque};
-  if (source.frame == 0) return d;
-  const auto frame = sheets_ != nullptr ? sheets_->frame(source.file, source.frame) : std::nullopt;
-  // The frame, clipped to the texture: a table that does not match its sheet draws what it can.
-  const int l = frame ? std::max(0, static_cast<int>(frame->x)) : 0;
-  const int t = frame ? std::max(0, static_cast<int>(frame->y)) : 0;
-  const int r = frame ? std::min(entry->width, static_cast<int>(frame->right())) : 0;
-  const int b = frame ? std::min(entry->height, static_cast<int>(frame->bottom())) : 0;
-  if (!frame || r <= l || b <= t) {
-    auto [it, first] = missingFrames_.try_emplace({keyOf(source.folder, source.file), source.frame}, true);
-    if (first) log::debug("no frame ", source.frame, " in sheet ", source.file);
-    return std::nullopt;
-  }
-  d.x = l;
-  d.y = t;
-  d.width = r - l;
-  d.height = b - t;
-  return d;
+  return Drawable{entry->texture.get(), entry->width, entry->height, entry->opaque, entry->cornerRows};
 }
 
 std::optional<ImageCache::MaskArea> ImageCache::maskArea(const ImageSource& source) {
-  const auto key = std::make_pair(keyOf(source.folder, source.file), source.frame);
+  const KeyView key{source.folder, source.file, source.frame, {}};
   if (auto it = masks_.find(key); it != masks_.end()) return it->second;
   std::optional<MaskArea> area;
   ImageStatus status = ImageStatus::ok;
-  const SurfacePtr decoded = decode(source.folder, source.file, status);
-  const SurfacePtr converted(decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
-  SDL_Surface* surface = converted.get();
+  const Decoded decoded = decode(source.folder, source.file, status);
+  SDL_Surface* surface = decoded.surface.get();
   if (surface == nullptr) {
     log::debug("mask not usable (", statusName(status), "): ", source.file);
   } else {
@@ -522,48 +571,41 @@ std::optional<ImageCache::MaskArea> ImageCache::maskArea(const ImageSource& sour
     }
     // The bounding box of the pixels that are more opaque than not.
     int l = fw, t = fh, r = 0, b = 0;
-    SDL_LockSurface(surface);
-    const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
     for (int y = 0; y < fh; ++y) {
-      const uint8_t* row = pixels + static_cast<ptrdiff_t>(fy + y) * surface->pitch + static_cast<ptrdiff_t>(fx) * 4;
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(fy + y) * surface->pitch) + fx;
       for (int x = 0; x < fw; ++x) {
-        if (row[x * 4 + 3] < 128) continue;
+        if ((row[x] >> 24) < 128) continue;
         l = std::min(l, x);
         r = std::max(r, x + 1);
         t = std::min(t, y);
         b = std::max(b, y + 1);
       }
     }
-    SDL_UnlockSurface(surface);
     const Bounds opaque = r > l && b > t ? Bounds{double(l), double(t), double(r - l), double(b - t)} : Bounds{};
     area = MaskArea{opaque, double(fw), double(fh)};
   }
-  masks_[key] = area;
+  masks_.emplace(Key(key), area);
   return area;
 }
 
 std::optional<ImageStatus> ImageCache::status(Folder folder, std::string_view file) const {
-  auto it = statuses_.find(keyOf(folder, file));
+  auto it = statuses_.find(KeyView{folder, file, 0, {}});
   if (it == statuses_.end()) return std::nullopt;
   return it->second;
 }
 
 void ImageCache::forget(Folder folder, std::string_view file) {
-  const std::string key = keyOf(folder, file);
-  failures_.erase(key);
-  std::erase_if(masks_, [&](const auto& m) { return m.first.first == key; });
-  auto it = entries_.find(key);
-  if (it == entries_.end()) return;
-  bytesUsed_ -= it->second.bytes;
-  lru_.erase(it->second.lru);
-  entries_.erase(it);
+  const auto ofFile = [&](const auto& entry) { return entry.first.folder == folder && entry.first.file == file; };
+  std::erase_if(failures_, ofFile);
+  std::erase_if(sources_, ofFile);
+  std::erase_if(masks_, ofFile);
+  entries_.eraseIf([&](const Key& key, const Entry&) { return key.folder == folder && key.file == file; });
 }
 
 void ImageCache::clear() {
   entries_.clear();
-  lru_.clear();
   failures_.clear();
-  bytesUsed_ = 0;
 }
 
 }  // namespace engine::sdl

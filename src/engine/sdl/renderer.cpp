@@ -20,6 +20,11 @@ namespace {
 constexpr int kCanvasWidth = static_cast<int>(Stage::kWidth);
 constexpr int kCanvasHeight = static_cast<int>(Stage::kHeight);
 
+// Objects at this opacity or less are not drawn. It is how screens make areas that are meant to
+// be invisible yet touchable (a page's touch area, at 0.01): blending a percent of white over a
+// whole page would veil it for nothing, at the cost of more than the rest of a frame.
+constexpr double kInvisible = 0.01 + 1e-9;
+
 Uint8 toByte(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
 SDL_Color colorOf(const Color& c, double alpha) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a * alpha)}; }
@@ -158,7 +163,7 @@ std::optional<CanvasRenderer::Clip> CanvasRenderer::maskClip(const DisplayObject
 void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip) {
   if (!object.isVisible()) return;
   const double alpha = parentAlpha * object.alpha();
-  if (alpha < 0.5 / 255) return;
+  if (alpha <= kInvisible) return;
   const Affine m = parentToCanvas * object.localTransform();
   if (object.mask()) {
     if (auto masked = maskClip(object, m, clip)) clip = *masked;
@@ -189,26 +194,26 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
       break;
     case ObjectKind::image:
     case ObjectKind::sprite: {
-      const ImageSource source =
-          kind == ObjectKind::image ? static_cast<const Image&>(object).source() : static_cast<const Sprite&>(object).source();
-      if (kind == ObjectKind::sprite && source.frame == 0) break;  // a sprite without frames shows nothing
-      if (auto d = images_.drawable(source)) {
+      // Each image is drawn from pixels prepared for its shape: at rest a plain copy.
+      std::optional<ImageCache::Drawable> d;
+      if (kind == ObjectKind::image) {
+        const auto& image = static_cast<const Image&>(object);
+        d = images_.drawable(image.source(), image.shape());
+      } else if (const auto& sprite = static_cast<const Sprite&>(object); sprite.frame() != 0) {  // none without frames
+        d = images_.drawable(Folder::assets, sprite.sequence().sheetFile, sprite.frame(), sprite.shape());
+      }
+      if (d) {
         // An opaque image at full opacity covers what is under it: no blending needed.
         const bool cover = d->opaque && toByte(alpha) == 255;
         SDL_SetTextureBlendMode(d->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const double radius = kind == ObjectKind::image ? static_cast<const Image&>(object).cornerRadius() : 0;
-        if (radius > 0) {
-          drawRoundedTexture(*d, box, m, alpha, radius);
-        } else {
-          drawTexture(d->texture, d->x, d->y, d->width, d->height, d->textureWidth, d->textureHeight, box, m, alpha, Color{});
-        }
+        drawTexture(d->texture, 0, 0, d->width, d->height, d->width, d->height, box, m, alpha, Color{}, {true, d->cornerRows});
       }
       break;
     }
     case ObjectKind::text: {
       const auto& text = static_cast<const Text&>(object);
       if (const auto* t = texts_->get(text.text(), text.style())) {
-        drawTexture(t->texture, 0, 0, t->width, t->height, t->width, t->height, box, m, alpha, text.style().color);
+        drawTexture(t->texture, 0, 0, t->width, t->height, t->width, t->height, box, m, alpha, text.style().color, {});
       }
       break;
     }
@@ -233,8 +238,9 @@ void CanvasRenderer::drawVideos() {
     if (texture == nullptr || !applyClip(placed.clip)) continue;
     // A picture is opaque: at full opacity it replaces what is under it.
     SDL_SetTextureBlendMode(texture, toByte(placed.alpha) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Rendered at the view's size: at rest a plain copy.
     drawTexture(texture, 0, 0, frame->width(), frame->height(), frame->width(), frame->height(), placed.view->localBounds(),
-                placed.m, placed.alpha, Color{});
+                placed.m, placed.alpha, Color{}, {true, 0});
   }
   videos_.clear();
 }
@@ -262,7 +268,7 @@ SDL_Texture* CanvasRenderer::videoTexture(const std::shared_ptr<const VideoFrame
 }
 
 void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box,
-                                 const Affine& m, double alpha, Color tint) {
+                                 const Affine& m, double alpha, Color tint, const Fit& fit) {
   if (box.isEmpty() || sw <= 0 || sh <= 0) return;
   const SDL_Rect src{sx, sy, sw, sh};
   if (m.isAxisAligned()) {
@@ -284,6 +290,17 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
     y0 = std::round(y0);
     y1 = std::round(y1);
     if (x1 <= x0 || y1 <= y0) return;
+    // Pixels prepared for this size are copied as they are, though rounding a fractional place
+    // or size makes the box a pixel wider or narrower: a stretch by one pixel costs as much as
+    // any other, and shows nothing.
+    if (fit.prepared && std::abs(x1 - x0 - sw) <= 1 && std::abs(y1 - y0 - sh) <= 1) {
+      const Uint8 opacity = toByte(tint.a * alpha);
+      SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+      SDL_SetTextureAlphaMod(texture, opacity);
+      const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), sw, sh};
+      copyExact(texture, src, to, flip, opacity == 255 ? fit.cornerRows : 0);  // faded, every row blends
+      return;
+    }
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
     SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
     SDL_SetTextureAlphaMod(texture, toByte(tint.a * alpha));
@@ -307,56 +324,36 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
 }
 
-void CanvasRenderer::drawRoundedTexture(const ImageCache::Drawable& d, const Bounds& box, const Affine& m, double alpha,
-                                        double radius) {
-  const double rx = std::min(radius, box.width / 2), ry = std::min(radius, box.height / 2);
-  const double su = d.width / box.width, sv = d.height / box.height;  // texture pixels per unit
-  // The cross of three straight bands, drawn like any image (fast, flips and all)...
-  auto band = [&](double lx, double ly, double lw, double lh) {
-    const int sx = d.x + static_cast<int>(std::lround((lx - box.x) * su));
-    const int sy = d.y + static_cast<int>(std::lround((ly - box.y) * sv));
-    const int sw = static_cast<int>(std::lround(lw * su)), sh = static_cast<int>(std::lround(lh * sv));
-    drawTexture(d.texture, sx, sy, sw, sh, d.textureWidth, d.textureHeight, {lx, ly, lw, lh}, m, alpha, Color{});
+void CanvasRenderer::copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows) {
+  // Only what the clip shows: a flipped copy is otherwise turned whole in a scratch surface by
+  // the software renderer, though a mirror image mostly lies off the canvas.
+  const int l = std::max(dst.x, currentClip_.x), r = std::min(dst.x + dst.w, currentClip_.x + currentClip_.w);
+  const int t = std::max(dst.y, currentClip_.y), b = std::min(dst.y + dst.h, currentClip_.y + currentClip_.h);
+  if (r <= l || b <= t) return;
+  // The rows [top, bottom) of the destination, from the texel rows that land there.
+  auto copyRows = [&](int top, int bottom) {
+    top = std::max(top, t);
+    bottom = std::min(bottom, b);
+    if (bottom <= top) return;
+    const SDL_Rect part{l, top, r - l, bottom - top};
+    const int sx = (flip & SDL_FLIP_HORIZONTAL) != 0 ? dst.x + dst.w - r : l - dst.x;
+    const int sy = (flip & SDL_FLIP_VERTICAL) != 0 ? dst.y + dst.h - bottom : top - dst.y;
+    const SDL_Rect from{src.x + sx, src.y + sy, part.w, part.h};
+    SDL_RenderCopyEx(renderer_, texture, &from, &part, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   };
-  band(box.x + rx, box.y, box.width - 2 * rx, box.height);
-  band(box.x, box.y + ry, rx, box.height - 2 * ry);
-  band(box.right() - rx, box.y + ry, rx, box.height - 2 * ry);
-  // ...and the four corners as textured fans, blended since their round edge is not square.
-  constexpr int kSteps = 8;
-  constexpr double kHalfPi = 1.57079632679489661923;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
-  const SDL_Color c = colorOf(Color{}, alpha);
-  const bool snap = m.isAxisAligned();  // on the same whole pixels as the bands, so they meet
-  auto vertex = [&](double lx, double ly) {
-    Point p = m.apply({lx, ly});
-    if (snap) p = {std::round(p.x), std::round(p.y)};
-    const float u = static_cast<float>((d.x + (lx - box.x) * su) / d.textureWidth);
-    const float v = static_cast<float>((d.y + (ly - box.y) * sv) / d.textureHeight);
-    vertices.push_back({{static_cast<float>(p.x), static_cast<float>(p.y)}, c, {u, v}});
-    return static_cast<int>(vertices.size()) - 1;
-  };
-  const struct {
-    double cx, cy, start;
-  } corners[] = {{box.x + rx, box.y + ry, 2 * kHalfPi},
-                 {box.right() - rx, box.y + ry, 3 * kHalfPi},
-                 {box.right() - rx, box.bottom() - ry, 0},
-                 {box.x + rx, box.bottom() - ry, kHalfPi}};
-  for (const auto& corner : corners) {
-    const int centre = vertex(corner.cx, corner.cy);
-    int previous = -1;
-    for (int i = 0; i <= kSteps; ++i) {
-      const double angle = corner.start + kHalfPi * i / kSteps;
-      const int point = vertex(corner.cx + rx * std::cos(angle), corner.cy + ry * std::sin(angle));
-      if (previous >= 0) indices.insert(indices.end(), {centre, previous, point});
-      previous = point;
-    }
+  if (cornerRows <= 0 || 2 * cornerRows >= dst.h) {
+    copyRows(dst.y, dst.y + dst.h);
+    return;
   }
-  SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureColorMod(d.texture, 255, 255, 255);
-  SDL_SetTextureAlphaMod(d.texture, 255);
-  SDL_RenderGeometry(renderer_, d.texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                     static_cast<int>(indices.size()));
+  // Opaque but for its rounded corners: the rows between them need no blending. The corner rows
+  // lie at both ends, so a vertical flip keeps them there.
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  copyRows(dst.y + cornerRows, dst.y + dst.h - cornerRows);
+  SDL_SetTextureBlendMode(texture, blend);
+  copyRows(dst.y, dst.y + cornerRows);
+  copyRows(dst.y + dst.h - cornerRows, dst.y + dst.h);
 }
 
 void CanvasRenderer::drawRect(const Rect& rect, const Affine& m, double alpha) {
@@ -419,7 +416,7 @@ void CanvasRenderer::drawShape(const Bounds& box, const Affine& m, double sx, do
   if (!sliced) {
     const double px = pad / sx, py = pad / sy;
     const Bounds padded{box.x - px, box.y - py, box.width + 2 * px, box.height + 2 * py};
-    drawTexture(shape->texture, 0, 0, shape->width, shape->height, shape->width, shape->height, padded, m, alpha, color);
+    drawTexture(shape->texture, 0, 0, shape->width, shape->height, shape->width, shape->height, padded, m, alpha, color, {});
     return;
   }
   const int corner = core + pad;
@@ -449,7 +446,8 @@ void CanvasRenderer::drawShape(const Bounds& box, const Affine& m, double sx, do
     // thin outline's slice is empty, and blended fills are far cheaper than stretched texels.
     const SDL_Color c = colorOf(color, alpha);
     const auto& profile = shape->edgeProfile;
-    std::vector<SDL_Rect> runs;
+    std::vector<SDL_Rect>& runs = runs_;  // kept between calls: a frame allocates nothing
+    runs.clear();
     auto fillRuns = [&](uint8_t coverage) {
       if (runs.empty()) return;
       const auto a = static_cast<Uint8>((c.a * coverage + 127) / 255);
@@ -488,7 +486,7 @@ void CanvasRenderer::drawShape(const Bounds& box, const Affine& m, double sx, do
       if (hollow && row == 1 && col == 1) continue;
       const Bounds part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
       drawTexture(shape->texture, srcEdges[col], srcEdges[row], srcEdges[col + 1] - srcEdges[col], srcEdges[row + 1] - srcEdges[row],
-                  shape->width, shape->height, part, m, alpha, color);
+                  shape->width, shape->height, part, m, alpha, color, {});
     }
   }
 }

@@ -17,6 +17,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 class Stage;
@@ -92,14 +93,19 @@ class CanvasRenderer {
   void drawVideos();
   // The texture holding the picture, uploaded when it is new.
   SDL_Texture* videoTexture(const std::shared_ptr<const VideoFrame>& frame);
-  // An image with rounded corners: straight bands as plain copies, the corners as textured fans.
-  void drawRoundedTexture(const ImageCache::Drawable& d, const Bounds& box, const Affine& m, double alpha, double radius);
   void drawRect(const Rect& rect, const Affine& toCanvas, double alpha);
   // One rounded-rectangle shape (the fill, or an outline of strokeQuarters / 4 pixels) in a colour.
   void drawShape(const Bounds& box, const Affine& toCanvas, double sx, double sy, int radiusPx, int strokeQuarters,
                  const Color& color, double alpha);
+  // How a texture meets the box it is drawn in.
+  struct Fit {
+    bool prepared = false;  // made for the box's size: copied pixel for pixel when upright and unscaled
+    int cornerRows = 0;     // opaque but for this many rows at the top and bottom (rounded corners)
+  };
   void drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box, const Affine& toCanvas,
-                   double alpha, Color tint);
+                   double alpha, Color tint, const Fit& fit);
+  // Copies the texels of src onto dst of the same size (flipped as asked), within the current clip.
+  void copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows);
   bool applyClip(const Clip& clip);
   Clip clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const;
   std::optional<Clip> maskClip(const DisplayObject& object, const Affine& toCanvas, const Clip& within);
@@ -131,6 +137,7 @@ class CanvasRenderer {
   bool presenting_ = true;
   Clip currentClip_;
   FrameStats stats_;
+  std::vector<SDL_Rect> runs_;  // drawShape's fills, kept so that a frame allocates nothing
 };
 
 }  // namespace engine::sdl

@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/sdl/handles.h"
 #include "engine/sdl/images.h"
+#include "engine/sdl/pixels.h"
 
 namespace engine::sdl {
 
@@ -34,10 +35,6 @@ std::optional<OutputFormat> outputFormatOf(const fs::path& out) {
   if (extension == ".jpg" || extension == ".jpeg") return OutputFormat::jpeg;
   if (extension == ".png") return OutputFormat::png;
   return std::nullopt;
-}
-
-SurfacePtr rgbaSurface(int width, int height) {
-  return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
 }
 
 // The whole file, when it is no larger than the limit.
@@ -64,20 +61,6 @@ SurfacePtr decodeRgba(const std::vector<std::uint8_t>& bytes, const ImageHeader&
   SurfacePtr rgba(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
   if (!rgba) failure = "out of memory";
   return rgba;
-}
-
-// The picture stretched to width x height. A big reduction is done in halving steps first:
-// one bilinear step from 1024 to 128 rows would read only a few of them and shimmer.
-SurfacePtr scaled(SurfacePtr picture, int width, int height) {
-  while (picture->w >= 2 * width && picture->h >= 2 * height) {
-    SurfacePtr half = rgbaSurface(picture->w / 2, picture->h / 2);
-    if (!half || SDL_SoftStretchLinear(picture.get(), nullptr, half.get(), nullptr) != 0) return nullptr;
-    picture = std::move(half);
-  }
-  if (picture->w == width && picture->h == height) return picture;
-  SurfacePtr result = rgbaSurface(width, height);
-  if (!result || SDL_SoftStretchLinear(picture.get(), nullptr, result.get(), nullptr) != 0) return nullptr;
-  return result;
 }
 
 // A hidden name next to `out` that no other writer picks, for the file being written.
@@ -135,7 +118,7 @@ bool SdlImageTranscoder::scaleToHeight(const fs::path& in, const fs::path& out, 
     if (!picture) return refuse(in, failure);
     const double width = std::round(static_cast<double>(picture->w) * height / picture->h);
     if (width > kMaxSide) return refuse(in, "the copy would be too wide");
-    picture = scaled(std::move(picture), std::max(1, static_cast<int>(width)), height);
+    picture = scaledTo(std::move(picture), std::max(1, static_cast<int>(width)), height);
     if (!picture) return refuse(in, "out of memory");
   }
 
