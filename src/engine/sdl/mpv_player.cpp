@@ -133,12 +133,15 @@ struct MpvPlayer::Core {
   // Control thread.
   void runControl();
   bool start();
+  // Plays until told to quit (true) or until libmpv shuts down by itself (false).
+  bool play();
+  // Without libmpv: every load is an error at once, until told to quit.
+  void answerWithoutPlayer();
   void stopRunning();
   void execute(const Command& command);
   void loadFile(const Command& command);
   void handle(const mpv_event& event);
   void fileEnded(const mpv_event_end_file& end);
-  void failedLoads();
 
   // Render thread.
   void runRender();
@@ -172,22 +175,21 @@ struct MpvPlayer::Core {
 };
 
 void MpvPlayer::Core::runControl() {
-  if (!start()) {
-    // Without a player every load fails at once; the thread waits only for the end.
-    std::unique_lock lock(mutex);
-    for (;;) {
-      controlWake.wait(lock, [this] { return !commands.empty(); });
-      while (!commands.empty()) {
-        Command command = std::move(commands.front());
-        commands.pop_front();
-        if (command.kind == Command::Kind::quit) return;
-        if (command.kind == Command::Kind::load) {
-          events.push_back({command.generation, {VideoPhase::error, VideoError::noPlayer, "The video player could not start."}});
-          posted.store(true, std::memory_order_release);
-        }
-      }
+  const bool running = start();
+  if (running) {
+    if (play()) {
+      stopRunning();
+      return;
     }
+    log::error("video player: libmpv shut down by itself");
+    if (entry >= 0) post(generation, {VideoPhase::error, VideoError::noPlayer, "The video player stopped."});
+    mpvRunning.store(false, std::memory_order_release);
   }
+  answerWithoutPlayer();
+  if (running) stopRunning();
+}
+
+bool MpvPlayer::Core::play() {
   for (;;) {
     std::deque<Command> todo;
     {
@@ -195,15 +197,29 @@ void MpvPlayer::Core::runControl() {
       todo.swap(commands);
     }
     for (const Command& command : todo) {
-      if (command.kind == Command::Kind::quit) {
-        stopRunning();
-        return;
-      }
+      if (command.kind == Command::Kind::quit) return true;
       execute(command);
     }
     // Returns at the next event, or at once when send() woke it up.
     const mpv_event* event = mpv_wait_event(mpv, -1);
+    if (event->event_id == MPV_EVENT_SHUTDOWN) return false;
     if (event->event_id != MPV_EVENT_NONE) handle(*event);
+  }
+}
+
+void MpvPlayer::Core::answerWithoutPlayer() {
+  std::unique_lock lock(mutex);
+  for (;;) {
+    controlWake.wait(lock, [this] { return !commands.empty(); });
+    while (!commands.empty()) {
+      Command command = std::move(commands.front());
+      commands.pop_front();
+      if (command.kind == Command::Kind::quit) return;
+      if (command.kind == Command::Kind::load) {
+        events.push_back({command.generation, {VideoPhase::error, VideoError::noPlayer, "The video player could not start."}});
+        posted.store(true, std::memory_order_release);
+      }
+    }
   }
 }
 
