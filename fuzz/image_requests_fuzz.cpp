@@ -4,12 +4,12 @@
 //
 // - An address that is served names a poster file of a-z, 0-9 and _, and its stored copy's name
 //   is one plain file name from which the address can be read back (no two addresses share it).
-// - A job's poster lies in the catalogue's posters folder, and its reply, read back as the UI
-//   reads the host's written form, holds exactly the receipt of the request and the stored name.
+// - An address that is served is one of the host's own server, and a job fetches its poster from
+//   that server's posters folder; its reply, read back as the UI reads the host's written form,
+//   holds exactly the receipt of the request and the stored name.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -26,7 +26,8 @@ namespace {
 using Json = nlohmann::json;
 using host::demo::ImageAddress;
 
-const std::filesystem::path kDataFolder = "/catalogue";
+// The seeds name this server.
+const std::string kServerBase = "http://127.0.0.1:8080/";
 
 bool isNameChar(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'; }
 
@@ -45,8 +46,9 @@ std::optional<ImageAddress> addressOfStoredName(std::string_view name) {
 }
 
 void checkAddress(std::string_view request) {
-  const auto address = host::demo::readImageAddress(request);
+  const auto address = host::demo::readImageAddress(request, kServerBase);
   if (!address) return;
+  fuzzing::require(request.starts_with(kServerBase + "posters/"), "only the host's own server is fetched from");
   const std::string& file = address->file;
   fuzzing::require(file.size() > 4 && (file.ends_with(".jpg") || file.ends_with(".png")), "a poster is a .jpg or .png");
   fuzzing::require(std::all_of(file.begin(), file.end() - 4, isNameChar), "a poster name is of a-z, 0-9 and _");
@@ -65,12 +67,12 @@ Json asTheUiReads(std::string text) {
 }
 
 void checkEntry(const Json& entry) {
-  const auto job = host::demo::imageJobFor(entry, kDataFolder);
+  const auto job = host::demo::imageJobFor(entry, kServerBase);
   if (!job) return;
   const std::string& request = entry["request"].get_ref<const std::string&>();
-  const auto address = host::demo::readImageAddress(request);
+  const auto address = host::demo::readImageAddress(request, kServerBase);
   fuzzing::require(address.has_value(), "a job is made only for an address that is served");
-  fuzzing::require(job->source == kDataFolder / "posters" / address->file, "the poster lies in the posters folder");
+  fuzzing::require(job->source == "/posters/" + address->file, "the poster is fetched from the posters folder");
   fuzzing::require(job->storedName == host::demo::storedImageName(*address), "the copy is named after its address");
   fuzzing::require(job->height == address->height, "the copy has the height asked for");
   const Json reply = asTheUiReads(job->reply);

@@ -5,10 +5,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libfontconfig-dev fonts-noto-core fonts-droid-fallback fonts-dejavu-core
-  nlohmann-json3-dev libmpv-dev
+  nlohmann-json3-dev libmpv-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  python3 python3-pil
+  python3 python3-pil ffmpeg
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Generates the demo catalogue in data/demo/: games, layouts, topics, platforms, user, posters.
+"""Generates the demo catalogue in data/demo/: games, layouts, topics, platforms, user, posters
+and preview videos.
 
     /usr/bin/python3 data/demo/generate.py                    # the committed catalogue
-    /usr/bin/python3 data/demo/generate.py --no-posters       # data files only (fast)
+    /usr/bin/python3 data/demo/generate.py --no-posters --no-videos   # data files only (fast)
     /usr/bin/python3 data/demo/generate.py --top-list 10000 --out /tmp/big   # benchmark catalogue
 
-Needs Debian's python3-pil and the fonts of scripts/install-deps.sh. The output depends only on
+Needs Debian's python3-pil and the fonts of scripts/install-deps.sh; the preview videos also
+need ffmpeg (only to regenerate them: the build and the tests use the committed files). The output depends only on
 this code and the fonts: the random generator starts from a fixed value, so every run writes
 the same files. docs/catalogue.md describes every file this writes.
 """
@@ -23,7 +25,7 @@ from concurrent.futures import ProcessPoolExecutor
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from gen import art, words  # noqa: E402
+from gen import art, video, words  # noqa: E402
 
 FIXED_START = 611              # the generator's fixed start value
 GAME_COUNT = 200
@@ -34,11 +36,15 @@ JPEG_QUALITY = 82
 PORTRAIT_SIZE = (328, 512)     # the game's poster: search results, tall tiles
 WIDE_SIZE = (348, 256)         # the game's wide poster: every 4 x 2 tile, the detail screen
 VIDEO_SIZE = (910, 512)        # the still of the detail screen's video tile (featured games)
-FEATURED_COUNT = 24            # the most downloaded games get a video still
+FEATURED_COUNT = 32            # the most downloaded games get a video still and a preview video
+BROKEN_VIDEO_PLACE = 3         # the featured game at this place of the top list has a video address
+                               # that the demo host's server answers with 404 (the error alert)
+VIDEO_DIR = "videos"
 PAGE_SIZE = 32                 # records per server page (top list, categories)
 
 SAFE_ID = re.compile(r"^[0-9]{1,12}$")
 SAFE_FILE = re.compile(r"^[a-z0-9_]+\.jpg$")
+SAFE_VIDEO = re.compile(r"^demo://videos/[a-z0-9_]+\.mp4$")
 GRID_COLUMNS, GRID_ROWS = 16, 4
 CELL_W, CELL_H, GUTTER = 108, 162, 20
 TITLE_BAR = 67                 # height of a tile's title bar over the bottom of its poster
@@ -70,8 +76,20 @@ SUMMARY_NAMES = {"remote_more": ("TV Remote Games", "遥控器游戏"), "gamepad
 # ---------------------------------------------------------------------------------------------
 # Small helpers
 
-def address(file_name):
-    return f"{ADDRESS_SCHEME}{POSTER_DIR}/{file_name}"
+def address(file_name, folder=POSTER_DIR):
+    return f"{ADDRESS_SCHEME}{folder}/{file_name}"
+
+
+def video_file(g):
+    return f"{g['poster_of']}_v.mp4"
+
+
+def video_address(g, place):
+    """The preview address of a featured game at `place` (from 1) of the top list; the broken one
+    names a file that is never made."""
+    if place == BROKEN_VIDEO_PLACE:
+        return address(f"{g['poster_of']}_missing.mp4", VIDEO_DIR)
+    return address(video_file(g), VIDEO_DIR)
 
 
 def size_text(mb):
@@ -230,9 +248,10 @@ def assign_initial_states(rng, games):
             games[i]["progress"] = f"{rng.randint(12, 88)}%"
 
 
-def game_record(g, featured):
+def game_record(g, featured_place):
     p, w = address(f"{g['poster_of']}_p.jpg"), address(f"{g['poster_of']}_w.jpg")
-    video = address(f"{g['poster_of']}_v.jpg") if featured else ""
+    video = address(f"{g['poster_of']}_v.jpg") if featured_place else ""
+    clip = video_address(g, featured_place) if featured_place else ""
     genre = g["genre"]
     entry = {
         "app_id": g["app_id"], "struct_name": g["name_en"], "struct_background": w, "struct_icon": p,
@@ -250,7 +269,7 @@ def game_record(g, featured):
         detail["app_download_progress"] = g["progress"]
     detail.update({
         "app_ctrltype": g["ctrl"], "app_platform": g["platform"], "app_icon": w, "app_video_icon": video,
-        "app_video_url": "",
+        "app_video_url": clip,
         "chs": {"app_name": g["name_cn"], "app_type": genre["cn"], "app_language": g["lang"][1],
                 "app_description": g["desc_cn"]},
     })
@@ -266,7 +285,7 @@ def game_record(g, featured):
     }
 
 
-def catalogue_document(games, featured_ids):
+def catalogue_document(games, featured_places):
     platforms = [{"struct_id": str(301 + i), "struct_name_id": p[0], "struct_name": p[1], "chs": {"struct_name": p[2]}}
                  for i, p in enumerate(words.PLATFORMS)]
     categories = [{"struct_id": words.RANKING_CATEGORY[0], "struct_name": words.RANKING_CATEGORY[1]}]
@@ -278,7 +297,7 @@ def catalogue_document(games, featured_ids):
         "page_size": PAGE_SIZE,
         "categories": categories,
         "platforms": platforms,
-        "games": [game_record(g, g["app_id"] in featured_ids) for g in games],
+        "games": [game_record(g, featured_places.get(g["app_id"])) for g in games],
     }
 
 
@@ -543,6 +562,9 @@ def validate(doc, layouts):
     assert not missing, f"platforms without games: {missing}"
     counts = [int(g["entry"]["struct_download_cnt"]) for g in doc["games"]]
     assert counts == sorted(counts, reverse=True), "games are not in download order"
+    videos = [g["detail"]["app_video_url"] for g in doc["games"] if g["detail"]["app_video_url"]]
+    assert all(SAFE_VIDEO.match(v) for v in videos), "a video address is not demo://videos/<safe name>.mp4"
+    assert len(videos) == FEATURED_COUNT, "every featured game has a video address"
     ctrls = {g["entry"]["struct_ctrltype"] for g in doc["games"]}
     assert {"a", "s", "as", "sa", "a,s", "s,a", ""} <= ctrls, f"control types missing: {ctrls}"
     for page, records in layouts.items():
@@ -554,11 +576,26 @@ def validate(doc, layouts):
 
 # ---------------------------------------------------------------------------------------------
 
-def build_default(out, workers, with_posters):
+def featured_places(games):
+    """{app id: place in the top list, from 1} of the games with a video still and a preview."""
+    return {g["app_id"]: place for place, g in enumerate(games[:FEATURED_COUNT], start=1)}
+
+
+def video_jobs(games, featured, poster_dir):
+    """{video file: (still, title, index)} of every featured game whose preview is made."""
+    jobs = {}
+    for g in games:
+        place = featured.get(g["app_id"])
+        if place and place != BROKEN_VIDEO_PLACE:
+            jobs[video_file(g)] = (os.path.join(poster_dir, f"{g['poster_of']}_v.jpg"), g["name_en"], place - 1)
+    return jobs
+
+
+def build_default(out, workers, with_posters, with_videos):
     rng = random.Random(FIXED_START)
     games = make_games(rng, GAME_COUNT)
     assign_initial_states(rng, games)
-    featured = {g["app_id"] for g in games[:FEATURED_COUNT]}
+    featured = featured_places(games)
     jobs = PosterJobs()
     for g in games:
         standard_posters(jobs, g, g["app_id"] in featured)
@@ -586,6 +623,10 @@ def build_default(out, workers, with_posters):
     if with_posters:
         n, total = draw_posters(jobs, os.path.join(out, POSTER_DIR), workers)
         print(f"{n} posters, {total / 1e6:.1f} MB")
+    if with_videos:
+        n, total = video.make_videos(video_jobs(games, featured, os.path.join(out, POSTER_DIR)),
+                                     os.path.join(out, VIDEO_DIR), workers)
+        print(f"{n} preview videos, {total / 1e6:.1f} MB")
     print(f"{len(games)} games, {len(topics)} topics, {len(payloads)} page payloads in {out}")
 
 
@@ -595,7 +636,7 @@ def build_top_list(count, out):
     rng = random.Random(FIXED_START)
     base = make_games(rng, GAME_COUNT)
     assign_initial_states(rng, base)
-    featured = {g["app_id"] for g in base[:FEATURED_COUNT]}
+    featured = featured_places(base)
     games = list(base)
     if count > GAME_COUNT:
         extra_rng = random.Random(FIXED_START + 1)
@@ -623,6 +664,7 @@ def main():
     parser.add_argument("--out", default=HERE, help="output folder (default: data/demo)")
     parser.add_argument("--top-list", type=int, metavar="N", help="write a top-list catalogue of N games only")
     parser.add_argument("--no-posters", action="store_true", help="write the data files, draw no posters")
+    parser.add_argument("--no-videos", action="store_true", help="make no preview videos (they need ffmpeg)")
     parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1), help="drawing processes")
     args = parser.parse_args()
     started = time.time()
@@ -631,7 +673,7 @@ def main():
             parser.error("--top-list needs a positive number")
         build_top_list(args.top_list, args.out)
     else:
-        build_default(args.out, max(1, args.jobs), not args.no_posters)
+        build_default(args.out, max(1, args.jobs), not args.no_posters, not args.no_videos)
     print(f"done in {time.time() - started:.1f} s")
 
 

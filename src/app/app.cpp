@@ -100,8 +100,11 @@ void App::makeHost() {
     if (options_.language) demo.language = *options_.language;
     demo.dataFolder = std::filesystem::path(GC_DATA_DIR) / "demo";
     if (folders_.documents) demo.documentsFolder = folders_.documents->path();
-    // On the manual clock every answer, images too, arrives at an exact time.
+    if (options_.stateFolder) demo.stateFolder = *options_.stateFolder;
+    if (options_.downloadRate) demo.downloadRate = *options_.downloadRate * 1024;
+    // On the manual clock every answer, images and download progress too, comes at an exact time.
     demo.synchronousImages = options_.manualClock;
+    demo.synchronousDownloads = options_.manualClock;
     demoHost_ = std::make_unique<host::demo::DemoHost>(scheduler_, demo, transcoder_);
     link_ = demoHost_.get();
   }

@@ -11,6 +11,13 @@ std::optional<engine::Millis> parseMillis(const std::string& text) {
   if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
   return value;
 }
+// A whole number of KiB per second, from 1 to a million.
+std::optional<std::uint64_t> parseRate(const std::string& text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 1'000'000) return std::nullopt;
+  return value;
+}
 }  // namespace
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
@@ -43,7 +50,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
     } else if (name == "--test-card") {
       options.testCard = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
-               name == "--font" || name == "--lang" || name == "--host" || name == "--control" || name == "--clock") {
+               name == "--font" || name == "--lang" || name == "--host" || name == "--control" || name == "--clock" ||
+               name == "--state" || name == "--download-rate") {
       const auto v = takeValue();
       if (!v || v->empty()) return name + " needs a value";
       if (name == "--screenshot") {
@@ -57,6 +65,11 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
         options.fontPath = *v;
       } else if (name == "--lang") {
         options.language = *v;
+      } else if (name == "--state") {
+        options.stateFolder = *v;
+      } else if (name == "--download-rate") {
+        options.downloadRate = parseRate(*v);
+        if (!options.downloadRate) return "--download-rate needs a whole number of KiB per second from 1 to 1000000, not '" + *v + "'";
       } else if (name == "--host") {
         if (*v != "demo" && *v != "stdio") return "--host is demo or stdio; not '" + *v + "'";
         options.host = *v == "stdio" ? Options::Host::stdio : Options::Host::demo;
@@ -87,6 +100,10 @@ std::string usage(const std::string& program) {
          "  --documents DIR      the documents folder (default: ~/.local/share/gamecentre/documents)\n"
          "  --font PATH          the font for Latin text (default: the system's sans)\n"
          "  --lang CODE          the demo host's language: CHN for Chinese (default: from the locale)\n"
+         "  --state DIR          what the demo host remembers: downloads, installed games\n"
+         "                       (default: ~/.local/state/gamecentre)\n"
+         "  --download-rate KIB  the demo host's download rate in KiB of package a second\n"
+         "                       (default 18: a typical game takes about 25 s)\n"
          "  --host demo|stdio    the built-in demo host (default) or a program on stdin/stdout\n"
          "  --control stdio      read the automation bridge's commands on stdin, beside the demo host\n"
          "  --clock real|manual  with the bridge: time moves only on advance commands\n"

@@ -1,5 +1,6 @@
 #pragma once
 // The desktop program's command line.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -26,6 +27,8 @@ struct Options {
   bool controlStdio = false;                  // the automation bridge's commands on stdin beside the demo host
   bool manualClock = false;                   // time moves only on the automation bridge's "advance"
   std::optional<std::string> language;        // the demo host's language (default from the locale)
+  std::optional<std::string> stateFolder;     // what the demo host remembers (default per user)
+  std::optional<std::uint64_t> downloadRate;  // the demo host's download rate, KiB of package a second
   bool devKeys = false;                       // the development keyboard source, besides the host's keys
   bool constants = false;                     // print the protocol constants and exit
   bool testCard = false;                      // show the engine's test card instead of the game centre

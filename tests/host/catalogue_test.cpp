@@ -54,7 +54,7 @@ TEST(Catalogue, ReadsGamesInDownloadOrderAndEveryFileInTheLanguage) {
 
     ASSERT_EQ(catalogue.topics().size(), 1u);
     EXPECT_EQ(catalogue.topics()[0].name, c.topicName);
-    EXPECT_EQ(catalogue.topics()[0].appIds, (std::vector<std::string>{"101", "100"}));
+    EXPECT_EQ(catalogue.topics()[0].appIds, (std::vector<std::string>{"109", "100"}));
     EXPECT_EQ(catalogue.user(), (host::demo::CatalogueUser{"Fixture Otter", "icon3"}));
   }
 }

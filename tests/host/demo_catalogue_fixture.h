@@ -1,6 +1,7 @@
 #pragma once
-// A small demo catalogue written to a scratch folder: enough games for three top-list pages,
-// one record per layout (English and Chinese), a topic, a user and a tiny poster as PNG and JPEG.
+// A small demo catalogue written to a scratch folder: enough games for three top-list pages, each
+// with its detail record, one record per layout (English and Chinese), a topic, a user, a tiny
+// poster as PNG and JPEG and a "video" (bytes that only have to be served).
 #include <unistd.h>
 
 #include <atomic>
@@ -35,14 +36,35 @@ inline constexpr int kPosterWidth = 6, kPosterHeight = 4;
 // numbers: 99 before 102.
 inline std::string fixtureIdAt(int rank) { return rank == 2 ? "99" : std::to_string(99 + rank); }
 
-// One game record of games.json; `detail` stands for the large record a reader should skip.
-inline std::string fixtureGame(const std::string& id, std::uint64_t downloads) {
+// The platform of the fixture game at place `rank`: every tenth is an "MD" game, the others "FC".
+inline std::string fixturePlatformAt(int rank) { return rank % 10 == 0 ? "MD" : "FC"; }
+
+// The declared size of every fixture game: a package of package::kMinBytes.
+inline constexpr std::uint64_t kFixtureGameBytes = 1'000'000;
+
+// The app id of the fixture game that starts paused at 50 %, and of the one that starts installed
+// with an update; the game at place 1 has the only preview video, place 2 one that is missing.
+inline const std::string kPausedGame = "105";
+inline const std::string kUpdatableGame = "106";
+
+// One game record of games.json, with its detail record and what a reader should skip.
+inline std::string fixtureGame(const std::string& id, std::uint64_t downloads, const std::string& platform = "FC") {
   const std::string count = std::to_string(downloads);
+  const std::string state = id == kPausedGame ? R"(4,"app_download_progress":"50%")" : id == kUpdatableGame ? "8" : "0";
+  const std::string video = id == fixtureIdAt(1) ? "demo://videos/clip.mp4" : id == fixtureIdAt(2) ? "demo://videos/gone.mp4" : "";
   return R"({"app_id":")" + id + R"(","entry":{"app_id":")" + id + R"(","struct_name":"Game )" + id +
          R"(","struct_background":"demo://posters/tiny.png","struct_icon":"demo://posters/tiny.png",)"
-         R"("struct_platform":"FC","struct_ctrltype":"a","struct_onclick":"game_detail","struct_download_cnt":")" +
+         R"("struct_platform":")" + platform + R"(","struct_ctrltype":"a","struct_onclick":"game_detail","struct_download_cnt":")" +
          count + R"(","struct_app_count":")" + count + R"(","chs":{"struct_name":"游戏)" + id +
-         R"("}},"detail":{"app_id":")" + id + R"(","app_description":"Long text."},"search_keys":["game"]})";
+         R"("}},"detail":{"app_id":")" + id + R"(","app_name":"Game )" + id +
+         R"(","app_type":"Racing","app_size":"977 KB","app_download":")" + count +
+         R"(","app_lastmodify":"2024-05-06 07:08:09","app_language":"English","app_version":"1.2.3",)"
+         R"("app_description":"Long text.","app_state":)" + state + R"(,"app_ctrltype":"a","app_platform":")" + platform +
+         R"(","app_icon":"demo://posters/tiny.png","app_video_icon":")" + (video.empty() ? "" : "demo://posters/tiny_jpeg.jpg") +
+         R"(","app_video_url":")" + video +
+         R"(","chs":{"app_name":"游戏)" + id + R"(","app_type":"竞速","app_language":"英文","app_description":"长文本。"}},)"
+         R"("category_ids":[")" + (platform == "MD" ? "104" : "101") + R"(","112"],"is_new":false,"players":1,"size_bytes":)" +
+         std::to_string(kFixtureGameBytes) + R"(,"search_keys":["game"]})";
 }
 
 // games.json: the games in reverse order (the reader sorts them), with records it must skip.
@@ -50,7 +72,7 @@ inline std::string fixtureGamesJson(int games = kFixtureGames) {
   std::string list;
   for (int rank = games; rank >= 1; --rank) {
     const std::uint64_t downloads = rank == 3 ? 1'000'000 - 2 * 1000 : 1'000'000 - rank * 1000;
-    list += fixtureGame(fixtureIdAt(rank), downloads) + ",";
+    list += fixtureGame(fixtureIdAt(rank), downloads, fixturePlatformAt(rank)) + ",";
   }
   list += fixtureGame(fixtureIdAt(1), 5) + ",";  // a repeated id
   list += fixtureGame("12'3", 5) + ",";          // an id the UI could not send back
@@ -80,7 +102,7 @@ inline void writeDemoCatalogue(const std::filesystem::path& folder) {
             R"([{"struct_name":"Couch Games","struct_position":"1,1,2,1","struct_id":"501","struct_onclick":"search"}])");
   writeFile(folder / "topics.json",
             R"({"topics":[{"struct_id":"501","struct_name":"Couch Games","struct_desc":"For two.",)"
-            R"("chs":{"struct_name":"沙发游戏"},"app_ids":["101","100"],"art":"demo://posters/tiny.png"}]})");
+            R"("chs":{"struct_name":"沙发游戏"},"app_ids":["109","100"],"art":"demo://posters/tiny.png"}]})");
   writeFile(folder / "user.json", R"({"user_state":"logged_in","user_name":"Fixture Otter","user_icon":"icon3"})");
   // A poster in colour bands, so that a scaled copy is a real picture.
   std::vector<std::uint8_t> rgba;
@@ -91,6 +113,7 @@ inline void writeDemoCatalogue(const std::filesystem::path& folder) {
   }
   std::filesystem::create_directories(folder / "posters");
   engine::sdl::writePng(folder / "posters" / "tiny.png", kPosterWidth, kPosterHeight, rgba);
+  writeFile(folder / "videos" / "clip.mp4", std::string(3000, 'v') + "end of the clip");
   // The same picture as a JPEG, like the catalogue's own posters.
   engine::sdl::SdlImageTranscoder().scaleToHeight(folder / "posters" / "tiny.png", folder / "posters" / "tiny_jpeg.jpg",
                                                   kPosterHeight);

@@ -313,6 +313,9 @@ TEST_F(DemoHostTest, TheTopListIsServedPageByPageInDownloadOrder) {
 
 // --- Images -----------------------------------------------------------------------------------
 
+// The address of a poster on the host's own server.
+std::string poster(const DemoHost& host, const std::string& file) { return host.serverBase() + "posters/" + file; }
+
 shell::ImageRequest imageRequest(std::string address, std::variant<std::int64_t, std::string> buttonId,
                                  std::string scene, std::optional<std::string> structId = std::nullopt) {
   return {std::move(address), {"loadImage", std::move(buttonId), std::move(scene), std::move(structId)}};
@@ -337,14 +340,14 @@ TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) 
     std::pair<int, int> size;
   };
   const std::vector<Case> cases = {
-      {imageRequest("demo://posters/tiny.png?imageView2/2/h/2", 3, "guess"), "tiny_h2.png", {3, 2}},
-      {imageRequest("demo://posters/tiny.png?imageView2/2/h/8", "611", "gameInfoLayout"), "tiny_h8.png", {12, 8}},
-      {imageRequest("demo://posters/tiny.png?imageView2/2/h/6", 0, "category", "113"), "tiny_h6.png", {9, 6}},
-      {imageRequest("demo://posters/tiny_jpeg.jpg?imageView2/2/h/8", 4, "myGames"), "tiny_jpeg_h8.jpg", {12, 8}},
-      {imageRequest("demo://posters/tiny.png?imageView2/2/h/4", 5, "myGames"), "tiny_h4.png", {6, 4}},
+      {imageRequest(poster(host, "tiny.png?imageView2/2/h/2"), 3, "guess"), "tiny_h2.png", {3, 2}},
+      {imageRequest(poster(host, "tiny.png?imageView2/2/h/8"), "611", "gameInfoLayout"), "tiny_h8.png", {12, 8}},
+      {imageRequest(poster(host, "tiny.png?imageView2/2/h/6"), 0, "category", "113"), "tiny_h6.png", {9, 6}},
+      {imageRequest(poster(host, "tiny_jpeg.jpg?imageView2/2/h/8"), 4, "myGames"), "tiny_jpeg_h8.jpg", {12, 8}},
+      {imageRequest(poster(host, "tiny.png?imageView2/2/h/4"), 5, "myGames"), "tiny_h4.png", {6, 4}},
       // No size, or one beyond what is served: the picture as it is.
-      {imageRequest("demo://posters/tiny.png", 1, "topGameList"), "tiny_orig.png", {6, 4}},
-      {imageRequest("demo://posters/tiny.png?imageView2/2/h/4096", 2, "topGameList"), "tiny_orig.png", {6, 4}},
+      {imageRequest(poster(host, "tiny.png"), 1, "topGameList"), "tiny_orig.png", {6, 4}},
+      {imageRequest(poster(host, "tiny.png?imageView2/2/h/4096"), 2, "topGameList"), "tiny_orig.png", {6, 4}},
   };
   std::vector<shell::ImageRequest> requests;
   for (const Case& c : cases) requests.push_back(c.request);
@@ -375,7 +378,7 @@ TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) 
 TEST_F(DemoHostTest, AStoredCopyIsReusedInsteadOfScaledAgain) {
   const auto request = [&](int height) {
     ui.send(shell::outbound::imageRequests(
-        {imageRequest("demo://posters/tiny.png?imageView2/2/h/" + std::to_string(height), 5, "recommendedGames")}));
+        {imageRequest(poster(host, "tiny.png?imageView2/2/h/" + std::to_string(height)), 5, "recommendedGames")}));
     const auto replies = advance(kLatency);
     EXPECT_EQ(replies.size(), 1u);
     const auto reply = replies.empty() ? std::nullopt : shell::decodeImageReply(replies[0].data);
@@ -391,39 +394,53 @@ TEST_F(DemoHostTest, AStoredCopyIsReusedInsteadOfScaledAgain) {
 }
 
 TEST_F(DemoHostTest, RefusedImageRequestsAreAnsweredByNothingAndStoreNothing) {
-  // Each is one entry of a request list, as standard JSON.
-  const std::vector<std::string> refused = {
+  // Each is one entry of a request list, as standard JSON; @ stands for the host's own server,
+  // "http://127.0.0.1:<port>/".
+  const std::string base = host.serverBase();
+  const std::string port = base.substr(std::string("http://127.0.0.1:").size(), base.size() - 1 - std::string("http://127.0.0.1:").size());
+  std::vector<std::string> refused = {
       R"({"request":"http://img.example/k.png?imageView2/2/h/256","receipt":{"action":"loadImage","buttonId":1,"scene":"guess"}})",
       R"({"request":"https://img.example/k.png","receipt":{"action":"loadImage","buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://posters/../games.json","receipt":{"buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://posters/../posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://posters/sub/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://posters/Tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://posters/tiny.png.png/","receipt":{"buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://posters/tiny.gif","receipt":{"buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://posters/.png","receipt":{"buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://layouts/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@posters/../games.json","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@posters/../posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@posters/sub/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@posters/Tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@posters/tiny.png.png/","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@posters/tiny.gif","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@posters/.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@layouts/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
       R"({"request":"file:///etc/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      // The catalogue's stored form, and the poster on any other server, port or scheme.
+      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"http://127.0.0.1:1/posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"http://localhost:)" + port + R"(/posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"https://127.0.0.1:)" + port + R"(/posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"http://127.0.0.1:)" + port + R"(0/posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"http://127.0.0.1:)" + port + R"(@posters/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@videos/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
       R"({"request":"/tmp/tiny.png","receipt":{"buttonId":1,"scene":"guess"}})",
-      R"({"request":"demo://posters/missing.png","receipt":{"buttonId":1,"scene":"guess"}})",
+      R"({"request":"@posters/missing.png","receipt":{"buttonId":1,"scene":"guess"}})",
       // Receipts the reply form would not carry back unchanged.
-      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"scene":"it's"}})",
-      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"scene":"a=b"}})",
-      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"scene":"a\"b"}})",
-      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":1,"sc'ene":"guess"}})",
-      R"({"request":"demo://posters/tiny.png","receipt":{"buttonId":[1],"scene":"guess"}})",
-      R"({"request":"demo://posters/tiny.png","receipt":"guess"})",
-      R"({"request":"demo://posters/tiny.png"})",
+      R"({"request":"@posters/tiny.png","receipt":{"buttonId":1,"scene":"it's"}})",
+      R"({"request":"@posters/tiny.png","receipt":{"buttonId":1,"scene":"a=b"}})",
+      R"({"request":"@posters/tiny.png","receipt":{"buttonId":1,"scene":"a\"b"}})",
+      R"({"request":"@posters/tiny.png","receipt":{"buttonId":1,"sc'ene":"guess"}})",
+      R"({"request":"@posters/tiny.png","receipt":{"buttonId":[1],"scene":"guess"}})",
+      R"({"request":"@posters/tiny.png","receipt":"guess"})",
+      R"({"request":"@posters/tiny.png"})",
       R"({"request":5,"receipt":{"buttonId":1,"scene":"guess"}})",
-      R"("demo://posters/tiny.png")",
+      R"("@posters/tiny.png")",
   };
+  for (std::string& entry : refused) {
+    for (auto at = entry.find('@'); at != std::string::npos; at = entry.find('@', at + base.size())) entry.replace(at, 1, base);
+  }
   std::string list = "[";
   for (const auto& entry : refused) list += entry + ",";
   // A good entry in the same list is still served.
-  list += R"({"request":"demo://posters/tiny.png?imageView2/2/h/2","receipt":{"action":"loadImage","buttonId":9,"scene":"myGames"}}])";
+  list += R"({"request":")" + base + R"(posters/tiny.png?imageView2/2/h/2","receipt":{"action":"loadImage","buttonId":9,"scene":"myGames"}}])";
   host.send("{'action':'lua_request_image','key':loadImage,'data':" + list + "}");
-  for (const char* data : {"''", R"({"request":"demo://posters/tiny.png"})"}) {  // not a list
-    host.send("{'action':'lua_request_image','key':loadImage,'data':" + std::string(data) + "}");
+  for (const std::string& data : {std::string("''"), R"({"request":")" + base + R"(posters/tiny.png"})"}) {  // not a list
+    host.send("{'action':'lua_request_image','key':loadImage,'data':" + data + "}");
   }
   const auto replies = advance(1000);
   ASSERT_EQ(replies.size(), 1u);
@@ -440,7 +457,7 @@ TEST(DemoHostImages, WithoutATranscoderOrADocumentsFolderNoImageIsServed) {
   DemoHost noTranscoder{clock, testOptions("EN", data.path())};
   DemoHost noDocuments{clock, testOptions("EN", data.path()), transcoder};
   for (DemoHost* host : {&noTranscoder, &noDocuments}) {
-    JLCommunication{*host}.send(shell::outbound::imageRequests({imageRequest("demo://posters/tiny.png", 1, "guess")}));
+    JLCommunication{*host}.send(shell::outbound::imageRequests({imageRequest(poster(*host, "tiny.png"), 1, "guess")}));
   }
   clock.advance(1000);
   EXPECT_TRUE(noTranscoder.takeInbox().empty());
@@ -456,8 +473,8 @@ TEST(DemoHostImages, WithoutSynchronousImagesTheyAreScaledOnTheHostsWorkerThread
   options.documentsFolder = documents.path();
   options.synchronousImages = false;
   DemoHost host{clock, options, transcoder};
-  JLCommunication{host}.send(shell::outbound::imageRequests({imageRequest("demo://posters/tiny.png?imageView2/2/h/2", 4, "guess"),
-                                                             imageRequest("demo://posters/tiny.png?imageView2/2/h/3", 5, "guess")}));
+  JLCommunication{host}.send(shell::outbound::imageRequests({imageRequest(poster(host, "tiny.png?imageView2/2/h/2"), 4, "guess"),
+                                                             imageRequest(poster(host, "tiny.png?imageView2/2/h/3"), 5, "guess")}));
   // The replies are posted by the worker when each copy is stored, whatever the UI's clock does.
   std::vector<shell::HostMessage> replies;
   const bool arrived = testing_support::waitFor([&] {
@@ -477,12 +494,12 @@ TEST(DemoHostImages, WithoutSynchronousImagesTheyAreScaledOnTheHostsWorkerThread
 
   // A host that goes with images still queued finishes the one in hand and leaves the rest: it
   // neither hangs nor lets the worker touch what is gone (the sanitizer builds watch this).
-  std::vector<shell::ImageRequest> many;
-  for (int height = 10; height < 40; ++height) {
-    many.push_back(imageRequest("demo://posters/tiny.png?imageView2/2/h/" + std::to_string(height), height, "guess"));
-  }
   {
     DemoHost leaving{clock, options, transcoder};
+    std::vector<shell::ImageRequest> many;
+    for (int height = 10; height < 40; ++height) {
+      many.push_back(imageRequest(poster(leaving, "tiny.png?imageView2/2/h/" + std::to_string(height)), height, "guess"));
+    }
     JLCommunication{leaving}.send(shell::outbound::imageRequests(many));
   }
 }

@@ -63,6 +63,22 @@ Json localised(Json object, bool chinese) {
   return object;
 }
 
+constexpr std::string_view kStoredScheme = "demo://";
+
+// A stored address as given out: "demo://<path>" under the base, when there is one.
+std::string givenOut(std::string text, const std::string& base) {
+  if (base.empty() || !text.starts_with(kStoredScheme)) return text;
+  return base + text.substr(kStoredScheme.size());
+}
+
+// Every text of a record that is a stored address, given out under the base.
+void giveOutAddresses(Json& record, const std::string& base) {
+  if (base.empty() || !record.is_object()) return;
+  for (auto& [name, value] : record.items()) {
+    if (value.is_string()) value = givenOut(value.get<std::string>(), base);
+  }
+}
+
 std::string textOf(const Json& object, const char* name) {
   const auto it = object.find(name);
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -89,7 +105,7 @@ bool idBefore(const std::string& a, const std::string& b) {
   return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-std::optional<std::string> readLayout(const fs::path& folder, const char* name, bool chinese) {
+std::optional<std::string> readLayout(const fs::path& folder, const char* name, bool chinese, const std::string& base) {
   fs::path path = folder / (std::string(name) + (chinese ? "_chs.json" : ".json"));
   std::error_code error;
   if (chinese && !fs::exists(path, error)) {
@@ -102,7 +118,9 @@ std::optional<std::string> readLayout(const fs::path& folder, const char* name, 
     engine::log::debug("demo catalogue: ", path.string(), " is not a list of records");
     return std::nullopt;
   }
-  return dumped(*list);
+  Json records = std::move(*list);
+  for (Json& record : records) giveOutAddresses(record, base);
+  return dumped(records);
 }
 
 // The list-entry fields of a game, by their names in games.json.
@@ -125,12 +143,42 @@ std::string CatalogueGame::*entryField(std::string_view name) {
   return nullptr;
 }
 
-// Reads games.json event by event and keeps of each game only its list entry, in the language.
-// No tree of the file is built: the detail records, the search keys and the rest are passed
-// over as they are read, so a catalogue of any size costs only its entries.
+// The text fields of a detail record, by their names in games.json.
+const std::array<std::pair<std::string_view, std::string CatalogueDetail::*>, 14> kDetailFields = {{
+    {"app_name", &CatalogueDetail::name},
+    {"app_type", &CatalogueDetail::type},
+    {"app_size", &CatalogueDetail::size},
+    {"app_download", &CatalogueDetail::downloads},
+    {"app_lastmodify", &CatalogueDetail::lastModify},
+    {"app_language", &CatalogueDetail::language},
+    {"app_version", &CatalogueDetail::version},
+    {"app_description", &CatalogueDetail::description},
+    {"app_ctrltype", &CatalogueDetail::ctrlType},
+    {"app_platform", &CatalogueDetail::platform},
+    {"app_icon", &CatalogueDetail::icon},
+    {"app_video_icon", &CatalogueDetail::videoIcon},
+    {"app_video_url", &CatalogueDetail::videoUrl},
+    {"app_download_progress", &CatalogueDetail::progress},
+}};
+
+std::string CatalogueDetail::*detailField(std::string_view name) {
+  for (const auto& [fieldName, member] : kDetailFields) {
+    if (name == fieldName) return member;
+  }
+  return nullptr;
+}
+
+// The address fields, given out under the base.
+constexpr std::array<std::string CatalogueGame::*, 2> kEntryAddresses = {&CatalogueGame::background, &CatalogueGame::icon};
+constexpr std::array<std::string CatalogueDetail::*, 3> kDetailAddresses = {
+    &CatalogueDetail::icon, &CatalogueDetail::videoIcon, &CatalogueDetail::videoUrl};
+
+// Reads games.json event by event and keeps of each game its list entry and detail record, in
+// the language, its size and main genre. No tree of the file is built: the search keys and the
+// rest are passed over as they are read, so a catalogue of any size costs only what is kept.
 class GameEntryReader final : public nlohmann::json_sax<Json> {
  public:
-  explicit GameEntryReader(bool chinese) : chinese_(chinese) {}
+  GameEntryReader(bool chinese, std::string base) : chinese_(chinese), base_(std::move(base)) {}
 
   std::vector<CatalogueGame> games;  // in file order
   int skipped = 0;                   // records without a list entry
@@ -139,9 +187,12 @@ class GameEntryReader final : public nlohmann::json_sax<Json> {
     if (inGameList()) {
       game_ = CatalogueGame{};
       translations_.clear();
+      detailTranslations_.clear();
       hasEntry_ = false;
     } else if (inside({"games", "[]"}) && key_ == "entry") {
       hasEntry_ = true;
+    } else if (inside({"games", "[]"}) && key_ == "detail") {
+      game_.detail.emplace();
     }
     frames_.push_back({nextName(), false});
     return true;
@@ -164,19 +215,35 @@ class GameEntryReader final : public nlohmann::json_sax<Json> {
     return true;
   }
   bool string(string_t& value) override {
-    const auto member = entryField(key_);
-    if (member == nullptr) return true;
-    if (inside({"games", "[]", "entry"})) {
-      game_.*member = std::move(value);
-    } else if (chinese_ && inside({"games", "[]", "entry", "chs"})) {
-      translations_.emplace_back(member, std::move(value));
+    if (inside({"games", "[]", "category_ids"})) {
+      if (game_.mainCategory.empty()) game_.mainCategory = std::move(value);
+      return true;
+    }
+    if (const auto member = entryField(key_); member != nullptr) {
+      if (inside({"games", "[]", "entry"})) {
+        game_.*member = std::move(value);
+      } else if (chinese_ && inside({"games", "[]", "entry", "chs"})) {
+        translations_.emplace_back(member, std::move(value));
+      }
+    } else if (const auto field = detailField(key_); field != nullptr && game_.detail) {
+      if (inside({"games", "[]", "detail"})) {
+        (*game_.detail).*field = std::move(value);
+      } else if (chinese_ && inside({"games", "[]", "detail", "chs"})) {
+        detailTranslations_.emplace_back(field, std::move(value));
+      }
     }
     return true;
   }
   bool null() override { return true; }
   bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_integer(number_integer_t value) override {
+    if (value >= 0) number(static_cast<std::uint64_t>(value));
+    return true;
+  }
+  bool number_unsigned(number_unsigned_t value) override {
+    number(value);
+    return true;
+  }
   bool number_float(number_float_t, const string_t&) override { return true; }
   bool binary(binary_t&) override { return true; }
   bool parse_error(std::size_t byte, const std::string&, const nlohmann::detail::exception&) override {
@@ -204,30 +271,45 @@ class GameEntryReader final : public nlohmann::json_sax<Json> {
   }
   bool inGameList() const { return inside({"games"}) && frames_.back().list; }
 
+  void number(std::uint64_t value) {
+    if (inside({"games", "[]"}) && key_ == "size_bytes") {
+      game_.sizeBytes = value;
+    } else if (game_.detail && inside({"games", "[]", "detail"}) && key_ == "app_state" && value <= 9) {
+      game_.detail->state = static_cast<int>(value);
+    }
+  }
+
   void finishGame() {
     if (!hasEntry_) {
       ++skipped;
       return;
     }
     for (auto& [member, text] : translations_) game_.*member = std::move(text);
+    for (const auto member : kEntryAddresses) game_.*member = givenOut(std::move(game_.*member), base_);
+    if (game_.detail) {
+      for (auto& [member, text] : detailTranslations_) (*game_.detail).*member = std::move(text);
+      for (const auto member : kDetailAddresses) (*game_.detail).*member = givenOut(std::move((*game_.detail).*member), base_);
+    }
     games.push_back(std::move(game_));
   }
 
   bool chinese_;
+  std::string base_;
   std::vector<Frame> frames_;
   std::string key_;
   CatalogueGame game_;
   bool hasEntry_ = false;
   std::vector<std::pair<std::string CatalogueGame::*, std::string>> translations_;  // from "chs"
+  std::vector<std::pair<std::string CatalogueDetail::*, std::string>> detailTranslations_;
 };
 
-std::vector<CatalogueGame> readGames(const fs::path& path, bool chinese) {
+std::vector<CatalogueGame> readGames(const fs::path& path, bool chinese, const std::string& base) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     engine::log::debug("demo catalogue: ", path.string(), " not read: missing or unreadable");
     return {};
   }
-  GameEntryReader reader(chinese);
+  GameEntryReader reader(chinese, base);
   if (!Json::sax_parse(in, &reader)) return {};
   if (reader.skipped > 0) engine::log::debug("demo catalogue: ", reader.skipped, " games without a list entry skipped");
 
@@ -254,7 +336,7 @@ std::vector<CatalogueGame> readGames(const fs::path& path, bool chinese) {
   return games;
 }
 
-std::vector<CatalogueTopic> readTopics(const fs::path& path, bool chinese) {
+std::vector<CatalogueTopic> readTopics(const fs::path& path, bool chinese, const std::string& base) {
   const auto file = readSmallFile(path);
   if (!file) return {};
   const auto list = file->is_object() ? file->find("topics") : file->end();
@@ -267,7 +349,7 @@ std::vector<CatalogueTopic> readTopics(const fs::path& path, bool chinese) {
     const Json topic = localised(element, chinese);
     if (!topic.is_object()) continue;
     CatalogueTopic out{textOf(topic, "struct_id"), textOf(topic, "struct_name"), textOf(topic, "struct_desc"),
-                       textOf(topic, "art"), {}};
+                       givenOut(textOf(topic, "art"), base), {}};
     if (const auto ids = topic.find("app_ids"); ids != topic.end() && ids->is_array()) {
       for (const Json& id : *ids) {
         if (id.is_string()) out.appIds.push_back(id.get<std::string>());
@@ -296,20 +378,30 @@ std::optional<CatalogueUser> readUser(const fs::path& path) {
 
 Catalogue::Catalogue() : layouts_(kLayoutNames.size(), "[]") {}
 
-Catalogue Catalogue::read(const fs::path& dataFolder, const std::string& language, const fs::path& gamesFile) {
+Catalogue Catalogue::read(const fs::path& dataFolder, const std::string& language, const fs::path& gamesFile,
+                          const std::string& addressBase) {
   const bool chinese = language == "CHN";
   Catalogue catalogue;
   for (std::size_t i = 0; i < kLayoutNames.size(); ++i) {
-    if (auto list = readLayout(dataFolder / "layouts", kLayoutNames[i], chinese)) catalogue.layouts_[i] = std::move(*list);
+    if (auto list = readLayout(dataFolder / "layouts", kLayoutNames[i], chinese, addressBase)) {
+      catalogue.layouts_[i] = std::move(*list);
+    }
   }
-  catalogue.games_ = readGames(gamesFile.empty() ? dataFolder / "games.json" : gamesFile, chinese);
-  catalogue.topics_ = readTopics(dataFolder / "topics.json", chinese);
+  catalogue.games_ = readGames(gamesFile.empty() ? dataFolder / "games.json" : gamesFile, chinese, addressBase);
+  catalogue.index_.reserve(catalogue.games_.size());
+  for (std::size_t i = 0; i < catalogue.games_.size(); ++i) catalogue.index_.emplace(catalogue.games_[i].appId, i);
+  catalogue.topics_ = readTopics(dataFolder / "topics.json", chinese, addressBase);
   catalogue.user_ = readUser(dataFolder / "user.json");
   engine::log::debug("demo catalogue: ", catalogue.games_.size(), " games, ", catalogue.topics_.size(), " topics");
   return catalogue;
 }
 
 const std::string& Catalogue::layout(Layout which) const { return layouts_.at(static_cast<std::size_t>(which)); }
+
+const CatalogueGame* Catalogue::find(std::string_view appId) const {
+  const auto it = index_.find(std::string(appId));
+  return it == index_.end() ? nullptr : &games_[it->second];
+}
 
 std::string entriesJson(std::span<const CatalogueGame> games) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();

@@ -1,8 +1,13 @@
 #pragma once
 // The demo catalogue (docs/catalogue.md), read once when the demo host is made and kept in the
 // form its answers take, already in the host's language. Only what the answers need is kept: a
-// game is its list entry (the detail records and search keys are skipped while the file is read),
-// so a benchmark catalogue of 10,000 games and more stays a few megabytes.
+// game is its list entry, its detail record, its size and main genre (the search keys and the
+// rest are skipped while the file is read), so a benchmark catalogue of 10,000 games stays about
+// ten megabytes.
+//
+// Addresses are stored in the catalogue as "demo://<folder>/<file>"; read with an address base
+// (the host's own server, "http://127.0.0.1:<port>/"), every one of them is given out as
+// "<base><folder>/<file>", as a box's server addresses its pictures and videos.
 //
 // Every file is optional: one that is missing or does not read is logged and answers as empty
 // (an empty layout, no games, no topics, no user), and the host goes on.
@@ -11,6 +16,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace host::demo {
@@ -18,7 +25,27 @@ namespace host::demo {
 // The lists stored in layouts/, which the host sends as they are.
 enum class Layout { hot, remote, gamepad, searchRecommend, platforms, searchTopics };
 
-// One game: its list entry, as every list of games carries it (all texts).
+// The detail record of a game, in the host's language (texts unless noted).
+struct CatalogueDetail {
+  std::string name;         // app_name
+  std::string type;         // app_type
+  std::string size;         // app_size, as worded
+  std::string downloads;    // app_download
+  std::string lastModify;   // app_lastmodify
+  std::string language;     // app_language
+  std::string version;      // app_version
+  std::string description;  // app_description
+  std::string ctrlType;     // app_ctrltype
+  std::string platform;     // app_platform
+  std::string icon;         // app_icon: poster address
+  std::string videoIcon;    // app_video_icon: video still address, "" when none
+  std::string videoUrl;     // app_video_url: preview video address, "" when none
+  int state = 0;            // app_state: the state the simulation starts the game in
+  std::string progress;     // app_download_progress ("37%"), "" when none
+  friend bool operator==(const CatalogueDetail&, const CatalogueDetail&) = default;
+};
+
+// One game: its list entry, as every list of games carries it (all texts), and its detail.
 struct CatalogueGame {
   std::string appId;          // digits only, unique
   std::string name;           // struct_name
@@ -30,6 +57,9 @@ struct CatalogueGame {
   std::string downloadCount;  // struct_download_cnt
   std::string appCount;       // struct_app_count
   std::uint64_t downloads = 0;  // struct_download_cnt as a number, for the download order
+  std::optional<CatalogueDetail> detail;  // none when the record has no detail
+  std::uint64_t sizeBytes = 0;  // size_bytes: the download's declared size
+  std::string mainCategory;     // the first of category_ids
   friend bool operator==(const CatalogueGame&, const CatalogueGame&) = default;
 };
 
@@ -57,14 +87,17 @@ class Catalogue {
 
   // Reads the catalogue in `dataFolder` for `language` ("CHN" takes the Chinese texts and the
   // _chs layouts). The games come from `gamesFile` when one is given (a benchmark top list),
-  // else from dataFolder/games.json.
+  // else from dataFolder/games.json. With an `addressBase`, "demo://" addresses are given out
+  // under it; without one they stay as stored.
   static Catalogue read(const std::filesystem::path& dataFolder, const std::string& language,
-                        const std::filesystem::path& gamesFile = {});
+                        const std::filesystem::path& gamesFile = {}, const std::string& addressBase = {});
 
   // The JSON text of a layout list; "[]" when its file is missing or unreadable.
   const std::string& layout(Layout which) const;
   // Every game, most downloaded first (ties by app id).
   const std::vector<CatalogueGame>& games() const { return games_; }
+  // The game of an app id; nullptr for none.
+  const CatalogueGame* find(std::string_view appId) const;
   const std::vector<CatalogueTopic>& topics() const { return topics_; }
   // The demo account of user.json, when it has one.
   const std::optional<CatalogueUser>& user() const { return user_; }
@@ -72,6 +105,7 @@ class Catalogue {
  private:
   std::vector<std::string> layouts_;  // by Layout
   std::vector<CatalogueGame> games_;
+  std::unordered_map<std::string, std::size_t> index_;  // app id -> place in games_
   std::vector<CatalogueTopic> topics_;
   std::optional<CatalogueUser> user_;
 };

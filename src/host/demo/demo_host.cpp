@@ -4,13 +4,21 @@
 #include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <chrono>
+#include <future>
 #include <span>
 #include <type_traits>
+#include <unordered_set>
 
 #include "engine/image_transcoder.h"
 #include "engine/log.h"
+#include "host/demo/download_engine.h"
+#include "host/demo/http_client.h"
+#include "host/demo/http_server.h"
 #include "host/demo/image_service.h"
 #include "host/demo/loose_reader.h"
+#include "host/demo/package.h"
+#include "host/demo/transfer.h"
 #include "host/remote_keys.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/protocol/utf8.h"
@@ -26,6 +34,14 @@ namespace {
 constexpr std::size_t kMaxGamepadNameBytes = 64;
 // How much of an unreadable message goes to the debug log.
 constexpr std::size_t kLoggedTextBytes = 160;
+// The largest poster the image service fetches.
+constexpr std::size_t kMaxPosterBytes = 16u << 20;
+// How long a synchronous image reply waits for its picture (the fetch's own time-outs are shorter).
+constexpr auto kImageWaitLimit = std::chrono::seconds(15);
+// The key of the host's download status records (the action is the protocol's literal).
+constexpr const char* kStatusKey = "game_status";
+// App ids are digits, at most this many.
+constexpr std::size_t kMaxAppIdDigits = 12;
 
 // The desktop keyboard as a remote: arrows, Return (enter), Escape and Backspace (back), X, Y.
 std::optional<int> androidCodeOfKey(int desktopCode) {
@@ -90,6 +106,50 @@ std::optional<std::int64_t> wholeNumberAt(const Json& data, const char* name, st
   return value;
 }
 
+// The app id of a request's data {'app_id':'<digits>'}; nullopt for anything else.
+std::optional<std::string> appIdOf(const Json& data) {
+  const auto it = data.is_object() ? data.find("app_id") : data.end();
+  if (it == data.end() || !it->is_string()) return std::nullopt;
+  const std::string& id = it->get_ref<const std::string&>();
+  if (id.empty() || id.size() > kMaxAppIdDigits || !std::all_of(id.begin(), id.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+    return std::nullopt;
+  }
+  return id;
+}
+
+// The percentage text "37%" as a number, when it is one.
+std::optional<int> percentOf(const std::string& text) {
+  int value = 0;
+  if (text.size() < 2 || text.back() != '%') return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size() - 1, value);
+  if (error != std::errc() || end != text.data() + text.size() - 1 || value < 0 || value > 100) return std::nullopt;
+  return value;
+}
+
+// What a future brought, false when it did not come in time or its promise was broken.
+bool arrived(const std::shared_future<bool>& done) {
+  if (done.wait_for(kImageWaitLimit) != std::future_status::ready) return false;
+  try {
+    return done.get();
+  } catch (const std::future_error&) {
+    return false;
+  }
+}
+
+std::vector<DownloadGame> downloadGames(const Catalogue& catalogue) {
+  std::vector<DownloadGame> games;
+  games.reserve(catalogue.games().size());
+  for (const CatalogueGame& game : catalogue.games()) {
+    DownloadGame out{game.appId, game.name, game.sizeBytes, 0, std::nullopt};
+    if (game.detail) {
+      out.state = game.detail->state;
+      out.percent = percentOf(game.detail->progress);
+    }
+    games.push_back(std::move(out));
+  }
+  return games;
+}
+
 std::string gamepadName(const engine::GamepadDeviceInput& input) {
   // Cut first, then repair, so a name cut inside a character still ends well-formed.
   std::string name = shell::repairUtf8(std::string_view(input.name).substr(0, kMaxGamepadNameBytes));
@@ -137,7 +197,25 @@ DemoHostOptions DemoHostOptions::fromEnvironment(const Environment& env) {
 DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
     : scheduler_(scheduler),
       options_(std::move(options)),
-      catalogue_(Catalogue::read(options_.dataFolder, options_.language, options_.topListFile)) {
+      server_(std::make_unique<HttpServer>(ServedContent{
+          options_.dataFolder / "posters", options_.dataFolder / "videos",
+          [this](std::string_view appId) -> std::optional<std::uint64_t> {
+            // Server threads: the catalogue is read only once it has been published.
+            const Catalogue* catalogue = served_.load(std::memory_order_acquire);
+            const CatalogueGame* game = catalogue ? catalogue->find(appId) : nullptr;
+            if (!game) return std::nullopt;
+            return package::sizeFor(game->sizeBytes);
+          }})),
+      catalogue_(Catalogue::read(options_.dataFolder, options_.language, options_.topListFile, server_->base())) {
+  served_.store(&catalogue_, std::memory_order_release);
+  transport_ = std::make_unique<HttpTransport>(server_->port());
+  DownloadEngineOptions downloads;
+  downloads.stateFolder = options_.stateFolder;
+  downloads.bytesPerSecond = std::max<std::uint64_t>(1, options_.downloadRate);
+  downloads.synchronous = options_.synchronousDownloads;
+  // Status records go to the UI at once: they are the engine's own ticks, not answers.
+  downloads_ = std::make_unique<DownloadEngine>(scheduler_, *transport_, downloadGames(catalogue_), std::move(downloads),
+                                                [this](const GameStatus& status) { post(statusMessage(status)); });
   buildRoutes();
 }
 
@@ -146,8 +224,15 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options, engine
   transcoder_ = &transcoder;
 }
 
-// The image worker is the last member, so it is stopped before anything its jobs use goes.
-DemoHost::~DemoHost() = default;
+// The image worker and the downloads stop before the server they fetch from, and the server
+// before the catalogue it reads.
+DemoHost::~DemoHost() {
+  imageWorker_.reset();
+  downloads_.reset();
+  server_.reset();
+}
+
+std::string DemoHost::serverBase() const { return server_->base(); }
 
 void DemoHost::buildRoutes() {
   const auto route = [this](std::string_view action, std::string_view key, Handler handler) {
@@ -157,6 +242,15 @@ void DemoHost::buildRoutes() {
   route(C::L_REQUEST_USER_CENTER, "", &DemoHost::onUserCentre);
   route(C::L_REQUEST_ALL_THE_PEOPLE_DATA, "", &DemoHost::onTopListPage);
   route(C::L_REQUEST_IMAGE, "loadImage", &DemoHost::onImages);
+  route(C::L_REQUEST_DETAIL, "detail_games", &DemoHost::onDetail);
+  route(C::L_REQUEST_DETAIL, "guess_games", &DemoHost::onGuess);
+  route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD, &DemoHost::onDownload);
+  route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD_PAUSE, &DemoHost::onPause);
+  route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD_CANCEL, &DemoHost::onCancel);
+  route(C::L_REQUEST_DOWNLOAD, C::GAME_DZIP_CANCEL, &DemoHost::onCancelUnzip);
+  route(C::L_REQUEST_DOWNLOAD, C::GAME_INSTALL, &DemoHost::onInstall);
+  route(C::L_REQUEST_DOWNLOAD, C::GAME_UNINSTALL, &DemoHost::onUninstall);
+  route(C::L_REQUEST_DOWNLOAD, C::GAME_PLAY, &DemoHost::onPlay);
 }
 
 void DemoHost::send(const std::string& text) {
@@ -241,23 +335,131 @@ void DemoHost::onImages(const Json& data) {
     return;
   }
   for (const Json& entry : data) {
-    auto job = imageJobFor(entry, options_.dataFolder);
+    auto job = imageJobFor(entry, server_->base());
     if (!job) continue;
+    if (!imageWorker_) imageWorker_ = std::make_unique<ImageWorker>([this](const ImageJob& work) { return storeAndAnnounce(work); });
+    std::string reply = job->reply;
+    const std::shared_future<bool> done = imageWorker_->enqueue(std::move(*job));
     if (options_.synchronousImages) {
-      later(options_.latencyMs, [this, job = std::move(*job)] { storeAndAnnounce(job); });
-      continue;
+      // The worker fetches and scales meanwhile; the reply leaves at its exact time.
+      later(options_.latencyMs, [this, done, reply = std::move(reply)] {
+        if (arrived(done)) post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), reply});
+      });
     }
-    if (!imageWorker_) imageWorker_ = std::make_unique<ImageWorker>([this](const ImageJob& work) { storeAndAnnounce(work); });
-    imageWorker_->enqueue(std::move(*job));
   }
 }
 
-void DemoHost::storeAndAnnounce(const ImageJob& job) {
-  // Runs on the worker thread unless images are synchronous: it reads only what never changes
-  // after construction, and post() is thread-safe.
-  if (!storeImage(job, options_.documentsFolder, *transcoder_)) return;
-  post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
+bool DemoHost::storeAndAnnounce(const ImageJob& job) {
+  // Runs on the worker thread: it reads only what never changes after construction, and post()
+  // is thread-safe.
+  const int port = server_->port();
+  const bool stored = storeImage(job, options_.documentsFolder, *transcoder_,
+                                 [port](const std::string& path) { return fetchWhole(port, path, kMaxPosterBytes); });
+  if (stored && !options_.synchronousImages) post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
+  return stored;
 }
+
+// --- The detail screen and the game actions ---------------------------------------------------
+
+void DemoHost::onDetail(const Json& data) {
+  const auto appId = appIdOf(data);
+  if (!appId) {
+    engine::log::debug("demo host: detail request without a readable app id ignored");
+    return;
+  }
+  const CatalogueGame* game = catalogue_.find(*appId);
+  if (!game || !game->detail) {
+    // A box's server answers a game it does not know with a failure, which the UI shows.
+    engine::log::debug("demo host: detail of an unknown game ", *appId, " answered with a failure");
+    reply({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_DETAIL_DATA),
+           dumped({{"state", "fail"}, {"game_info", ""}})});
+    return;
+  }
+  const CatalogueDetail& detail = *game->detail;
+  const auto status = downloads_->statusOf(*appId);
+  nlohmann::ordered_json info = {
+      {"app_id", game->appId},
+      {"app_name", detail.name},
+      {"app_type", detail.type},
+      {"app_size", detail.size},
+      {"app_download", detail.downloads},
+      {"app_lastmodify", detail.lastModify},
+      {"app_language", detail.language},
+      {"app_version", detail.version},
+      {"app_description", detail.description},
+      {"app_state", status ? status->state : detail.state},
+  };
+  const std::optional<int> percent = status ? (status->unzipPercent ? status->unzipPercent : status->downloadPercent) : std::nullopt;
+  if (percent) info["app_download_progress"] = std::to_string(*percent) + "%";
+  info["app_ctrltype"] = detail.ctrlType;
+  info["app_platform"] = detail.platform;
+  info["app_icon"] = detail.icon;
+  info["app_video_icon"] = detail.videoIcon;
+  info["app_video_url"] = detail.videoUrl;
+  reply({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_DETAIL_DATA),
+         dumped({{"state", "ok"}, {"game_info", dumped(info)}})});
+}
+
+std::vector<const CatalogueGame*> DemoHost::relatedGames(const CatalogueGame& game) const {
+  std::vector<const CatalogueGame*> related;
+  std::unordered_set<std::string_view> taken = {game.appId};
+  const auto add = [&](const CatalogueGame* other) {
+    if (other && related.size() < kMaxRelated && taken.insert(other->appId).second) related.push_back(other);
+  };
+  // Its platform's games and its topics' games, most downloaded first within each ...
+  for (const CatalogueGame& other : catalogue_.games()) {
+    if (other.platform == game.platform) add(&other);
+  }
+  for (const CatalogueTopic& topic : catalogue_.topics()) {
+    if (std::find(topic.appIds.begin(), topic.appIds.end(), game.appId) == topic.appIds.end()) continue;
+    for (const std::string& id : topic.appIds) add(catalogue_.find(id));
+  }
+  // ... and when those are too few, its genre's, then the most downloaded.
+  for (const CatalogueGame& other : catalogue_.games()) {
+    if (related.size() >= kMinRelated) break;
+    if (!game.mainCategory.empty() && other.mainCategory == game.mainCategory) add(&other);
+  }
+  for (const CatalogueGame& other : catalogue_.games()) {
+    if (related.size() >= kMinRelated) break;
+    add(&other);
+  }
+  return related;
+}
+
+void DemoHost::onGuess(const Json& data) {
+  const auto appId = appIdOf(data);
+  const CatalogueGame* game = appId ? catalogue_.find(*appId) : nullptr;
+  if (!game) {
+    engine::log::debug("demo host: related games of an unknown or unreadable app id ignored");
+    return;
+  }
+  std::vector<CatalogueGame> related;
+  for (const CatalogueGame* other : relatedGames(*game)) related.push_back(*other);
+  const nlohmann::ordered_json answer = {
+      {"guess_games", related.empty() ? std::string() : entriesJson(related)},
+      {"page_count", 1},
+      {"app_id", game->appId},
+  };
+  reply({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_DETAIL_GUESS), dumped(answer)});
+}
+
+void DemoHost::gameAction(const Json& data, const char* what, bool (DownloadEngine::*action)(std::string_view)) {
+  const auto appId = appIdOf(data);
+  if (!appId) {
+    engine::log::debug("demo host: ", what, " request without a readable app id ignored");
+    return;
+  }
+  // The engine refuses (and logs) an unknown game or an action its state does not allow.
+  later(options_.latencyMs, [this, id = *appId, action] { ((*downloads_).*action)(id); });
+}
+
+void DemoHost::onDownload(const Json& data) { gameAction(data, "download", &DownloadEngine::download); }
+void DemoHost::onPause(const Json& data) { gameAction(data, "pause", &DownloadEngine::pause); }
+void DemoHost::onCancel(const Json& data) { gameAction(data, "cancel", &DownloadEngine::cancel); }
+void DemoHost::onCancelUnzip(const Json& data) { gameAction(data, "cancel unpacking", &DownloadEngine::cancelUnzip); }
+void DemoHost::onInstall(const Json& data) { gameAction(data, "install", &DownloadEngine::install); }
+void DemoHost::onUninstall(const Json& data) { gameAction(data, "uninstall", &DownloadEngine::uninstall); }
+void DemoHost::onPlay(const Json& data) { gameAction(data, "start", &DownloadEngine::play); }
 
 // --- Status messages of the box ---------------------------------------------------------------
 
@@ -283,6 +485,10 @@ shell::HostMessage DemoHost::userInfoMessage() const {
 
 shell::HostMessage DemoHost::layoutMessage(std::string_view key, Layout layout) const {
   return {std::string(C::J_ACTION_PAGE_DATA), std::string(key), catalogue_.layout(layout)};
+}
+
+shell::HostMessage DemoHost::statusMessage(const GameStatus& status) const {
+  return {std::string(C::GAME_DOWNLOAD_STATUS_ACTION), kStatusKey, statusJson(status)};
 }
 
 shell::HostMessage DemoHost::topListFirstPageMessage() const {

@@ -3,11 +3,13 @@
 // tests as it does on a box. It reads the UI's message texts, answers them by a table after a
 // small latency on the UI's own scheduler (tests on the manual clock see every answer at an
 // exact time), and forwards the desktop's keyboard and gamepads as the box forwards its remote
-// and gamepad keys.
+// and gamepad keys. Behind it run its own web server on 127.0.0.1 (posters, preview videos and
+// game packages, http_server.h), its image service and its download engine.
 //
 // Wiring in a program: make the shell with the DemoHost as its link, call start(), pass every
 // platform input to onInput(), and after each scheduler step hand takeInbox() to the shell's
 // javaEventHandler, oldest first.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,6 +35,10 @@ namespace host::demo {
 
 struct ImageJob;
 class ImageWorker;
+class HttpServer;
+class HttpTransport;
+class DownloadEngine;
+struct GameStatus;
 
 // Looks up one environment variable: nullopt when it is not set.
 using Environment = std::function<std::optional<std::string>(const char* name)>;
@@ -54,9 +60,16 @@ struct DemoHostOptions {
   std::filesystem::path topListFile;  // games.json of a benchmark top list; empty: dataFolder's own
   std::filesystem::path documentsFolder;           // where fetched images are stored for the UI
   std::filesystem::path stateFolder;               // what the simulated box remembers between runs
-  // Images are scaled inline in a scheduler timer, after the latency, instead of on the host's
-  // worker thread: replies arrive at exact times on the manual clock (tests).
+  // Every image reply waits for its picture in a scheduler timer, after the latency, instead of
+  // leaving as soon as the worker thread has stored it: replies arrive at exact times on the
+  // manual clock (tests).
   bool synchronousImages = false;
+  // Package bytes per second a download may fetch: a typical game (7 MB, a package of 442 KiB)
+  // takes about 25 seconds (package.h scales the sizes down).
+  std::uint64_t downloadRate = 18 * 1024;
+  // Each tick of the download engine waits for the transfer to have fetched what the rate
+  // allowed, so that progress follows the clock exactly (manual clock).
+  bool synchronousDownloads = false;
 
   // The options of a desktop run: language from the locale, the per-user state folder. The
   // program then applies its command line (--lang, --documents) on top.
@@ -87,9 +100,10 @@ class DemoHost : public shell::HostLink {
     friend bool operator==(const Gamepad&, const Gamepad&) = default;
   };
 
-  // Reads the catalogue of options.dataFolder (and options.topListFile) once. Without a
-  // transcoder image requests are logged and dropped; with one, each requested poster is scaled
-  // and stored in options.documentsFolder. The transcoder must outlive the host.
+  // Starts the host's web server and reads the catalogue of options.dataFolder (and
+  // options.topListFile) once, its addresses given out on the server. Without a transcoder
+  // image requests are logged and dropped; with one, each requested poster is fetched from the
+  // server, scaled and stored in options.documentsFolder. The transcoder must outlive the host.
   DemoHost(engine::Scheduler& scheduler, DemoHostOptions options);
   DemoHost(engine::Scheduler& scheduler, DemoHostOptions options, engine::ImageTranscoder& transcoder);
   ~DemoHost() override;
@@ -118,6 +132,17 @@ class DemoHost : public shell::HostLink {
   bool isUserLoggedIn() const { return userLoggedIn_; }
   // The connected gamepads, in the order they were connected.
   const std::vector<Gamepad>& gamepads() const { return gamepads_; }
+  // "http://127.0.0.1:<port>/" of the host's web server; empty when it could not start.
+  std::string serverBase() const;
+  // The download engine, which knows every game's state.
+  const DownloadEngine& downloads() const { return *downloads_; }
+  // The related games of a game ("guess you like"), most related first: its platform's and its
+  // topics' games, six to twelve of them.
+  std::vector<const CatalogueGame*> relatedGames(const CatalogueGame& game) const;
+
+  // Related games: at most this many, and at least this many when the catalogue has them.
+  static constexpr std::size_t kMaxRelated = 12;
+  static constexpr std::size_t kMinRelated = 6;
 
  private:
   using Handler = void (DemoHost::*)(const nlohmann::json& data);
@@ -135,15 +160,28 @@ class DemoHost : public shell::HostLink {
   void onUserCentre(const nlohmann::json& data);
   void onTopListPage(const nlohmann::json& data);
   void onImages(const nlohmann::json& data);
+  void onDetail(const nlohmann::json& data);
+  void onGuess(const nlohmann::json& data);
+  // The game actions: each is carried out by the download engine after the latency.
+  void onDownload(const nlohmann::json& data);
+  void onPause(const nlohmann::json& data);
+  void onCancel(const nlohmann::json& data);
+  void onCancelUnzip(const nlohmann::json& data);
+  void onInstall(const nlohmann::json& data);
+  void onUninstall(const nlohmann::json& data);
+  void onPlay(const nlohmann::json& data);
+  void gameAction(const nlohmann::json& data, const char* what, bool (DownloadEngine::*action)(std::string_view));
 
   // Status messages of the box and catalogue answers.
   shell::HostMessage gamepadsMessage() const;
   shell::HostMessage userInfoMessage() const;
   shell::HostMessage layoutMessage(std::string_view key, Layout layout) const;
   shell::HostMessage topListFirstPageMessage() const;
+  shell::HostMessage statusMessage(const GameStatus& status) const;
 
-  // Stores one requested image and posts its reply (on the worker thread, or in a timer).
-  void storeAndAnnounce(const ImageJob& job);
+  // Stores one requested image (on the worker thread); posts its reply unless images are
+  // synchronous, when a timer does.
+  bool storeAndAnnounce(const ImageJob& job);
 
   // Input.
   void onKeyboard(const engine::KeyboardInput& input);
@@ -162,7 +200,13 @@ class DemoHost : public shell::HostLink {
   engine::Scheduler& scheduler_;
   DemoHostOptions options_;
   engine::ImageTranscoder* transcoder_ = nullptr;  // none: no image service
+  // Started first, so that the catalogue's addresses can name it; stopped first (~DemoHost).
+  std::unique_ptr<HttpServer> server_;
   Catalogue catalogue_;
+  // The catalogue, for the server's threads, once it is read.
+  std::atomic<const Catalogue*> served_ = nullptr;
+  std::unique_ptr<HttpTransport> transport_;
+  std::unique_ptr<DownloadEngine> downloads_;
   std::map<std::pair<std::string, std::string>, Handler> routes_;  // (action, key) -> handler
   std::vector<engine::Timer> pending_;  // answers on their way; dropped with the host
   bool started_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
@@ -17,12 +18,12 @@ using Json = nlohmann::json;
 
 namespace {
 
-constexpr std::string_view kPosterPrefix = "demo://posters/";
+constexpr std::string_view kPosterFolder = "posters/";
 constexpr std::string_view kSizeSuffix = "imageView2/2/h/";
 // A poster name longer than this is not one of ours.
 constexpr std::size_t kMaxPosterNameBytes = 128;
-// A poster copied as it is may be no larger than this (the UI would not show a larger one).
-constexpr std::uintmax_t kMaxCopiedFileBytes = 64ull << 20;
+// A poster fetched may be no larger than this (the UI would not show a larger one).
+constexpr std::size_t kMaxFetchedBytes = 64u << 20;
 // How much of a refused address goes to the debug log.
 constexpr std::size_t kLoggedBytes = 120;
 
@@ -61,26 +62,26 @@ bool isEchoSafe(std::string_view text) {
   });
 }
 
-// A copy of the whole file, written aside and renamed so that no one reads it half-written.
-bool copyWhole(const fs::path& source, const fs::path& out) {
-  std::error_code error;
-  const auto size = fs::file_size(source, error);
-  if (error || size > kMaxCopiedFileBytes) return false;
+// A hidden file beside `out` that no other job or run uses.
+fs::path temporaryBeside(const fs::path& out, std::string_view kind) {
   thread_local std::mt19937 random{std::random_device{}()};
-  const fs::path temporary = out.parent_path() / ("." + out.filename().string() + "." + std::to_string(random()) + ".part");
-  if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error)) return false;
-  fs::rename(temporary, out, error);
-  if (error) fs::remove(temporary, error);
-  return !error;
+  return out.parent_path() / ("." + out.filename().string() + "." + std::to_string(random()) + "." + std::string(kind));
+}
+
+bool writeWhole(const fs::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(file.flush());
 }
 
 }  // namespace
 
-std::optional<ImageAddress> readImageAddress(std::string_view request) {
+std::optional<ImageAddress> readImageAddress(std::string_view request, std::string_view serverBase) {
+  if (serverBase.empty()) return std::nullopt;
   const auto query = request.find('?');
-  const std::string_view base = request.substr(0, query);
-  if (!base.starts_with(kPosterPrefix)) return std::nullopt;
-  const std::string_view file = base.substr(kPosterPrefix.size());
+  const std::string_view location = request.substr(0, query);
+  if (!location.starts_with(serverBase) || !location.substr(serverBase.size()).starts_with(kPosterFolder)) return std::nullopt;
+  const std::string_view file = location.substr(serverBase.size() + kPosterFolder.size());
   if (!isPosterFile(file)) return std::nullopt;
   ImageAddress address{std::string(file), std::nullopt};
   if (query != std::string_view::npos) {
@@ -112,7 +113,7 @@ std::optional<std::string> imageReplyData(const Json& receipt, std::string_view 
   return "{'state'='ok','key'=" + key + ",'path'='" + std::string(path) + "'}";
 }
 
-std::optional<ImageJob> imageJobFor(const Json& entry, const fs::path& dataFolder) {
+std::optional<ImageJob> imageJobFor(const Json& entry, std::string_view serverBase) {
   const auto request = entry.is_object() ? entry.find("request") : entry.end();
   const auto receipt = entry.is_object() ? entry.find("receipt") : entry.end();
   if (request == entry.end() || !request->is_string() || receipt == entry.end()) {
@@ -120,16 +121,12 @@ std::optional<ImageJob> imageJobFor(const Json& entry, const fs::path& dataFolde
     return std::nullopt;
   }
   const std::string& address = request->get_ref<const std::string&>();
-  if (address.starts_with("http://") || address.starts_with("https://")) {
-    engine::log::debug("demo host: web image not fetched (the demo host has no network): ", logged(address));
-    return std::nullopt;
-  }
-  const auto poster = readImageAddress(address);
+  const auto poster = readImageAddress(address, serverBase);
   if (!poster) {
-    engine::log::debug("demo host: image address refused: ", logged(address));
+    engine::log::debug("demo host: image address refused, not a poster of the host's own server: ", logged(address));
     return std::nullopt;
   }
-  ImageJob job{dataFolder / "posters" / poster->file, storedImageName(*poster), poster->height, {}};
+  ImageJob job{"/" + std::string(kPosterFolder) + poster->file, storedImageName(*poster), poster->height, {}};
   auto reply = imageReplyData(*receipt, job.storedName);
   if (!reply) {
     engine::log::debug("demo host: image receipt refused, it would not come back unchanged: ", logged(address));
@@ -139,16 +136,28 @@ std::optional<ImageJob> imageJobFor(const Json& entry, const fs::path& dataFolde
   return job;
 }
 
-bool storeImage(const ImageJob& job, const fs::path& documents, engine::ImageTranscoder& transcoder) {
+bool storeImage(const ImageJob& job, const fs::path& documents, engine::ImageTranscoder& transcoder,
+                const ImageFetch& fetch) {
   const fs::path out = documents / job.storedName;
   std::error_code error;
   if (fs::is_regular_file(out, error)) return true;  // stored before: files appear only whole
-  if (!fs::is_regular_file(job.source, error)) {
-    engine::log::debug("demo host: poster ", job.source.string(), " not found");
+  const auto picture = fetch ? fetch(job.source) : std::nullopt;
+  if (!picture || picture->size() > kMaxFetchedBytes) {
+    engine::log::debug("demo host: poster ", job.source, " not fetched");
     return false;
   }
   fs::create_directories(documents, error);
-  const bool stored = job.height ? transcoder.scaleToHeight(job.source, out, *job.height) : copyWhole(job.source, out);
+  // The fetched picture goes to a hidden file first: scaled from there, or renamed into place as
+  // it is, so that the UI never reads a half-written copy.
+  const fs::path fetched = temporaryBeside(out, "fetched");
+  bool stored = writeWhole(fetched, *picture);
+  if (stored && job.height) {
+    stored = transcoder.scaleToHeight(fetched, out, *job.height);
+  } else if (stored) {
+    fs::rename(fetched, out, error);
+    stored = !error;
+  }
+  fs::remove(fetched, error);
   if (!stored) engine::log::debug("demo host: ", job.storedName, " not stored");
   return stored;
 }
@@ -164,25 +173,28 @@ ImageWorker::~ImageWorker() {
   }
 }
 
-void ImageWorker::enqueue(ImageJob job) {
+std::shared_future<bool> ImageWorker::enqueue(ImageJob job) {
+  std::shared_future<bool> done;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
+    queue_.push_back({std::move(job), {}});
+    done = queue_.back().done.get_future().share();
   }
   if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
   wake_.notify_one();
+  return done;
 }
 
 void ImageWorker::run(std::stop_token stop) {
   while (true) {
-    ImageJob job;
+    Queued queued;
     {
       std::unique_lock lock(mutex_);
       if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) return;  // asked to stop
-      job = std::move(queue_.front());
+      queued = std::move(queue_.front());
       queue_.pop_front();
     }
-    work_(job);
+    queued.done.set_value(work_(queued.job));
     if (stop.stop_requested()) return;
   }
 }

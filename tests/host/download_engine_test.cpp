@@ -1,0 +1,385 @@
+// The demo host's download engine on the manual clock, with an in-process transport: every state
+// of the table, the queue, pause and resume from the byte reached, what survives a restart.
+#include "host/demo/download_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scheduler.h"
+#include "host/demo/package.h"
+#include "support/scratch_folder.h"
+
+namespace host::demo {
+void PrintTo(const GameStatus& status, std::ostream* out) {
+  *out << "{" << status.appId << " state " << status.state;
+  if (status.downloadPercent) *out << " download " << *status.downloadPercent << "%";
+  if (status.unzipPercent) *out << " unzip " << *status.unzipPercent << "%";
+  if (!status.speed.empty()) *out << " at " << status.speed;
+  *out << "}";
+}
+}  // namespace host::demo
+
+using host::demo::DownloadEngine;
+using host::demo::DownloadEngineOptions;
+using host::demo::DownloadGame;
+using host::demo::GameStatus;
+using host::demo::TransferOutcome;
+using host::demo::TransferRequest;
+
+namespace {
+
+namespace package = host::demo::package;
+
+// Declared 1 MB: a package of package::kMinBytes (160 KiB), 10 s at kRate.
+constexpr std::uint64_t kDeclared = 1'000'000;
+constexpr std::uint64_t kRate = 16 * 1024;
+const std::uint64_t kPackage = package::sizeFor(kDeclared);
+
+// A transport in the test's hands: each transfer takes what it is allowed at once and appends the
+// package's bytes to its file, as the real one does; one may be told to fail at a byte.
+class FakeTransport : public host::demo::Transport {
+ public:
+  std::vector<TransferRequest> started;
+  int alive = 0;
+  std::optional<std::uint64_t> failAt;
+
+  std::unique_ptr<host::demo::Transfer> start(const TransferRequest& request) override {
+    started.push_back(request);
+    return std::make_unique<Fake>(*this, request);
+  }
+
+ private:
+  class Fake : public host::demo::Transfer {
+   public:
+    Fake(FakeTransport& owner, TransferRequest request) : owner_(owner), request_(std::move(request)), bytes_(request_.from) {
+      ++owner_.alive;
+      std::filesystem::create_directories(request_.file.parent_path());
+      std::ofstream(request_.file, std::ios::binary | std::ios::app).flush();
+      std::filesystem::resize_file(request_.file, request_.from);  // the real one fills or cuts it so
+    }
+    ~Fake() override { --owner_.alive; }
+    void allow(std::uint64_t bytes) override {
+      if (outcome_ != TransferOutcome::running) return;
+      const std::uint64_t to = std::min(request_.size, bytes_ + bytes);
+      std::string data(static_cast<std::size_t>(to - bytes_), '\0');
+      package::fill(request_.appId, bytes_, data);
+      std::ofstream(request_.file, std::ios::binary | std::ios::app) << data;
+      bytes_ = to;
+      if (owner_.failAt && bytes_ >= *owner_.failAt) outcome_ = TransferOutcome::failed;
+      if (bytes_ == request_.size && outcome_ == TransferOutcome::running) outcome_ = TransferOutcome::complete;
+    }
+    std::uint64_t bytes() const override { return bytes_; }
+    TransferOutcome outcome() const override { return outcome_; }
+    void settle(std::chrono::milliseconds) override {}
+
+   private:
+    FakeTransport& owner_;
+    TransferRequest request_;
+    std::uint64_t bytes_;
+    TransferOutcome outcome_ = TransferOutcome::running;
+  };
+};
+
+// Games "1" to "4" start not downloaded, "5" installed with an update, "6" installed, "7" paused at
+// 25 %, "8" downloaded.
+std::vector<DownloadGame> catalogueGames() {
+  std::vector<DownloadGame> games;
+  for (int id = 1; id <= 8; ++id) {
+    const int state = id == 5 ? 8 : id == 6 ? 7 : id == 7 ? 4 : id == 8 ? 6 : 0;
+    games.push_back({std::to_string(id), "Game " + std::to_string(id), kDeclared, state, id == 7 ? std::optional(25) : std::nullopt});
+  }
+  return games;
+}
+
+class DownloadEngineTest : public ::testing::Test {
+ protected:
+  testing_support::ScratchFolder stateFolder;
+  engine::Scheduler clock;
+  FakeTransport transport;
+  std::vector<GameStatus> reports;
+  std::unique_ptr<DownloadEngine> engine = make();
+
+  std::unique_ptr<DownloadEngine> make() {
+    DownloadEngineOptions options;
+    options.stateFolder = stateFolder.path();
+    options.bytesPerSecond = kRate;
+    return std::make_unique<DownloadEngine>(clock, transport, catalogueGames(), options,
+                                            [this](const GameStatus& status) { reports.push_back(status); });
+  }
+  std::vector<GameStatus> advance(engine::Millis ms) {
+    reports.clear();
+    clock.advance(ms);
+    return std::move(reports);
+  }
+  int state(const std::string& id) const { return engine->statusOf(id).value().state; }
+  std::vector<GameStatus> take() { return std::exchange(reports, {}); }
+};
+
+GameStatus status(std::string id, int state, std::optional<int> download = std::nullopt, std::optional<int> unzip = std::nullopt,
+                  std::string speed = {}) {
+  return {std::move(id), state, download, unzip, std::move(speed)};
+}
+
+TEST_F(DownloadEngineTest, ADownloadGoesThroughEveryStateAtTheTicksOfItsClock) {
+  ASSERT_EQ(kPackage, package::kMinBytes);
+  ASSERT_TRUE(engine->download("1"));
+  EXPECT_EQ(take(), std::vector{status("1", 2)});  // preparing, at once
+
+  // Preparing for a second, then downloading from byte 0 of the package.
+  EXPECT_TRUE(advance(DownloadEngine::kPrepareMs - 1).empty());
+  EXPECT_EQ(advance(1), std::vector{status("1", 3, 0, std::nullopt, "0 B/s")});
+  ASSERT_EQ(transport.started.size(), 1u);
+  EXPECT_EQ(transport.started[0].from, 0u);
+  EXPECT_EQ(transport.started[0].size, kPackage);
+  EXPECT_EQ(transport.started[0].path, "packages/1.pkg");
+
+  // Every tick reports the progress and the measured speed, shown for the declared size: the
+  // package's 16 KiB/s are 97.7 KiB/s of the game's 1 MB.
+  const auto second = advance(1000);
+  ASSERT_EQ(second.size(), 4u);
+  EXPECT_EQ(second.back(), status("1", 3, 10, std::nullopt, "98 KB/s"));
+  EXPECT_EQ(state("1"), 3);
+
+  // At 160 KiB / 16 KiB/s the package is complete 10 s after it started; unpacking takes a
+  // quarter of that (2.5 s), reported as it goes.
+  const auto rest = advance(9000);
+  ASSERT_FALSE(rest.empty());
+  EXPECT_EQ(rest.back(), status("1", 5, std::nullopt, 0));
+  const auto unzipping = advance(2250);
+  EXPECT_EQ(unzipping.back(), status("1", 5, std::nullopt, 90));
+  EXPECT_EQ(advance(250), std::vector{status("1", 6)});
+  EXPECT_EQ(std::filesystem::file_size(engine->packageFile("1")), kPackage);
+  EXPECT_TRUE(advance(10'000).empty());  // nothing moves: no ticks, no records
+
+  // Installing takes 3 s; the installed game's package is gone.
+  ASSERT_TRUE(engine->install("1"));
+  EXPECT_EQ(take(), std::vector{status("1", 9)});
+  EXPECT_TRUE(advance(DownloadEngine::kInstallMs - 1).empty());
+  EXPECT_EQ(advance(DownloadEngine::kTickMs), std::vector{status("1", 7)});
+  EXPECT_FALSE(std::filesystem::exists(engine->packageFile("1")));
+  EXPECT_TRUE(engine->play("1"));
+  EXPECT_TRUE(take().empty());
+}
+
+TEST_F(DownloadEngineTest, RecordsComeAFewTimesASecondAndTheProgressOnlyRises) {
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs);
+  const auto records = advance(8000);
+  EXPECT_EQ(records.size(), 8u * 1000 / DownloadEngine::kTickMs);
+  int last = -1;
+  for (const GameStatus& record : records) {
+    ASSERT_TRUE(record.downloadPercent.has_value());
+    EXPECT_GE(*record.downloadPercent, last);
+    last = *record.downloadPercent;
+  }
+  EXPECT_EQ(last, 80);  // 8 s of 10 since the transfer started
+}
+
+TEST_F(DownloadEngineTest, AnotherDownloadWaitsInTheQueueAndStartsWhenTheLineIsFree) {
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(2000);
+  take();
+  ASSERT_TRUE(engine->download("2"));
+  ASSERT_TRUE(engine->download("3"));
+  EXPECT_EQ(take(), (std::vector{status("2", 1), status("3", 1)}));
+  EXPECT_EQ(engine->queue(), (std::deque<std::string>{"2", "3"}));
+
+  // Pausing the running one lets the first waiting one prepare; pausing a waiting one takes it
+  // out of the line.
+  ASSERT_TRUE(engine->pause("3"));
+  ASSERT_TRUE(engine->pause("1"));
+  EXPECT_EQ(take(), (std::vector{status("3", 4, 0), status("1", 4, 10), status("2", 2)}));
+  EXPECT_EQ(engine->active(), "2");
+  EXPECT_TRUE(engine->queue().empty());
+  EXPECT_EQ(transport.alive, 0);
+
+  // A download that completes frees the line as well.
+  ASSERT_TRUE(engine->download("1"));
+  EXPECT_EQ(take(), std::vector{status("1", 1)});
+  clock.advance(DownloadEngine::kPrepareMs + 10'000);
+  EXPECT_EQ(state("2"), 5);
+  EXPECT_EQ(state("1"), 2);
+  clock.advance(DownloadEngine::kPrepareMs);
+  EXPECT_EQ(state("1"), 3);
+}
+
+TEST_F(DownloadEngineTest, PauseStopsTheTransferAndResumeGoesOnFromTheByteWhereItStopped) {
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs + 3000);
+  EXPECT_EQ(transport.alive, 1);
+  take();
+  ASSERT_TRUE(engine->pause("1"));
+  EXPECT_EQ(transport.alive, 0);
+  EXPECT_EQ(take(), std::vector{status("1", 4, 30)});
+  EXPECT_TRUE(advance(5000).empty());  // a paused game does not move
+
+  ASSERT_TRUE(engine->download("1"));  // resume
+  EXPECT_EQ(take(), std::vector{status("1", 2, 30)});
+  clock.advance(DownloadEngine::kPrepareMs);
+  ASSERT_EQ(transport.started.size(), 2u);
+  EXPECT_EQ(transport.started[1].from, 3 * kRate);
+  EXPECT_EQ(std::filesystem::file_size(engine->packageFile("1")), 3 * kRate);
+  clock.advance(7000);
+  EXPECT_EQ(state("1"), 5);
+  // The bytes of both parts are the package's, in their places.
+  std::ifstream in(engine->packageFile("1"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), kPackage);
+  EXPECT_TRUE(package::matches("1", 0, bytes));
+}
+
+TEST_F(DownloadEngineTest, ACatalogueGameStartsWhereTheCatalogueSaysAndAPausedOneResumesFromItsPercentage) {
+  EXPECT_EQ(engine->statusOf("5"), status("5", 8));
+  EXPECT_EQ(engine->statusOf("6"), status("6", 7));
+  EXPECT_EQ(engine->statusOf("7"), status("7", 4, 25));
+  EXPECT_EQ(engine->statusOf("8"), status("8", 6));
+  EXPECT_EQ(engine->statusOf("9"), std::nullopt);
+  ASSERT_TRUE(engine->download("7"));
+  clock.advance(DownloadEngine::kPrepareMs);
+  ASSERT_EQ(transport.started.size(), 1u);
+  EXPECT_EQ(transport.started[0].from, kPackage / 4);
+}
+
+TEST_F(DownloadEngineTest, AnUpdateDownloadsAndInstallsAgainAndItsCancelLeavesTheGameInstalled) {
+  ASSERT_TRUE(engine->play("5"));  // an installed game with an update still starts
+  ASSERT_TRUE(engine->download("5"));
+  clock.advance(DownloadEngine::kPrepareMs + 2000);
+  ASSERT_TRUE(engine->cancel("5"));
+  EXPECT_EQ(state("5"), 8);
+  EXPECT_FALSE(std::filesystem::exists(engine->packageFile("5")));
+
+  ASSERT_TRUE(engine->download("5"));
+  clock.advance(DownloadEngine::kPrepareMs + 10'000 + 2500);
+  ASSERT_EQ(state("5"), 6);
+  ASSERT_TRUE(engine->install("5"));
+  clock.advance(DownloadEngine::kInstallMs);
+  EXPECT_EQ(state("5"), 7);
+}
+
+TEST_F(DownloadEngineTest, CancelUnpackingAndUninstallLeaveTheGameNotDownloaded) {
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs + 10'000);
+  ASSERT_EQ(state("1"), 5);
+  ASSERT_TRUE(engine->cancelUnzip("1"));
+  EXPECT_EQ(state("1"), 0);
+  EXPECT_FALSE(std::filesystem::exists(engine->packageFile("1")));
+  for (const char* id : {"6", "8", "5"}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(engine->uninstall(id));
+    EXPECT_EQ(state(id), 0);
+  }
+  // Cancelling a download in each of its states.
+  ASSERT_TRUE(engine->download("2"));
+  ASSERT_TRUE(engine->download("3"));
+  ASSERT_TRUE(engine->cancel("3"));  // waiting
+  ASSERT_TRUE(engine->cancel("2"));  // preparing
+  ASSERT_TRUE(engine->cancel("7"));  // paused
+  EXPECT_EQ(state("2"), 0);
+  EXPECT_EQ(state("3"), 0);
+  EXPECT_EQ(state("7"), 0);
+  EXPECT_TRUE(engine->queue().empty());
+  EXPECT_TRUE(engine->active().empty());
+}
+
+TEST_F(DownloadEngineTest, ActionsThatDoNotApplyToTheGameOrItsStateChangeNothing) {
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs);
+  take();
+  struct Case {
+    const char* what;
+    bool (DownloadEngine::*action)(std::string_view);
+    const char* id;
+  };
+  const std::vector<Case> cases = {
+      {"download while downloading", &DownloadEngine::download, "1"},
+      {"download of an installed game", &DownloadEngine::download, "6"},
+      {"download of a downloaded game", &DownloadEngine::download, "8"},
+      {"pause of a game not downloading", &DownloadEngine::pause, "2"},
+      {"install of a game not downloaded", &DownloadEngine::install, "2"},
+      {"install of an installed game", &DownloadEngine::install, "6"},
+      {"start of a game not installed", &DownloadEngine::play, "8"},
+      {"cancel of an installed game", &DownloadEngine::cancel, "6"},
+      {"cancel unpacking while downloading", &DownloadEngine::cancelUnzip, "1"},
+      {"uninstall of a game not downloaded", &DownloadEngine::uninstall, "2"},
+      {"uninstall while downloading", &DownloadEngine::uninstall, "1"},
+      {"an unknown game", &DownloadEngine::download, "99"},
+      {"an empty id", &DownloadEngine::pause, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(((*engine).*c.action)(c.id));
+  }
+  EXPECT_TRUE(take().empty());
+  EXPECT_EQ(state("1"), 3);
+  EXPECT_EQ(transport.started.size(), 1u);
+}
+
+TEST_F(DownloadEngineTest, AFailedTransferPausesTheGameWhereItStopped) {
+  transport.failAt = 2 * kRate;
+  ASSERT_TRUE(engine->download("1"));
+  ASSERT_TRUE(engine->download("2"));
+  clock.advance(DownloadEngine::kPrepareMs + 2000);
+  EXPECT_EQ(engine->statusOf("1"), status("1", 4, 20));
+  EXPECT_EQ(state("2"), 2);  // the next in line goes on
+  EXPECT_EQ(transport.alive, 0);
+}
+
+TEST_F(DownloadEngineTest, WhatTheBoxDidSurvivesARestart) {
+  // 2 downloaded, 6 uninstalled, 4 paused at 20 %, 1 downloading at 40 %, 8 installing.
+  ASSERT_TRUE(engine->download("2"));
+  clock.advance(DownloadEngine::kPrepareMs + 10'000 + 2500);
+  ASSERT_TRUE(engine->uninstall("6"));
+  ASSERT_TRUE(engine->download("4"));
+  clock.advance(DownloadEngine::kPrepareMs + 2000);
+  ASSERT_TRUE(engine->pause("4"));
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs + 4000);
+  ASSERT_EQ(engine->statusOf("1"), status("1", 3, 40, std::nullopt, "98 KB/s"));
+  ASSERT_TRUE(engine->install("8"));
+  engine.reset();
+  EXPECT_EQ(transport.alive, 0);
+
+  engine = make();
+  EXPECT_EQ(engine->statusOf("1"), status("1", 4, 40));  // from the bytes its file kept
+  EXPECT_EQ(engine->statusOf("2"), status("2", 6));
+  EXPECT_EQ(engine->statusOf("8"), status("8", 6));  // the installation is to be done again
+  EXPECT_EQ(engine->statusOf("4"), status("4", 4, 20));
+  EXPECT_EQ(engine->statusOf("6"), status("6", 0));
+  EXPECT_EQ(engine->statusOf("7"), status("7", 4, 25));  // untouched: as the catalogue says
+  EXPECT_TRUE(engine->active().empty());
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs);
+  ASSERT_FALSE(transport.started.empty());
+  EXPECT_EQ(transport.started.back().from, 4 * kRate);
+}
+
+TEST(DownloadEngineState, AnUnreadableStateFileIsIgnoredAndGamesStartAsTheCatalogueSays) {
+  const testing_support::ScratchFolder folder;
+  for (const std::string& text : {std::string("not json"), std::string(R"({"games":[1,2]})"),
+                                 std::string(R"({"games":{"1":{"state":"7"},"2":{"state":12},"99":{"state":7},"3":5}})")}) {
+    SCOPED_TRACE(text);
+    std::ofstream(folder.path() / "downloads.json", std::ios::trunc) << text;
+    engine::Scheduler clock;
+    FakeTransport transport;
+    DownloadEngine engine(clock, transport, catalogueGames(), {folder.path(), kRate, false}, nullptr);
+    for (const char* id : {"1", "2", "3"}) EXPECT_EQ(engine.statusOf(id).value().state, 0);
+    EXPECT_EQ(engine.statusOf("6").value().state, 7);
+  }
+}
+
+TEST(DownloadEngineRecords, StatusRecordsAndSpeedsAreWrittenAsTheBoxWritesThem) {
+  EXPECT_EQ(host::demo::statusJson(status("611", 3, 45, std::nullopt, "1.2 MB/s")),
+            R"({"app_id":"611","state_code":3,"download_progress":"45%","download_speed":"1.2 MB/s","need_Space":""})");
+  EXPECT_EQ(host::demo::statusJson(status("611", 5, std::nullopt, 60)),
+            R"({"app_id":"611","state_code":5,"dzip_progress":"60%","download_speed":"","need_Space":""})");
+  EXPECT_EQ(host::demo::statusJson(status("611", 7)), R"({"app_id":"611","state_code":7,"download_speed":"","need_Space":""})");
+  const std::vector<std::pair<double, std::string>> speeds = {
+      {0, "0 B/s"}, {999, "999 B/s"}, {1000, "1 KB/s"}, {250 * 1024, "250 KB/s"}, {1.25 * 1024 * 1024, "1.2 MB/s"}};
+  for (const auto& [rate, text] : speeds) EXPECT_EQ(host::demo::speedText(rate), text) << rate;
+}
+
+}  // namespace
