@@ -62,8 +62,8 @@ class Stage {
 
   // Routes a touch at canvas coordinates: to the capturing object if one holds this touch,
   // else from the top-most visible object down (the system layer's first) until a listener
-  // claims it. The objects hit are
-  // found first; one that a handler removes (or frees) on the way is skipped.
+  // claims it. The objects hit are found first; one that a handler removes (or frees) on the
+  // way is skipped.
   void touch(TouchPhase phase, double x, double y, int id = 0);
   // Sends every later phase of touch `id` to object alone (nullptr releases).
   void setTouchFocus(DisplayObject* object, int id = 0);
