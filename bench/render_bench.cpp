@@ -1,5 +1,7 @@
 // Drawing cost of a full screen of poster tiles with the software renderer, headless: a full
-// redraw against an idle frame (nothing changed), whose cost must stay under 1% of a full one.
+// redraw against an idle frame (nothing changed), whose cost must stay under 1% of a full one,
+// and the frames of a focus move and of a scrolling caption, drawn by their changes alone and,
+// for comparison, with the whole canvas drawn every frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -39,7 +41,8 @@ fs::path writePoster() {
   return folder;
 }
 
-// The backend and a stage of 64 tiles, a quarter of them zoomed as if focused.
+// The backend and a stage of 64 tiles, a quarter of them zoomed as if focused; the first tile's
+// caption is a long one in a clipping box, ready to scroll.
 struct Scene {
   fs::path assets = writePoster();
   engine::sdl::Platform platform{{true, false, 1280, 720, "bench"}};
@@ -49,6 +52,8 @@ struct Scene {
   engine::SheetTable sheets;
   engine::sdl::ImageCache images{platform.renderer(), {assets, std::nullopt}, &sheets};
   engine::sdl::CanvasRenderer renderer{platform.renderer(), images, metrics};
+  std::vector<engine::Group*> tiles;
+  engine::Text* marquee = nullptr;
 
   Scene() {
     auto* bg = stage.root().add<engine::Rect>(1920, 1080);
@@ -69,8 +74,17 @@ struct Scene {
       border->setFill({0, 0, 0, 0});
       border->setStroke({1, 1, 1, 0.6f}, 3);
       border->setY(-4);
-      auto* caption = tile->add<engine::Text>("Game " + std::to_string(i + 1) + " 游戏", engine::TextStyle{20});
-      caption->setY(40);
+      if (i == 0) {
+        auto* box = tile->add<engine::Container>(180, 28);
+        box->setY(40);
+        marquee = box->add<engine::Text>("Game 1 with a caption far too long for its tile 游戏", engine::TextStyle{20});
+        marquee->setAnchor(0, 0.5);
+        marquee->setX(-90);
+      } else {
+        auto* caption = tile->add<engine::Text>("Game " + std::to_string(i + 1) + " 游戏", engine::TextStyle{20});
+        caption->setY(40);
+      }
+      tiles.push_back(tile);
     }
     renderer.render(stage);  // warm the caches: decoded poster, shapes, caption textures
   }
@@ -109,6 +123,44 @@ void BM_FullFrameShownInWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrameShownInWindow)->Unit(benchmark::kMillisecond);
 
+// One frame of a focus move: one tile zooms out as its neighbour zooms in and comes to the front.
+void BM_FocusMoveFrame(benchmark::State& state) {
+  Scene& s = scene();
+  s.renderer.setDirtyRegions(state.range(0) != 0);
+  s.renderer.render(s.stage);
+  bool toSecond = true;
+  for (auto _ : state) {
+    engine::Group* from = s.tiles[toSecond ? 9 : 10];
+    engine::Group* to = s.tiles[toSecond ? 10 : 9];
+    from->setScale(1.0);
+    to->setScale(1.1);
+    to->toFront();
+    s.renderer.render(s.stage);
+    toSecond = !toSecond;
+  }
+  state.counters["pixels"] = static_cast<double>(s.renderer.stats().pixelsDrawn);
+  s.tiles[9]->setScale(1.0);
+  s.tiles[10]->setScale(1.0);
+  s.renderer.setDirtyRegions(true);
+  s.renderer.render(s.stage);
+}
+BENCHMARK(BM_FocusMoveFrame)->ArgName("dirty")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// One frame of a scrolling caption: the text moves a pixel inside its clipping box.
+void BM_MarqueeFrame(benchmark::State& state) {
+  Scene& s = scene();
+  s.renderer.setDirtyRegions(state.range(0) != 0);
+  s.renderer.render(s.stage);
+  int step = 0;
+  for (auto _ : state) {
+    s.marquee->setX(-90 - (step++ % 200));
+    s.renderer.render(s.stage);
+  }
+  state.counters["pixels"] = static_cast<double>(s.renderer.stats().pixelsDrawn);
+  s.renderer.setDirtyRegions(true);
+}
+BENCHMARK(BM_MarqueeFrame)->ArgName("dirty")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_IdleFrame(benchmark::State& state) {
   Scene& s = scene();
   s.renderer.setPresenting(true);
@@ -129,9 +181,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void printRatio() const {
     const auto full = seconds_.find("BM_FullFrame"), idle = seconds_.find("BM_IdleFrame");
-    if (full == seconds_.end() || idle == seconds_.end() || full->second <= 0) return;
-    std::printf("full frame %.3f ms, idle frame %.6f ms, idle / full = %.5f%%%s\n", full->second * 1e3, idle->second * 1e3,
-                100 * idle->second / full->second, idle->second < 0.01 * full->second ? "" : "  (over the 1% goal!)");
+    if (full == seconds_.end() || full->second <= 0) return;
+    if (idle != seconds_.end()) {
+      std::printf("full frame %.3f ms, idle frame %.6f ms, idle / full = %.5f%%%s\n", full->second * 1e3, idle->second * 1e3,
+                  100 * idle->second / full->second, idle->second < 0.01 * full->second ? "" : "  (over the 1% goal!)");
+    }
+    for (const char* name : {"BM_FocusMoveFrame", "BM_MarqueeFrame"}) {
+      const auto dirty = seconds_.find(std::string(name) + "/dirty:1"), whole = seconds_.find(std::string(name) + "/dirty:0");
+      if (dirty == seconds_.end() || whole == seconds_.end()) continue;
+      std::printf("%s: %.3f ms drawing its changes, %.3f ms drawing the whole canvas: %.2f of a full frame\n", name + 3,
+                  dirty->second * 1e3, whole->second * 1e3, dirty->second / full->second);
+    }
   }
 
  private:

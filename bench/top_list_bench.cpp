@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   auto frame = [&] {
     scheduler.advance(33);
     for (const auto& m : host.takeInbox()) ui.javaEventHandler(m);
-    if (images.pump()) stage.markChanged();
+    images.pump();
     renderer.render(stage);
   };
   auto key = [&](int code) {

@@ -69,6 +69,8 @@ App::App(const Options& options)
       images_(platform_.renderer(), folders_, &sheets_),
       renderer_(platform_.renderer(), images_, textMetrics_) {
   renderer_.setPresenting(!options.headless);  // headless, only the canvas matters (screenshots)
+  renderer_.setDirtyRegions(options.dirtyRegions);
+  renderer_.setShowRedraws(options.showRedraws);
   images_.startBackgroundDecoding();
   stage_.setImageLoader(&images_);  // tiles keep their placeholders until a poster has decoded
   stage_.setVideoPlayer(&videoPlayer_);
@@ -160,9 +162,10 @@ std::string App::focusJson() {
 }
 
 bool App::screenshot(const std::string& path) {
-  // The first drawing asks for the images it lacks; the second shows them once decoded.
-  renderer_.drawCanvas(stage_);
-  if (images_.finishPending()) renderer_.drawCanvas(stage_);
+  // What the screen shows: the canvas brought up to date as by a frame. The first drawing asks
+  // for the images it lacks; the second shows them once decoded.
+  renderer_.render(stage_);
+  if (images_.finishPending()) renderer_.render(stage_);
   return renderer_.saveScreenshot(path);
 }
 
@@ -191,7 +194,7 @@ int App::run() {
     const auto ms = static_cast<engine::Millis>(unspent);
     unspent -= static_cast<double>(ms);
     step(ms);
-    if (images_.pump()) stage_.markChanged();  // decoded posters appear between frames
+    images_.pump();  // decoded posters appear between frames, where they were missing
     renderer_.render(stage_);
     if (options_.exitAfter && scheduler_.now() >= *options_.exitAfter) break;
 

@@ -49,6 +49,10 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       options.constants = true;
     } else if (name == "--test-card") {
       options.testCard = true;
+    } else if (name == "--no-dirty-regions") {
+      options.dirtyRegions = false;
+    } else if (name == "--show-redraws") {
+      options.showRedraws = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
                name == "--font" || name == "--lang" || name == "--host" || name == "--control" || name == "--clock" ||
                name == "--state" || name == "--download-rate") {
@@ -110,6 +114,8 @@ std::string usage(const std::string& program) {
          "  --dev-keys           also read the arrows, Return and Delete as the development key source\n"
          "  --constants          print every protocol constant as one JSON object and exit\n"
          "  --test-card          show the engine's test card\n"
+         "  --no-dirty-regions   draw the whole canvas every frame, not only what changed\n"
+         "  --show-redraws       tint what each frame draws, in a colour that changes per frame\n"
          "  --log-level LEVEL    debug, info, warn, error or off (default: warn)\n"
          "  --help               show this text\n";
 }

@@ -32,6 +32,8 @@ struct Options {
   bool devKeys = false;                       // the development keyboard source, besides the host's keys
   bool constants = false;                     // print the protocol constants and exit
   bool testCard = false;                      // show the engine's test card instead of the game centre
+  bool dirtyRegions = true;                   // frames draw only what changed (off: the whole canvas)
+  bool showRedraws = false;                   // tint what each frame draws
 };
 
 // The options, or the message explaining what is wrong with them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/stage.h"
 #include "engine/text_metrics.h"
@@ -33,7 +34,17 @@ std::string_view DisplayObject::kindName() const {
   return "object";
 }
 
-void DisplayObject::changed() { stage_.markChanged(); }
+void DisplayObject::changed() {
+  if (removed_) return;  // out of the tree for good: its area went when it was taken out
+  // Where it was drawn is stale; where it will be drawn is found as the next frame is drawn.
+  const bool wasDrawn = !std::exchange(paint_.changed, true);
+  stage_.invalidate(wasDrawn ? paint_.area : PixelRect{});
+  flagAncestors();
+}
+
+void DisplayObject::flagAncestors() {
+  for (Group* p = parent_; p != nullptr && !p->paint_.descendantChanged; p = p->parent_) p->paint_.descendantChanged = true;
+}
 
 void DisplayObject::setX(double v) {
   if (x_ != v) { x_ = v; changed(); }
@@ -207,7 +218,7 @@ DisplayObject* Group::insert(std::unique_ptr<DisplayObject> object) {
   if (!object) return nullptr;
   object->parent_ = this;
   children_.push_back(std::move(object));
-  changed();
+  children_.back()->changed();  // drawn where it now is; the rest of the group is unchanged
   return children_.back().get();
 }
 
@@ -225,8 +236,12 @@ std::unique_ptr<DisplayObject> Group::detach(DisplayObject& child) {
   if (it == children_.end()) return nullptr;
   std::unique_ptr<DisplayObject> out = std::move(*it);
   children_.erase(it);
+  // Where the subtree was drawn must be drawn again, and this group's area no longer spans it.
   out->parent_ = nullptr;
-  changed();
+  stage().invalidate(out->paint_.area);
+  out->paint_.area = {};
+  paint_.descendantChanged = true;
+  flagAncestors();
   return out;
 }
 
@@ -234,7 +249,7 @@ void Group::toFront(DisplayObject& child) {
   auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
   if (it == children_.end() || it + 1 == children_.end()) return;
   std::rotate(it, it + 1, children_.end());
-  changed();
+  child.changed();  // the order changes only where the child is drawn
 }
 
 Bounds Group::localBounds() const {

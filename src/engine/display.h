@@ -1,7 +1,8 @@
 #pragma once
 // The display tree: groups own their children; every object has a position, scale, rotation,
 // opacity, visibility and anchor; leaf objects are rectangles, images, texts and sprites.
-// Every change marks the stage for redrawing, so an unchanged screen costs nothing to keep.
+// Every change marks the stage for redrawing, so an unchanged screen costs nothing to keep, and
+// gives the area the object was drawn in, so a frame redraws only where something changed.
 //
 // Lifetimes: a parent owns its children. A removed object leaves the tree at once and is freed at
 // the end of the scheduler step, so nothing is freed in the middle of a delivery, and every
@@ -82,6 +83,16 @@ struct ComponentEvent {
 
   // Whether the event is of this type.
   bool is(EventName type) const { return evtType == type.text(); }
+};
+
+// What the renderer last drew of an object, kept so that a change redraws only where the object
+// was and where it is now. Areas are in canvas pixels, clipped as drawn; a group's spans its
+// subtree's. Only the renderer writes it (and the tree's own changes).
+struct PaintState {
+  PixelRect area;
+  bool changed = true;             // changed since last drawn: its subtree's areas are out of date
+  bool descendantChanged = false;  // an object below it changed
+  bool awaitingImage = false;      // last drawn without its image, which had not arrived
 };
 
 class DisplayObject {
@@ -176,12 +187,18 @@ class DisplayObject {
   void setMask(std::optional<Mask> mask);
   const std::optional<Mask>& mask() const { return mask_; }
 
+  // The renderer's record of this object (see PaintState).
+  PaintState& paintState() const { return paint_; }
+
  protected:
+  // The object's look changed: where it was drawn must be drawn again, and where it now is.
   void changed();
 
  private:
   friend class Group;
   void retire();
+  // Tells the ancestors that something below them changed, so the renderer looks there.
+  void flagAncestors();
   Stage& stage_;
   ObjectKind kind_;
   Group* parent_ = nullptr;
@@ -191,6 +208,7 @@ class DisplayObject {
   bool isVisible_ = true;
   bool removed_ = false;
   std::optional<Mask> mask_;
+  mutable PaintState paint_;
   struct TouchRegistration : Registration {
     TouchListener fn;
   };

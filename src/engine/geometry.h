@@ -2,6 +2,7 @@
 // Small value types of the display layer: colours, points, rectangles and 2D affine transforms.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 
@@ -32,6 +33,35 @@ struct Bounds {
     double r = std::min(right(), o.right()), b = std::min(bottom(), o.bottom());
     return {l, t, std::max(0.0, r - l), std::max(0.0, b - t)};
   }
+};
+
+// A rectangle of whole canvas pixels: left, top, width, height.
+struct PixelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool isEmpty() const { return w <= 0 || h <= 0; }
+  int right() const { return x + w; }
+  int bottom() const { return y + h; }
+  int64_t area() const { return isEmpty() ? 0 : int64_t{w} * int64_t{h}; }
+  bool intersects(const PixelRect& o) const {
+    return !isEmpty() && !o.isEmpty() && x < o.right() && o.x < right() && y < o.bottom() && o.y < bottom();
+  }
+  // Whether every pixel of o lies inside (an empty o lies inside anything).
+  bool contains(const PixelRect& o) const {
+    return o.isEmpty() || (!isEmpty() && o.x >= x && o.y >= y && o.right() <= right() && o.bottom() <= bottom());
+  }
+  PixelRect intersect(const PixelRect& o) const {
+    const int l = std::max(x, o.x), t = std::max(y, o.y);
+    const int r = std::min(right(), o.right()), b = std::min(bottom(), o.bottom());
+    return {l, t, std::max(0, r - l), std::max(0, b - t)};
+  }
+  // The smallest rectangle holding both; an empty one adds nothing.
+  PixelRect unite(const PixelRect& o) const {
+    if (o.isEmpty()) return *this;
+    if (isEmpty()) return o;
+    const int l = std::min(x, o.x), t = std::min(y, o.y);
+    return {l, t, std::max(right(), o.right()) - l, std::max(bottom(), o.bottom()) - t};
+  }
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // Maps local coordinates to parent coordinates: (x', y') = (a x + c y + tx, b x + d y + ty).

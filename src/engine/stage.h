@@ -1,12 +1,14 @@
 #pragma once
 // The stage: the root of the display tree on the 1920 x 1080 design canvas, the touch router
-// and the redraw flag. One per program; everything visible hangs under root(), except what the
-// engine itself puts above it: the video views' pictures, then the system layer (the alert).
+// and the record of what must be drawn again. One per program; everything visible hangs under
+// root(), except what the engine itself puts above it: the video views' pictures, then the
+// system layer (the alert).
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "engine/dirty_region.h"
 #include "engine/display.h"
 #include "engine/scheduler.h"
 
@@ -69,10 +71,30 @@ class Stage {
   void setTouchFocus(DisplayObject* object, int id = 0);
   DisplayObject* touchFocus(int id = 0) const;
 
-  // Redraw tracking: any change of the tree marks the stage; the renderer clears it after drawing.
-  void markChanged() { changed_ = true; }
+  // Redraw tracking: any change of the tree marks the stage, with the canvas area that it left
+  // stale (objects add where they were drawn; the renderer adds where they are drawn now).
+
+  // Everything must be drawn again (the canvas was lost, the screen changed).
+  void markChanged() {
+    changed_ = true;
+    everything_ = true;
+  }
+  // This area of the canvas must be drawn again; an empty one still marks the stage.
+  void invalidate(const PixelRect& area) {
+    changed_ = true;
+    dirty_.add(area);
+  }
+  // Whether a frame has anything to do: something changed, or tweens and tickers run.
   bool needsRedraw() const { return changed_ || scheduler_.isAnimating(); }
-  void clearChanged() { changed_ = false; }
+  bool needsEverythingRedrawn() const { return everything_; }
+  // The stale areas, for the renderer to add to and draw.
+  DirtyRegion& dirtyRegion() { return dirty_; }
+  // The renderer drew: nothing is stale any more.
+  void clearChanged() {
+    changed_ = false;
+    everything_ = false;
+    dirty_.clear();
+  }
 
   // Keeps a removed object alive until the end of the current scheduler step.
   void destroyLater(std::unique_ptr<DisplayObject> object);
@@ -92,6 +114,8 @@ class Stage {
   std::unique_ptr<Group> systemLayer_;
   std::unique_ptr<SystemAlert> alert_;
   bool changed_ = true;
+  bool everything_ = true;
+  DirtyRegion dirty_;
   struct Capture {
     DisplayObject* object;
     double xStart, yStart;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,67 @@ TEST(VideoDrawing, ThePictureTakesPlaceClipAndOpacityFromTheTreeAboveWhatIsInFro
   EXPECT_TRUE(near(pixelAt(150, 150), kWhite));
   backend.scheduler.advance(0);
   backend.stage.setVideoPlayer(nullptr);
+}
+
+// Drawing only what changed gives the canvas that drawing everything gives, while pictures
+// arrive, the view moves, hides and goes, and the alert comes and goes over it; a new picture
+// redraws the view's rectangle alone.
+TEST(VideoDrawing, DrawingTheChangesEqualsDrawingEverythingAndAPictureRedrawsItsViewAlone) {
+  struct World {
+    Backend b;
+    testing_support::FakeVideoPlayer player;
+    VideoView* view = nullptr;
+    World() {
+      b.renderer.setPresenting(false);
+      b.stage.setVideoPlayer(&player);
+      for (int i = 0; i < 6; ++i) {
+        auto* band = b.stage.root().add<engine::Rect>(320, 1080);
+        band->setFill({0.15f * static_cast<float>(i), 0.4f, 1 - 0.15f * static_cast<float>(i), 1});
+        band->setPosition(160 + 320 * i, 540);
+      }
+      auto* title = b.stage.root().add<engine::Text>("Buffering ...", engine::TextStyle{60});
+      title->setPosition(kVideoX, kVideoY);
+      view = b.stage.root().add<VideoView>(kVideoW, kVideoH);
+      view->setPosition(kVideoX, kVideoY);
+      auto* cover = b.stage.root().add<engine::Rect>(300, 200, 20);  // in front of the view in the tree
+      cover->setPosition(kVideoX + 400, kVideoY + 250);
+      view->load("file:///videos/611.mp4");
+    }
+    ~World() {
+      view->removeSelf();
+      b.scheduler.advance(0);
+      b.stage.setVideoPlayer(nullptr);
+    }
+  };
+  World dirty, full;
+  uint32_t colour = 0x204060;
+  auto frame = [&](const char* what, const std::function<void(World&)>& change) {
+    colour = (colour * 7 + 0x123457) & 0xFFFFFF;
+    for (World* w : {&dirty, &full}) {
+      change(*w);
+      w->player.emitFrame(colour);
+      w->b.scheduler.advance(33);
+      w->player.pump();
+    }
+    dirty.b.renderer.render(dirty.b.stage);
+    full.b.renderer.drawCanvas(full.b.stage);
+    const auto a = dirty.b.renderer.readCanvas(), b = full.b.renderer.readCanvas();
+    ASSERT_EQ(a.argb.size(), b.argb.size());
+    EXPECT_TRUE(a.argb == b.argb) << what;
+  };
+  const auto nothing = [](World&) {};
+  frame("the first picture", nothing);
+  frame("the next picture", nothing);
+  const auto& stats = dirty.b.renderer.stats();
+  EXPECT_FALSE(stats.wholeCanvas);
+  EXPECT_LE(stats.pixelsDrawn, static_cast<int64_t>((kVideoW + 8) * (kVideoH + 8))) << "a picture redrew more than its view";
+  frame("hidden off the screen", [](World& w) { w.view->setY(-1000); });
+  frame("back", [](World& w) { w.view->setY(kVideoY); });
+  frame("the alert over it", [](World& w) { w.b.stage.alert().show("Error!", "The video could not be loaded."); });
+  frame("a picture under the alert", nothing);
+  frame("the alert dismissed", [](World& w) { w.b.stage.alert().dismiss(); });
+  frame("stopped", [](World& w) { w.view->stop(); });
+  frame("gone", [](World& w) { w.view->setVisible(false); });
 }
 
 // The one player outlives the views: errors reach the view that loaded, and a later view plays.

@@ -503,6 +503,7 @@ bool ImageCache::upload(bool withinBudget) {
     const KeyView key = job.key.view();
     if (auto it = pending_.find(key); it != pending_.end()) pending_.erase(it);
     store(key, std::move(job.pixels), job.status);
+    ++arrivals_;
     // Answered after the store, so that an answer may ask for more images (or this one again).
     if (auto it = waiters_.find(key); it != waiters_.end()) {
       const std::vector<Done> waiting = std::move(it->second);
@@ -596,6 +597,7 @@ std::optional<ImageStatus> ImageCache::status(Folder folder, std::string_view fi
 }
 
 void ImageCache::forget(Folder folder, std::string_view file) {
+  ++replacements_;
   const auto ofFile = [&](const auto& entry) { return entry.first.folder == folder && entry.first.file == file; };
   std::erase_if(failures_, ofFile);
   std::erase_if(sources_, ofFile);

@@ -129,6 +129,10 @@ class ImageCache : public ImageLoader {
   // Takes what the worker has prepared and makes textures of it within the upload budget; the
   // rest waits for the next pump. Answers waiting requests. True if any image arrived (redraw).
   bool pump();
+  // How many prepared files pump() has taken so far (made into textures or failures), and how
+  // many files were forgotten: the renderer redraws where images were missing, or everything.
+  uint64_t arrivals() const { return arrivals_; }
+  uint64_t replacements() const { return replacements_; }
   // Whether prepared images wait for a later pump.
   bool hasPendingUploads() const { return !ready_.empty(); }
   // Waits until the worker has prepared everything queued, without uploading it.
@@ -231,6 +235,7 @@ class ImageCache : public ImageLoader {
   KeySet refused_;  // images that cannot be made in their shape (a frame the sheet lacks)
   std::atomic<uint64_t> decodes_ = 0;
   uint64_t uploads_ = 0;
+  uint64_t arrivals_ = 0, replacements_ = 0;
 
   // Background preparation of documents-folder files.
   struct Job {

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
+#include "engine/dirty_region.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "engine/video_view.h"
 #include "engine/sdl/images.h"
+#include "engine/sdl/scaled_copies.h"
 #include "engine/sdl/shapes.h"
 #include "engine/sdl/text.h"
 
@@ -24,6 +28,13 @@ constexpr int kCanvasHeight = static_cast<int>(Stage::kHeight);
 // be invisible yet touchable (a page's touch area, at 0.01): blending a percent of white over a
 // whole page would veil it for nothing, at the cost of more than the rest of a frame.
 constexpr double kInvisible = 0.01 + 1e-9;
+// Rectangles a frame draws at most; more changed areas merge into them.
+constexpr size_t kMaxRegions = 6;
+// Pixels beyond a leaf's box that its drawing may touch: antialiased shape edges (a shape's
+// texture has a pixel of padding past half its outline) and rounding to whole pixels.
+constexpr int kAreaMargin = 3;
+
+bool isGroup(ObjectKind kind) { return kind == ObjectKind::group || kind == ObjectKind::container; }
 
 Uint8 toByte(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
@@ -56,6 +67,12 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTe
       texts_(std::make_unique<TextCache>(renderer, metrics)),
       shapes_(std::make_unique<ShapeCache>(renderer)) {
   area_ = {0, kCanvasHeight};
+  // Only the software renderer samples a scaled copy differently under different clips; a GPU
+  // samples each pixel alone, whatever the clip (the scissor).
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software") {
+    scaled_ = std::make_unique<ScaledCopies>(renderer);
+  }
   makeCanvas();
 }
 
@@ -64,6 +81,7 @@ CanvasRenderer::~CanvasRenderer() {
   // order of the members.
   texts_.reset();
   shapes_.reset();
+  scaled_.reset();
   videoTexture_.reset();
   canvas_.reset();
 }
@@ -76,16 +94,15 @@ void CanvasRenderer::makeCanvas() {
   }
   SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(canvas_.get(), SDL_ScaleModeLinear);
+  canvasIsNew_ = true;
 }
 
 bool CanvasRenderer::render(Stage& stage) {
-  const bool draw = stage.needsRedraw();
-  if (draw) {
-    drawCanvas(stage);
-    stage.clearChanged();
-  }
-  if (presenting_ && (draw || windowDirty_)) present();
-  return draw;
+  noticeImageChanges(stage);
+  bool drawn = false;
+  if (stage.needsRedraw()) drawn = drawFrame(stage, dirtyRegions_ ? Redraw::changes : Redraw::everything);
+  if (presenting_ && (drawn || windowDirty_)) present();
+  return drawn;
 }
 
 // The drawn area: the canvas and the bands the stage says the screen shows above and below it,
@@ -96,30 +113,161 @@ CanvasRenderer::Area CanvasRenderer::areaOf(const Bounds& screen) {
   return {top, kCanvasHeight + 2 * top};
 }
 
+Affine CanvasRenderer::rootTransform() const {
+  // Canvas row 0 lies `top` rows down the texture.
+  return {1, 0, 0, 1, 0, static_cast<double>(area_.top)};
+}
+
 void CanvasRenderer::drawCanvas(Stage& stage) {
+  noticeImageChanges(stage);
+  if (drawFrame(stage, Redraw::everything)) windowDirty_ = true;
+}
+
+void CanvasRenderer::noticeImageChanges(Stage& stage) {
+  if (images_.replacements() != seenReplacements_) {
+    // A file shown somewhere changed: everything is measured and drawn again.
+    seenReplacements_ = images_.replacements();
+    stage.root().paintState().changed = true;
+    stage.systemLayer().paintState().changed = true;
+    stage.markChanged();
+  }
+  if (images_.arrivals() != seenArrivals_) {
+    seenArrivals_ = images_.arrivals();
+    invalidateAwaiting(stage.root(), stage);
+    invalidateAwaiting(stage.systemLayer(), stage);
+  }
+}
+
+void CanvasRenderer::invalidateAwaiting(const DisplayObject& object, Stage& stage) {
+  const PaintState& paint = object.paintState();
+  if (paint.area.isEmpty()) return;  // nothing of it was drawn
+  if (isGroup(object.kind())) {
+    for (const auto& child : static_cast<const Group&>(object).children()) invalidateAwaiting(*child, stage);
+  } else if (paint.awaitingImage) {
+    stage.invalidate(paint.area);
+  }
+}
+
+bool CanvasRenderer::drawFrame(Stage& stage, Redraw redraw) {
   if (const Area area = areaOf(stage.screen()); area.top != area_.top || area.height != area_.height || canvas_ == nullptr) {
     area_ = area;
     makeCanvas();
     windowDirty_ = true;
   }
-  if (canvas_ == nullptr) return;
-  SDL_SetRenderTarget(renderer_, canvas_.get());
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (canvas_ == nullptr) return false;
   const Clip whole{0, 0, kCanvasWidth, area_.height};
-  currentClip_ = {};
-  applyClip(whole);
+  if (canvasIsNew_) {
+    // every area is measured afresh
+    stage.root().paintState().changed = true;
+    stage.systemLayer().paintState().changed = true;
+    redraw = Redraw::everything;
+    canvasIsNew_ = false;
+  }
+  if (stage.needsEverythingRedrawn()) redraw = Redraw::everything;
+  DirtyRegion& dirty = stage.dirtyRegion();
+  updateAreas(stage.root(), rootTransform(), 1.0, whole, false, dirty);
+  updateAreas(stage.systemLayer(), rootTransform(), 1.0, whole, false, dirty);
+  std::optional<std::vector<Clip>> regions;
+  if (redraw == Redraw::changes) regions = regionsToDraw(dirty);
+  stage.clearChanged();
+  if (regions && regions->empty()) return false;
+  drawRegions(stage, regions ? *regions : std::vector<Clip>{whole}, !regions.has_value());
+  return true;
+}
+
+std::optional<CanvasRenderer::Placement> CanvasRenderer::place(const DisplayObject& object, const Affine& parentToCanvas,
+                                                               double parentAlpha, Clip clip) {
+  if (!object.isVisible()) return std::nullopt;
+  const double alpha = parentAlpha * object.alpha();
+  if (alpha <= kInvisible) return std::nullopt;
+  const Affine m = parentToCanvas * object.localTransform();
+  if (object.mask()) {
+    if (auto masked = maskClip(object, m, clip)) clip = *masked;
+    if (clip.isEmpty()) return std::nullopt;
+  }
+  if (object.kind() == ObjectKind::container) {
+    clip = clipOfBox(object.localBounds(), m, clip);
+    if (clip.isEmpty()) return std::nullopt;
+  }
+  return Placement{m, alpha, clip};
+}
+
+CanvasRenderer::Clip CanvasRenderer::leafArea(const DisplayObject& object, const Affine& m, const Clip& clip) {
+  Bounds reach = object.localBounds();
+  if (object.kind() == ObjectKind::rect) reach = grow(reach, std::max(0.0, static_cast<const Rect&>(object).strokeWidth()) / 2);
+  const SDL_FRect f = canvasBox(reach, m);
+  const double l = std::floor(f.x), t = std::floor(f.y), r = std::ceil(f.x + f.w), b = std::ceil(f.y + f.h);
+  if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(b)) return clip;  // whatever it draws, it draws there
+  // Far outside the canvas counts as just outside it, so the sums stay within int.
+  auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+  const int x0 = pixel(l) - kAreaMargin, y0 = pixel(t) - kAreaMargin;
+  const int x1 = pixel(r) + kAreaMargin, y1 = pixel(b) + kAreaMargin;
+  return Clip{x0, y0, x1 - x0, y1 - y0}.intersect(clip);
+}
+
+void CanvasRenderer::updateAreas(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, const Clip& clip,
+                                 bool parentChanged, DirtyRegion& dirty) {
+  PaintState& paint = object.paintState();
+  // A change moves, hides or restyles the whole subtree: every area below is measured again.
+  const bool changed = parentChanged || paint.changed;
+  if (!changed && !paint.descendantChanged) return;  // nothing here changed: the areas hold
+  const bool firstChanged = paint.changed && !parentChanged;
+  paint.changed = false;
+  paint.descendantChanged = false;
+  Clip area;
+  if (const auto placed = place(object, parentToCanvas, parentAlpha, clip)) {
+    if (isGroup(object.kind())) {
+      for (const auto& child : static_cast<const Group&>(object).children()) {
+        updateAreas(*child, placed->m, placed->alpha, placed->clip, changed, dirty);
+        area = area.unite(child->paintState().area);
+      }
+    } else {
+      area = leafArea(object, placed->m, placed->clip);
+    }
+  }
+  paint.area = area;
+  if (firstChanged) dirty.add(area);  // where it is drawn now (where it was came with the change)
+}
+
+std::optional<std::vector<CanvasRenderer::Clip>> CanvasRenderer::regionsToDraw(DirtyRegion& dirty) const {
+  dirty.simplify(kMaxRegions);
+  if (dirty.area() > int64_t{kCanvasWidth} * area_.height / 2) return std::nullopt;
+  return dirty.rects();
+}
+
+void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& regions, bool wholeCanvas) {
+  SDL_SetRenderTarget(renderer_, canvas_.get());
+  currentClip_ = {};  // a new target starts without a clip
   stats_.objectsDrawn = 0;
   stats_.objectsCulled = 0;
-  // Canvas row 0 lies `top` rows down the texture.
-  const Affine canvasToTexture{1, 0, 0, 1, 0, static_cast<double>(area_.top)};
-  videos_.clear();
-  drawObject(stage.root(), canvasToTexture, 1.0, whole);
-  drawVideos();
-  drawObject(stage.systemLayer(), canvasToTexture, 1.0, whole);
+  stats_.regionsDrawn = 0;
+  stats_.pixelsDrawn = 0;
+  stats_.wholeCanvas = wholeCanvas;
+  // Drawing the whole canvas ignores the areas, so it does not depend on them being right.
+  pruneByArea_ = !wholeCanvas;
+  for (const Clip& region : regions) {
+    applyClip(region);
+    const SDL_Rect r{region.x, region.y, region.w, region.h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // The tree, the pictures of the video views it reached here, then the system layer.
+    videos_.clear();
+    drawObject(stage.root(), rootTransform(), 1.0, region);
+    drawVideos();
+    drawObject(stage.systemLayer(), rootTransform(), 1.0, region);
+    if (showRedraws_) {
+      static constexpr SDL_Color kTints[] = {{255, 0, 160, 70}, {0, 200, 255, 70}, {255, 220, 0, 70}, {80, 255, 80, 70}};
+      const SDL_Color& tint = kTints[stats_.framesDrawn % std::size(kTints)];
+      applyClip(region);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
+      SDL_RenderFillRect(renderer_, &r);
+    }
+    ++stats_.regionsDrawn;
+    stats_.pixelsDrawn += region.area();
+  }
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   ++stats_.framesDrawn;
@@ -161,33 +309,27 @@ std::optional<CanvasRenderer::Clip> CanvasRenderer::maskClip(const DisplayObject
 }
 
 void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip) {
-  if (!object.isVisible()) return;
-  const double alpha = parentAlpha * object.alpha();
-  if (alpha <= kInvisible) return;
-  const Affine m = parentToCanvas * object.localTransform();
-  if (object.mask()) {
-    if (auto masked = maskClip(object, m, clip)) clip = *masked;
-    if (clip.isEmpty()) return;
-  }
+  PaintState& paint = object.paintState();
+  if (pruneByArea_ && !paint.area.intersects(clip)) return;  // nothing of it lies in this rectangle
+  const auto placed = place(object, parentToCanvas, parentAlpha, clip);
+  if (!placed) return;
+  const Affine& m = placed->m;
+  const double alpha = placed->alpha;
+  clip = placed->clip;
   const ObjectKind kind = object.kind();
-  if (kind == ObjectKind::group || kind == ObjectKind::container) {
-    if (kind == ObjectKind::container) {
-      clip = clipOfBox(object.localBounds(), m, clip);
-      if (clip.isEmpty()) return;
-    }
+  if (isGroup(kind)) {
     for (const auto& child : static_cast<const Group&>(object).children()) drawObject(*child, m, alpha, clip);
     return;
   }
 
   // A leaf: skip it when nothing of it falls inside its clip.
-  Bounds box = object.localBounds();
-  Bounds reach = box;
-  if (kind == ObjectKind::rect) reach = grow(box, static_cast<const Rect&>(object).strokeWidth() / 2 + 2);
-  if (clipOfBox(reach, m, clip).isEmpty() || !applyClip(clip)) {
+  const Bounds box = object.localBounds();
+  if (leafArea(object, m, clip).isEmpty() || !applyClip(clip)) {
     ++stats_.objectsCulled;
     return;
   }
   ++stats_.objectsDrawn;
+  bool awaiting = false;
   switch (kind) {
     case ObjectKind::rect:
       drawRect(static_cast<const Rect&>(object), m, alpha);
@@ -196,12 +338,16 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
     case ObjectKind::sprite: {
       // Each image is drawn from pixels prepared for its shape: at rest a plain copy.
       std::optional<ImageCache::Drawable> d;
+      bool asked = true;
       if (kind == ObjectKind::image) {
         const auto& image = static_cast<const Image&>(object);
         d = images_.drawable(image.source(), image.shape());
       } else if (const auto& sprite = static_cast<const Sprite&>(object); sprite.frame() != 0) {  // none without frames
         d = images_.drawable(Folder::assets, sprite.sequence().sheetFile, sprite.frame(), sprite.shape());
+      } else {
+        asked = false;
       }
+      awaiting = asked && !d.has_value();
       if (d) {
         // An opaque image at full opacity covers what is under it: no blending needed.
         const bool cover = d->opaque && toByte(alpha) == 255;
@@ -224,6 +370,7 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
     default:
       break;
   }
+  paint.awaitingImage = awaiting;
 }
 
 void CanvasRenderer::drawVideos() {
@@ -289,7 +436,7 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
     x1 = std::round(x1);
     y0 = std::round(y0);
     y1 = std::round(y1);
-    if (x1 <= x0 || y1 <= y0) return;
+    if (!(x1 > x0) || !(y1 > y0) || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0)) return;
     // Pixels prepared for this size are copied as they are, though rounding a fractional place
     // or size makes the box a pixel wider or narrower: a stretch by one pixel costs as much as
     // any other, and shows nothing.
@@ -302,8 +449,18 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
       return;
     }
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
-    SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
-    SDL_SetTextureAlphaMod(texture, toByte(tint.a * alpha));
+    const Uint8 r = toByte(tint.r), g = toByte(tint.g), b = toByte(tint.b), a = toByte(tint.a * alpha);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    if (SDL_Texture* copy = scaledCopy(texture, src, x0, y0, x1 - x0, y1 - y0, flip)) {
+      SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+      SDL_GetTextureBlendMode(texture, &blend);
+      SDL_SetTextureBlendMode(copy, blend);
+      SDL_SetTextureColorMod(copy, r, g, b);
+      SDL_SetTextureAlphaMod(copy, a);
+      SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
+      return;
+    }
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return;
   }
@@ -322,6 +479,23 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
   }
   static constexpr int kIndices[] = {0, 1, 2, 1, 3, 2};
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+SDL_Texture* CanvasRenderer::scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip) {
+  // Only a scaled, unflipped copy that the clip cuts through needs one (a flipped copy is drawn
+  // through a scaled texture of SDL's own); far outside the canvas nothing shows anyway.
+  if (scaled_ == nullptr || flip != SDL_FLIP_NONE || (w == src.w && h == src.h)) return nullptr;
+  if (std::abs(x) > 1e5 || std::abs(y) > 1e5 || w > 1e5 || h > 1e5) return nullptr;
+  const Clip box{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+  if (currentClip_.contains(box)) return nullptr;
+  SDL_Texture* copy = scaled_->get(texture, src.x, src.y, src.w, src.h, box.w, box.h);
+  if (scaled_->made()) {
+    // Making it switched targets, which dropped the clip.
+    const Clip clip = currentClip_;
+    currentClip_ = {};
+    applyClip(clip);
+  }
+  return copy;
 }
 
 void CanvasRenderer::copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows) {
@@ -512,8 +686,9 @@ void CanvasRenderer::deviceReset(Stage& stage) {
   uploadedFrame_.reset();
   texts_->clear();
   shapes_->clear();
+  if (scaled_) scaled_->clear();
   images_.clear();
-  makeCanvas();
+  makeCanvas();  // the next frame measures and draws everything
   stage.markChanged();
   windowDirty_ = true;
 }

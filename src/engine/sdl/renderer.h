@@ -2,8 +2,11 @@
 // Draws the display tree into a 1920 x 1080 canvas texture, then the video views' pictures and
 // the system layer above it, then copies the canvas into the window, letterboxed with black bars. On a screen taller than 16:9 the texture also holds the
 // bands above and below the canvas that the stage's screen area takes in (Stage::screen), so
-// what stands on the screen's real bottom edge is drawn there. The canvas is drawn only when the
-// stage changed or something animates; an idle screen costs a flag test.
+// what stands on the screen's real bottom edge is drawn there. The canvas persists between
+// frames and a frame draws only where something changed: the areas that changed objects were
+// drawn in and are drawn in now, merged into a few rectangles, each cleared and drawn again
+// under a clip. When they would cover more than half the canvas, the whole canvas is drawn. An
+// idle screen costs a flag test.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/geometry.h"
 #include "engine/letterbox.h"
 #include "engine/sdl/handles.h"
 #include "engine/sdl/images.h"
@@ -21,6 +25,7 @@ struct SDL_Rect;
 
 namespace engine {
 class Stage;
+class DirtyRegion;
 class VideoView;
 class VideoFrame;
 }
@@ -30,6 +35,7 @@ namespace engine::sdl {
 class ImageCache;
 class TextCache;
 class ShapeCache;
+class ScaledCopies;
 class SdlTextMetrics;
 
 // Pixels read back from the canvas or the window, 0xAARRGGBB each.
@@ -42,8 +48,11 @@ struct Pixels {
 // What the last canvas drawing did (for tests and benchmarks).
 struct FrameStats {
   uint64_t framesDrawn = 0;
-  int objectsDrawn = 0;  // leaves drawn in the last frame
+  int objectsDrawn = 0;  // leaves drawn in the last frame (once per rectangle they reach into)
   int objectsCulled = 0;  // leaves outside their clip in the last frame
+  int regionsDrawn = 0;  // rectangles the last frame drew: 1 when it drew the whole canvas
+  int64_t pixelsDrawn = 0;  // the pixels of those rectangles
+  bool wholeCanvas = false;  // the last frame drew the whole canvas
 };
 
 class CanvasRenderer {
@@ -54,11 +63,17 @@ class CanvasRenderer {
   CanvasRenderer(const CanvasRenderer&) = delete;
   CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-  // Draws the stage if it needs it (then clears its change flag), and shows the canvas in the
-  // window when it was drawn or the window asked for it. Returns whether the canvas was drawn.
+  // Draws what changed on the stage (then clears its marks), and shows the canvas in the window
+  // when it was drawn or the window asked for it. Returns whether anything was drawn.
   bool render(Stage& stage);
-  // Draws the stage into the canvas now, whether it changed or not, without presenting.
+  // Draws the whole stage into the canvas now, whether it changed or not, without presenting.
   void drawCanvas(Stage& stage);
+  // Whether frames draw only what changed (the default), or the whole canvas every time.
+  void setDirtyRegions(bool on) { dirtyRegions_ = on; }
+  bool dirtyRegions() const { return dirtyRegions_; }
+  // Tints every rectangle a frame draws, in a colour that changes from frame to frame, to see
+  // what is redrawn. The tint stays on the canvas until that area is drawn again.
+  void setShowRedraws(bool on) { showRedraws_ = on; }
   // Copies the canvas letterboxed into the window and presents it.
   void present();
   // The window was resized or exposed: show the canvas again at the next render().
@@ -83,10 +98,34 @@ class CanvasRenderer {
   ShapeCache& shapes() { return *shapes_; }
 
  private:
-  struct Clip {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool isEmpty() const { return w <= 0 || h <= 0; }
+  using Clip = PixelRect;
+  // Where an object is drawn: its transform to the canvas, its opacity and its clip.
+  struct Placement {
+    Affine m;
+    double alpha;
+    Clip clip;
   };
+  enum class Redraw { changes, everything };
+  // Brings the areas of the changed objects up to date, then draws the changed rectangles or
+  // the whole canvas; false when nothing needed drawing.
+  bool drawFrame(Stage& stage, Redraw redraw);
+  // Notes images that arrived (their objects are drawn again) or were replaced (all is).
+  void noticeImageChanges(Stage& stage);
+  // The object's placement, or nothing when it is hidden, transparent or clipped away.
+  std::optional<Placement> place(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip);
+  // The pixels a leaf may touch when drawn with this transform, within its clip.
+  static Clip leafArea(const DisplayObject& object, const Affine& m, const Clip& clip);
+  // Recomputes the areas of the changed subtrees, adding where the changed objects now are.
+  void updateAreas(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, const Clip& clip,
+                   bool parentChanged, DirtyRegion& dirty);
+  // The rectangles to draw for the changes, or nothing when the whole canvas should be drawn.
+  std::optional<std::vector<Clip>> regionsToDraw(DirtyRegion& dirty) const;
+  // From the stage's coordinates to the texture's, below the band above the canvas.
+  Affine rootTransform() const;
+  // Marks for drawing again the objects last drawn without their image.
+  static void invalidateAwaiting(const DisplayObject& object, Stage& stage);
+  // Clears each rectangle and draws what lies in it.
+  void drawRegions(const Stage& stage, const std::vector<Clip>& regions, bool wholeCanvas);
   void drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip);
   // The newest picture of every video view the tree drew, above the tree: at the view's place,
   // size and clip, whatever covers it there.
@@ -104,6 +143,9 @@ class CanvasRenderer {
   };
   void drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box, const Affine& toCanvas,
                    double alpha, Color tint, const Fit& fit);
+  // The texture's area scaled to the size it is drawn at (whole pixels at x, y), when the
+  // software renderer would otherwise scale it under a clip that cuts through it; else null.
+  SDL_Texture* scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip);
   // Copies the texels of src onto dst of the same size (flipped as asked), within the current clip.
   void copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows);
   bool applyClip(const Clip& clip);
@@ -121,6 +163,7 @@ class CanvasRenderer {
   ImageCache& images_;
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<ShapeCache> shapes_;
+  std::unique_ptr<ScaledCopies> scaled_;  // with the software renderer only
   TexturePtr canvas_;
   Area area_;  // what canvas_ holds
   struct PlacedVideo {
@@ -135,6 +178,11 @@ class CanvasRenderer {
   std::shared_ptr<const VideoFrame> uploadedFrame_;  // what videoTexture_ holds
   bool windowDirty_ = true;
   bool presenting_ = true;
+  bool dirtyRegions_ = true;
+  bool showRedraws_ = false;
+  bool canvasIsNew_ = true;  // its pixels are undefined: the next frame draws all of it
+  uint64_t seenArrivals_ = 0, seenReplacements_ = 0;  // of the image cache
+  bool pruneByArea_ = false;  // drawing skips subtrees whose area is outside the clip
   Clip currentClip_;
   FrameStats stats_;
   std::vector<SDL_Rect> runs_;  // drawShape's fills, kept so that a frame allocates nothing

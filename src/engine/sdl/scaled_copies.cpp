@@ -1,0 +1,87 @@
+#include "engine/sdl/scaled_copies.h"
+
+#include <SDL.h>
+
+#include <functional>
+
+namespace engine::sdl {
+
+size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
+  size_t h = std::hash<const void*>()(k.texture);
+  for (const uint64_t v : {k.serial, uint64_t(k.x), uint64_t(k.y), uint64_t(k.w), uint64_t(k.h), uint64_t(k.width), uint64_t(k.height)}) {
+    h = h * 1000003u ^ std::hash<uint64_t>()(v);
+  }
+  return h;
+}
+
+ScaledCopies::ScaledCopies(SDL_Renderer* renderer, uint64_t byteBudget) : renderer_(renderer), budget_(byteBudget) {}
+
+ScaledCopies::~ScaledCopies() { clear(); }
+
+uint64_t ScaledCopies::serialOf(SDL_Texture* texture) {
+  // The serial rides on the texture itself, so a new texture at a freed one's address has none.
+  auto serial = reinterpret_cast<uintptr_t>(SDL_GetTextureUserData(texture));
+  if (serial == 0) {
+    serial = static_cast<uintptr_t>(nextSerial_++);
+    SDL_SetTextureUserData(texture, reinterpret_cast<void*>(serial));
+  }
+  return serial;
+}
+
+SDL_Texture* ScaledCopies::get(SDL_Texture* texture, int x, int y, int w, int h, int width, int height) {
+  made_ = false;
+  if (texture == nullptr || w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
+  const Key key{texture, serialOf(texture), x, y, w, h, width, height};
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    return it->second.texture.get();
+  }
+  const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
+  if (bytes > budget_) return nullptr;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+  TexturePtr copy(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height));
+  if (!copy) return nullptr;
+
+  // The texture's own pixels, scaled: no blending, no tint; those apply when the copy is drawn.
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, copy.get());
+  const SDL_Rect src{x, y, w, h};
+  const bool drawn = SDL_RenderCopy(renderer_, texture, &src, nullptr) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetTextureBlendMode(texture, blend);
+  SDL_SetTextureColorMod(texture, r, g, b);
+  SDL_SetTextureAlphaMod(texture, a);
+  made_ = true;
+  if (!drawn) return nullptr;
+  SDL_SetTextureScaleMode(copy.get(), SDL_ScaleModeNearest);  // drawn at its own size only
+
+  while (bytes_ + bytes > budget_ && !lru_.empty()) {
+    auto old = entries_.find(lru_.back());
+    lru_.pop_back();
+    if (old == entries_.end()) continue;
+    bytes_ -= old->second.bytes;
+    entries_.erase(old);
+  }
+  lru_.push_front(key);
+  bytes_ += bytes;
+  SDL_Texture* made = copy.get();
+  entries_.emplace(key, Slot{std::move(copy), bytes, lru_.begin()});
+  return made;
+}
+
+void ScaledCopies::clear() {
+  entries_.clear();
+  lru_.clear();
+  bytes_ = 0;
+}
+
+}  // namespace engine::sdl
