@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "engine/log.h"
+#include "engine/system_alert.h"
 #include "games/game_info_layout.h"
 #include "grids/paged_grid_panel.h"
 #include "pages/cell_layout.h"
@@ -32,6 +33,7 @@ Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPl
       sender_(link),
       videoPlatform_(videoPlatform),
       keys_(stage.scheduler(), KeyPipeline::Shell{
+                                   .alert = [this](const widgets::KeyEvent& event) { return alertKey(event); },
                                    .keysOpen = [this] { return isInitReady_ && !transitions_.isTransAni(); },
                                    .userCentre = [this] { sender_.send(outbound::userCentre()); },
                                    .deviceManagerFocused = [] { return false; },
@@ -70,6 +72,14 @@ void Shell::buildRoutes() {
   route(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, &Shell::onDetailData);
   route(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, &Shell::onDetailGuess);
   route(C::GAME_DOWNLOAD_STATUS_ACTION, "", &Shell::onDownloadStatus);
+}
+
+// While the system alert is shown it takes every key; enter and back dismiss it.
+bool Shell::alertKey(const widgets::KeyEvent& event) {
+  engine::SystemAlert& alert = stage_.alert();
+  if (!alert.isShown()) return false;
+  if (event.value == widgets::Key::enter || event.value == widgets::Key::back) alert.dismiss();
+  return true;
 }
 
 void Shell::javaEventHandler(const HostMessage& message) {

@@ -81,6 +81,7 @@ class Shell {
 
  private:
   using Handler = void (Shell::*)(const std::string& data);
+  bool alertKey(const widgets::KeyEvent& event);
   void buildRoutes();
   void onLanguage(const std::string& data);
   void onLoginProgress(const std::string& data);
