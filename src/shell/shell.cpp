@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/system_alert.h"
+#include "games/engine_video.h"
 #include "games/game_info_layout.h"
 #include "grids/paged_grid_panel.h"
 #include "pages/cell_layout.h"
@@ -31,7 +32,8 @@ constexpr int kFirstPage = 3;
 Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform)
     : stage_(stage),
       sender_(link),
-      videoPlatform_(videoPlatform),
+      engineVideo_(videoPlatform == nullptr ? std::make_unique<games::EngineVideoPlatform>(stage) : nullptr),
+      videoPlatform_(videoPlatform != nullptr ? videoPlatform : engineVideo_.get()),
       keys_(stage.scheduler(), KeyPipeline::Shell{
                                    .alert = [this](const widgets::KeyEvent& event) { return alertKey(event); },
                                    .keysOpen = [this] { return isInitReady_ && !transitions_.isTransAni(); },

@@ -36,6 +36,7 @@ class PagedGridPanel;
 }
 namespace games {
 class gameInfoLayout;
+class EngineVideoPlatform;
 class VideoPlatform;
 }  // namespace games
 
@@ -43,7 +44,8 @@ namespace shell {
 
 class Shell {
  public:
-  // The video platform, if given, plays the game detail's previews; it must outlive the shell.
+  // The video platform, if given, plays the game detail's previews in place of the engine's video
+  // views and system alert; it must outlive the shell.
   Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform = nullptr);
   ~Shell();
   Shell(const Shell&) = delete;
@@ -156,6 +158,7 @@ class Shell {
   JLCommunication sender_;
   std::string language_ = "EN";
   bool isInitReady_ = false;
+  std::unique_ptr<games::EngineVideoPlatform> engineVideo_;  // unless another platform was given
   games::VideoPlatform* videoPlatform_;
   ScreenTransitions transitions_;
   std::unique_ptr<splash> splash_;
