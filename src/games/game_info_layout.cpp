@@ -320,7 +320,7 @@ void gameInfoLayout::prepareVideoWithDelay() {
 }
 
 void gameInfoLayout::prepareVideo() {
-  if (!videoUrl || videoUrl->empty()) return;
+  if (!videoUrl || videoUrl->empty() || !isOnFocus) return;
   if (!video_ && videoPlatform_ == nullptr) {
     // A program without a player keeps the video poster: there is nothing to wait for.
     engine::log::debug("no video player: the preview is not shown");
@@ -447,8 +447,10 @@ void gameInfoLayout::onKeyEvent(const widgets::KeyEvent& event) {
   }
 }
 
+// While the detail record is awaited, gameState may still be the former game's: enter waits
+// for the record rather than act on a state that is not this game's.
 void gameInfoLayout::clickButton() {
-  if (!isOnFocus) return;
+  if (!isOnFocus || isLoading) return;
   static constexpr std::optional<engine::EventName> kActions[10] = {
       events::downloadGame, std::nullopt, std::nullopt, events::pauseDownload, events::resumeDownload,
       std::nullopt,         events::install, widgets::events::startGame, events::updateGame, std::nullopt};

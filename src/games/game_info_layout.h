@@ -121,7 +121,7 @@ class gameInfoLayout : public widgets::popUpWindow {
   void onVideoNotice(const VideoNotice& notice);
   void playPauseVideo();
   void removeVideo();
-  // Enter on the download tile: the action of gameState, while focused.
+  // Enter on the download tile: the action of gameState, while focused and not loading.
   void clickButton();
   void focusPart(Part part);
   bool onDownloadTouch(const engine::TouchEvent& event);

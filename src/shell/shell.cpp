@@ -228,7 +228,7 @@ void Shell::onDetailData(const std::string& data) {
     gameInfoLayout_->onError();
     return;
   }
-  if (reply->detail->appId != gameInfoLayout_->gameId) {
+  if (reply->detail->appId != gameInfoLayout_->gameId || !gameInfoLayout_->isOnFocus) {
     engine::log::debug("detail of a game not shown ignored: ", reply->detail->appId);
     return;
   }
@@ -239,6 +239,10 @@ void Shell::onDetailGuess(const std::string& data) {
   if (!gameInfoLayout_) return;
   const auto reply = decodeGuess(data);
   if (!reply) return;
+  if (!gameInfoLayout_->isOnFocus) {
+    engine::log::debug("related games after the detail closed ignored");
+    return;
+  }
   gameInfoLayout_->setGuessYouLike(reply->appId, model::wholeNumber(reply->pageCount), reply->games);
 }
 

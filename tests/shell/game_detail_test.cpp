@@ -147,10 +147,17 @@ TEST_F(GameDetailTest, StaleAndFailedRepliesAndUnusableRecords) {
   EXPECT_EQ(detail().loadingText->text(), widgets::popUpWindow::kErrorText);
   fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, guessReply("101", 200));
   EXPECT_FALSE(detail().isGuessReady);
-  // Back still leaves.
-  advance(300);
+  // Enter waits for the record: the state shown may be another game's.
+  advance(1000);
+  press("enter");
+  EXPECT_FALSE(has(sent(), "game_download_start"));
+  // Back still leaves; the replies that come after it change nothing.
   press("back");
   EXPECT_EQ(focused(), (Names{"pageFlipper"}));
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("100"));
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, guessReply("100", 200));
+  EXPECT_EQ(detail().nameText->text(), "");
+  EXPECT_FALSE(detail().isGuessReady);
 }
 
 // A opens B opens C from the related games; back, back, back: B, A, then the page flipper.
@@ -190,6 +197,7 @@ TEST_F(GameDetailTest, BackWalksTheStackOfOpenedDetails) {
 
 TEST_F(GameDetailTest, GameActionsBecomeHostRequests) {
   openFirst();
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("100"));
   struct Row {
     int state;
     const char* key;
