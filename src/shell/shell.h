@@ -5,8 +5,8 @@
 // component events by (channel, event type).
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
