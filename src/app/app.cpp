@@ -14,6 +14,7 @@
 #include "engine/frame_pacer.h"
 #include "engine/log.h"
 #include "engine/scene_dump.h"
+#include "engine/system_alert.h"
 #include "host/demo/demo_host.h"
 #include "host/remote_keys.h"
 #include "shell/shell.h"
@@ -62,6 +63,7 @@ App::App(const Options& options)
     : options_(options),
       platform_(platformOptions(options)),
       textMetrics_(engine::sdl::findSystemFonts(options.fontPath ? std::optional<std::filesystem::path>(*options.fontPath) : std::nullopt)),
+      videoPlayer_({.audio = !options.headless}),  // headless runs are silent
       stage_(scheduler_, textMetrics_),
       sheets_(loadSheets(GC_ASSETS_DIR)),
       folders_(imageFolders(options)),
@@ -72,6 +74,7 @@ App::App(const Options& options)
   renderer_.setShowRedraws(options.showRedraws);
   images_.startBackgroundDecoding();
   stage_.setImageLoader(&images_);  // tiles keep their placeholders until a poster has decoded
+  stage_.setVideoPlayer(&videoPlayer_);
   stage_.setScreen(renderer_.screenArea());
   if (options_.testCard) {
     testCard_ = std::make_unique<TestCard>(stage_.root(), sheets_, GC_ASSETS_DIR);
@@ -153,6 +156,9 @@ std::string App::focusJson() {
   if (shell_) {
     for (const auto& [name, on] : shell_->focusStates()) focus[name] = on;
   }
+  // The system alert takes the keys over every component while it is shown.
+  const engine::SystemAlert* alert = stage_.alertIfMade();
+  focus["systemAlert"] = alert != nullptr && alert->isShown();
   return focus.dump();
 }
 
@@ -210,6 +216,7 @@ int App::run() {
 void App::step(engine::Millis ms) {
   scheduler_.advance(ms);
   deliverHostMessages();
+  videoPlayer_.pump();  // the video views' events and pictures, decoded meanwhile off this thread
 }
 
 void App::stepThroughTimers(engine::Millis ms) {

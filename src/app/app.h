@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/scheduler.h"
 #include "engine/sdl/images.h"
+#include "engine/sdl/mpv_player.h"
 #include "engine/sdl/platform.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/text.h"
@@ -80,10 +81,11 @@ class App : public host::stdio::AutomationTarget {
 
   // These members depend on the ones above them and go in reverse order: the image cache and the
   // canvas renderer free their textures before the platform's SDL renderer goes, and the stage
-  // goes before the scheduler and the text metrics it uses.
+  // goes before the scheduler and the text metrics it uses, and the video player its views use.
   Options options_;
   engine::sdl::Platform platform_;
   engine::sdl::SdlTextMetrics textMetrics_;
+  engine::sdl::MpvPlayer videoPlayer_;
   engine::Scheduler scheduler_;
   engine::Stage stage_;
   engine::SheetTable sheets_;

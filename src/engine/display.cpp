@@ -29,6 +29,7 @@ std::string_view DisplayObject::kindName() const {
     case ObjectKind::image: return "image";
     case ObjectKind::text: return "text";
     case ObjectKind::sprite: return "sprite";
+    case ObjectKind::video: return "video";
   }
   return "object";
 }

@@ -30,7 +30,7 @@ namespace engine {
 class Stage;
 class Group;
 
-enum class ObjectKind { group, container, rect, image, text, sprite };
+enum class ObjectKind { group, container, rect, image, text, sprite, video };
 
 // Which folder an image file is read from.
 enum class Folder { assets, documents };
@@ -63,6 +63,9 @@ struct Mask {
 };
 
 enum class TouchPhase { began, moved, ended, cancelled };
+
+// A touch that ends closer than this (in canvas pixels) to where it began is a tap.
+inline constexpr double kTapSlop = 10;
 
 struct TouchEvent {
   TouchPhase phase = TouchPhase::began;

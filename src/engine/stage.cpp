@@ -3,15 +3,28 @@
 #include <algorithm>
 
 #include "engine/image_loader.h"
+#include "engine/system_alert.h"
 
 namespace engine {
 
 Stage::Stage(Scheduler& scheduler, TextMetrics& textMetrics)
-    : scheduler_(scheduler), textMetrics_(textMetrics), root_(std::make_unique<Group>(*this)) {}
+    : scheduler_(scheduler),
+      textMetrics_(textMetrics),
+      root_(std::make_unique<Group>(*this)),
+      systemLayer_(std::make_unique<Group>(*this)) {
+  systemLayer_->setName("system");
+}
 
 Stage::~Stage() {
   graveyard_.clear();
+  alert_.reset();
+  systemLayer_.reset();
   root_.reset();
+}
+
+SystemAlert& Stage::alert() {
+  if (!alert_) alert_ = std::make_unique<SystemAlert>(*this);
+  return *alert_;
 }
 
 void Stage::destroyLater(std::unique_ptr<DisplayObject> object) {
@@ -100,6 +113,7 @@ void Stage::touch(TouchPhase phase, double x, double y, int id) {
   } else {
     std::vector<DisplayObject*> hits;
     bool hitAny = false;
+    collectHits(*systemLayer_, Affine{}, x, y, hits, hitAny);
     collectHits(*root_, Affine{}, x, y, hits, hitAny);
     // A handler may remove objects hit further down; forget() clears them from the list.
     deliveries_.push_back(&hits);

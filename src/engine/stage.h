@@ -1,6 +1,8 @@
 #pragma once
 // The stage: the root of the display tree on the 1920 x 1080 design canvas, the touch router
-// and the record of what must be drawn again. One per program; everything visible hangs under root().
+// and the record of what must be drawn again. One per program; everything visible hangs under
+// root(), except what the engine itself puts above it: the video views' pictures, then the
+// system layer (the alert).
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +16,8 @@ namespace engine {
 
 class TextMetrics;
 class ImageLoader;
+class SystemAlert;
+class VideoPlayer;
 
 class Stage {
  public:
@@ -32,6 +36,12 @@ class Stage {
 
   Group& root() { return *root_; }
   const Group& root() const { return *root_; }
+  // The engine's own layer, drawn above the display tree and the video views, touched first.
+  Group& systemLayer() { return *systemLayer_; }
+  const Group& systemLayer() const { return *systemLayer_; }
+  // The system alert (title, message, "OK"), drawn in the system layer; made on first use.
+  SystemAlert& alert();
+  const SystemAlert* alertIfMade() const { return alert_.get(); }
   Scheduler& scheduler() { return scheduler_; }
   TextMetrics& textMetrics() { return textMetrics_; }
   // The screen's area in canvas coordinates: the canvas, and on a screen taller than 16:9 the
@@ -47,9 +57,15 @@ class Stage {
   // drawn to find out otherwise.
   void loadImage(const ImageSource& source, const ImageShape& shape, std::function<void(bool drawable)> done);
 
+  // The program's video player (it must outlive its use here); none where nothing plays video,
+  // and video views then report an error when asked to load.
+  void setVideoPlayer(VideoPlayer* player) { videoPlayer_ = player; }
+  VideoPlayer* videoPlayer() const { return videoPlayer_; }
+
   // Routes a touch at canvas coordinates: to the capturing object if one holds this touch,
-  // else from the top-most visible object down until a listener claims it. The objects hit are
-  // found first; one that a handler removes (or frees) on the way is skipped.
+  // else from the top-most visible object down (the system layer's first) until a listener
+  // claims it. The objects hit are found first; one that a handler removes (or frees) on the
+  // way is skipped.
   void touch(TouchPhase phase, double x, double y, int id = 0);
   // Sends every later phase of touch `id` to object alone (nullptr releases).
   void setTouchFocus(DisplayObject* object, int id = 0);
@@ -92,8 +108,11 @@ class Stage {
   Scheduler& scheduler_;
   TextMetrics& textMetrics_;
   ImageLoader* imageLoader_ = nullptr;
+  VideoPlayer* videoPlayer_ = nullptr;
   Bounds screen_{0, 0, kWidth, kHeight};
   std::unique_ptr<Group> root_;
+  std::unique_ptr<Group> systemLayer_;
+  std::unique_ptr<SystemAlert> alert_;
   bool changed_ = true;
   bool everything_ = true;
   DirtyRegion dirty_;

@@ -27,6 +27,9 @@ void KeyPipeline::hostKeyEvent(int keyAction, int keyCode) {
     return;
   }
   const widgets::KeyEvent event{keyForCode(keyCode), widgets::KeyPhase::press};
+  // Like a platform's dialog the alert takes the press before anything acts on it: it neither
+  // starts a repeat nor meets the enter block.
+  if (alertTakes(event)) return;
   if (event.value == Key::enter) {
     pressEnterKey(event);
   } else if (widgets::directionOf(event)) {
@@ -37,6 +40,8 @@ void KeyPipeline::hostKeyEvent(int keyAction, int keyCode) {
     pesdoJavaEventHandler(event);
   }
 }
+
+bool KeyPipeline::alertTakes(const widgets::KeyEvent& event) { return shell_.alert && shell_.alert(event); }
 
 void KeyPipeline::pressEnterKey(const widgets::KeyEvent& event) {
   if (isBlockingEnter_) return;
@@ -67,6 +72,7 @@ void KeyPipeline::continusKeyStop() {
 }
 
 void KeyPipeline::pesdoJavaEventHandler(const widgets::KeyEvent& event) {
+  if (alertTakes(event)) return;  // a repeat or the keyboard source while the alert is shown
   if (!shell_.keysOpen || !shell_.keysOpen()) return;
   if (event.value == Key::buttonX) {
     if (shell_.userCentre) shell_.userCentre();

@@ -1,6 +1,9 @@
 #include "shell/shell.h"
 
 #include "engine/log.h"
+#include "engine/system_alert.h"
+#include "games/engine_video.h"
+#include "games/game_info_layout.h"
 #include "grids/paged_grid_panel.h"
 #include "pages/cell_layout.h"
 #include "pages/stand_in_page.h"
@@ -26,15 +29,18 @@ constexpr double kFlipperY = 275;
 constexpr int kFirstPage = 3;
 }  // namespace
 
-Shell::Shell(engine::Stage& stage, HostLink& link)
+Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform)
     : stage_(stage),
       sender_(link),
+      engineVideo_(videoPlatform == nullptr ? std::make_unique<games::EngineVideoPlatform>(stage) : nullptr),
+      videoPlatform_(videoPlatform != nullptr ? videoPlatform : engineVideo_.get()),
       keys_(stage.scheduler(), KeyPipeline::Shell{
+                                   .alert = [this](const widgets::KeyEvent& event) { return alertKey(event); },
                                    .keysOpen = [this] { return isInitReady_ && !transitions_.isTransAni(); },
                                    .userCentre = [this] { sender_.send(outbound::userCentre()); },
                                    .deviceManagerFocused = [] { return false; },
                                    .openDeviceManager = [] {},
-                                   .gameDetailFocused = [] { return false; },
+                                   .gameDetailFocused = [this] { return gameInfoLayout_ && gameInfoLayout_->isOnFocus; },
                                    .priority = [this] { return keyPriority(); },
                                }) {
   // The key priority order; components join their slots as they are built.
@@ -65,6 +71,17 @@ void Shell::buildRoutes() {
   route(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, &Shell::onImageData);
   route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE, &Shell::onTopListFirstPage);
   route(C::J_ACTION_PAGE_DATA, C::J_ACTION_ALL_THE_PEOPLE_DATA, &Shell::onTopListPage);
+  route(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, &Shell::onDetailData);
+  route(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, &Shell::onDetailGuess);
+  route(C::GAME_DOWNLOAD_STATUS_ACTION, "", &Shell::onDownloadStatus);
+}
+
+// While the system alert is shown it takes every key; enter and back dismiss it.
+bool Shell::alertKey(const widgets::KeyEvent& event) {
+  engine::SystemAlert& alert = stage_.alert();
+  if (!alert.isShown()) return false;
+  if (event.value == widgets::Key::enter || event.value == widgets::Key::back) alert.dismiss();
+  return true;
 }
 
 void Shell::javaEventHandler(const HostMessage& message) {
@@ -158,13 +175,24 @@ void Shell::onImageData(const std::string& data) {
   if (!isInitReady_) return;
   const auto reply = decodeImageReply(data);
   if (!reply) return;
+  const std::string& scene = reply->receipt.scene;
+  if (scene == "gameInfoLayout" || scene == "gameInfoLayout_big") {
+    // The detail's posters carry the game's id, a text.
+    const auto* appId = std::get_if<std::string>(&reply->receipt.buttonId);
+    if (appId == nullptr) {
+      engine::log::debug("detail image reply without a game id ignored: ", scene);
+      return;
+    }
+    updateDetailImage(scene, *appId, reply->path);
+    return;
+  }
   // Tiles are numbered from 1; no grid holds anywhere near the upper bound.
   const auto* number = std::get_if<std::int64_t>(&reply->receipt.buttonId);
   if (number == nullptr || *number < 1 || *number > 100000) {
-    engine::log::debug("image reply without a tile number ignored: ", reply->receipt.scene);
+    engine::log::debug("image reply without a tile number ignored: ", scene);
     return;
   }
-  updateImage(reply->receipt.scene, static_cast<int>(*number), reply->path);
+  updateImage(scene, static_cast<int>(*number), reply->path);
 }
 
 void Shell::updateImage(const std::string& scene, int buttonId, const std::string& path) {
@@ -176,7 +204,53 @@ void Shell::updateImage(const std::string& scene, int buttonId, const std::strin
       return;
     }
   }
+  if (scene == "guess") {
+    gameInfoLayout_->setGuessIcon(buttonId, path);
+    return;
+  }
   engine::log::debug("image reply for an unknown scene ignored: ", scene);
+}
+
+void Shell::updateDetailImage(const std::string& scene, const std::string& appId, const std::string& path) {
+  if (scene == "gameInfoLayout") {
+    gameInfoLayout_->setIcon(appId, path);
+  } else {
+    gameInfoLayout_->setVideoIcon(appId, path);
+  }
+}
+
+// A reply for a game no longer shown is stale: the page has moved on.
+void Shell::onDetailData(const std::string& data) {
+  if (!gameInfoLayout_) return;
+  const auto reply = decodeDetail(data);
+  if (!reply) return;
+  if (!reply->detail) {
+    gameInfoLayout_->onError();
+    return;
+  }
+  if (reply->detail->appId != gameInfoLayout_->gameId || !gameInfoLayout_->isOnFocus) {
+    engine::log::debug("detail of a game not shown ignored: ", reply->detail->appId);
+    return;
+  }
+  if (gameInfoLayout_->setData(*reply->detail)) gameInfoLayout_->setLoadingMode(false);
+}
+
+void Shell::onDetailGuess(const std::string& data) {
+  if (!gameInfoLayout_) return;
+  const auto reply = decodeGuess(data);
+  if (!reply) return;
+  if (!gameInfoLayout_->isOnFocus) {
+    engine::log::debug("related games after the detail closed ignored");
+    return;
+  }
+  gameInfoLayout_->setGuessYouLike(reply->appId, model::wholeNumber(reply->pageCount), reply->games);
+}
+
+void Shell::onDownloadStatus(const std::string& data) {
+  if (!gameInfoLayout_) return;
+  const auto status = decodeDownloadStatus(data);
+  if (!status) return;
+  gameInfoLayout_->updateStatus(*status);
 }
 
 void Shell::initWithLang(const std::string& lang) {
@@ -196,11 +270,13 @@ void Shell::initWithLang(const std::string& lang) {
   chromeLayer_->setName("chrome");
   buildStrips(suffix);
   buildPages(lang);
+  buildOverlays(lang);
   buildFrame(suffix);
   fitToScreen();
   listenTo(*topSelector_->view, topSelector_->channel);
   listenTo(*pageSelector_->view, pageSelector_->channel);
   listenTo(*pageFlipper_->view, pageFlipper_->channel);
+  listenTo(*gameInfoLayout_->view, gameInfoLayout_->channel);
   // The background and the footer follow the screen's edges when the window changes shape.
   listenTo(stage_.root(), engine::Stage::kScreenChannel);
   sender_.send(outbound::prepared());
@@ -283,6 +359,13 @@ void Shell::buildPages(const std::string& lang) {
   pages_.push_back(std::move(topList));
   for (size_t i = 0; i < pages_.size(); ++i) pageFlipper_->addPage(*pages_[i], static_cast<int>(i) + 1);
   pageFlipper_->setPageFocusById(kFirstPage);
+}
+
+void Shell::buildOverlays(const std::string& lang) {
+  gameInfoLayout_ = std::make_unique<games::gameInfoLayout>(*overlayLayer_, lang, videoPlatform_);
+  gameInfoLayout_->outerView->setPosition(engine::Stage::kWidth / 2, engine::Stage::kHeight / 2);
+  gameInfoLayout_->outerView->setVisible(false);
+  assignSlot("gameInfoLayout", gameInfoLayout_.get());
 }
 
 widgets::Page* Shell::page(int id) const {

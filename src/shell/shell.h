@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,12 +34,19 @@ class cellLayout;
 namespace grids {
 class PagedGridPanel;
 }
+namespace games {
+class gameInfoLayout;
+class EngineVideoPlatform;
+class VideoPlatform;
+}  // namespace games
 
 namespace shell {
 
 class Shell {
  public:
-  Shell(engine::Stage& stage, HostLink& link);
+  // The video platform, if given, plays the game detail's previews in place of the engine's video
+  // views and system alert; it must outlive the shell.
+  Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform = nullptr);
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -60,12 +68,22 @@ class Shell {
   widgets::pageSelector* tabStrip() const { return pageSelector_.get(); }
   widgets::pageFlipper* flipper() const { return pageFlipper_.get(); }
   widgets::Page* page(int id) const;
+  games::gameInfoLayout* gameDetail() const { return gameInfoLayout_.get(); }
+
+  // Where each opened game detail came from: back walks this stack.
+  struct DetailRecord {
+    std::string appId;
+    std::string prevPanel;  // "pageFlipper", "category", "topic", "gameOptions" or "gameInfo"
+    friend bool operator==(const DetailRecord&, const DetailRecord&) = default;
+  };
+  const std::vector<DetailRecord>& gameDetailStack() const { return gameDetailStack_; }
 
   // The focus flag of every component the shell holds, by its name.
   std::vector<std::pair<std::string, bool>> focusStates() const;
 
  private:
   using Handler = void (Shell::*)(const std::string& data);
+  bool alertKey(const widgets::KeyEvent& event);
   void buildRoutes();
   void onLanguage(const std::string& data);
   void onLoginProgress(const std::string& data);
@@ -79,14 +97,21 @@ class Shell {
   void onImageData(const std::string& data);
   void onTopListFirstPage(const std::string& data);
   void onTopListPage(const std::string& data);
+  void onDetailData(const std::string& data);
+  void onDetailGuess(const std::string& data);
+  void onDownloadStatus(const std::string& data);
   // Puts an arrived image on the receiver named by the receipt's scene tag.
   void updateImage(const std::string& scene, int buttonId, const std::string& path);
+  // The game detail's two posters, whose receipts carry the game's id.
+  void updateDetailImage(const std::string& scene, const std::string& appId, const std::string& path);
 
   // Builds the main screen once, in the given language.
   void initWithLang(const std::string& lang);
   void buildStrips(const std::string& suffix);
   void buildPages(const std::string& lang);
   void buildFrame(const std::string& suffix);
+  // The screens that open above the main screen, built hidden and centred.
+  void buildOverlays(const std::string& lang);
 
   // Component events (shell_routes.cpp). One listener per channel hands every event to the table.
   using EventHandler = void (Shell::*)(const engine::Value& value);
@@ -109,6 +134,18 @@ class Shell {
   void onRequestInfo(const engine::Value& what);
   void onStartGame(const engine::Value& gameId);
   void onFlipperReportPage(const engine::Value& page);
+  void onFlipperGameDetail(const engine::Value& gameId);
+  void onDetailBack(const engine::Value& value);
+  void onDetailGuessGame(const engine::Value& gameId);
+  void onDetailDownload(const engine::Value& gameId);
+  void onDetailPause(const engine::Value& gameId);
+  void onDetailInstall(const engine::Value& gameId);
+  void onDetailStart(const engine::Value& gameId);
+
+  // Opens the game detail for a game, remembering where it was opened from.
+  void loadGameDetail(const std::string& gameId, const std::string& prevPanel);
+  std::optional<DetailRecord> pullDetail();
+  void reportMainPage();
   // Puts the background over the whole screen and the footer on its bottom edge.
   void fitToScreen(const engine::Value& screen = {});
 
@@ -121,6 +158,8 @@ class Shell {
   JLCommunication sender_;
   std::string language_ = "EN";
   bool isInitReady_ = false;
+  std::unique_ptr<games::EngineVideoPlatform> engineVideo_;  // unless another platform was given
+  games::VideoPlatform* videoPlatform_;
   ScreenTransitions transitions_;
   std::unique_ptr<splash> splash_;
   std::unique_ptr<javaEmu> keyboardSource_;
@@ -155,6 +194,8 @@ class Shell {
   pages::cellLayout* remoteGames_ = nullptr;          // page 4
   pages::cellLayout* controllerGames_ = nullptr;      // page 5
   grids::PagedGridPanel* topGameList_ = nullptr;      // page 6
+  std::unique_ptr<games::gameInfoLayout> gameInfoLayout_;
+  std::vector<DetailRecord> gameDetailStack_;
 };
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // gets the focus and which message goes to the host. One table, (channel, event type) to handler;
 // an event without a row does nothing.
 #include "engine/log.h"
+#include "games/game_info_layout.h"
 #include "grids/panel_config.h"
 #include "shell/shell.h"
 #include "widgets/page.h"
@@ -36,8 +37,8 @@ void Shell::buildEventRoutes() {
   route(pageSelector::kChannel, pageSelector::kFlipPage, &Shell::onFlipPage);
 
   // The flipper's own events and those of its pages, which it passes on under its channel. A
-  // page's "back" and "onClick" do nothing on the main screen; the screens that "loadPanel",
-  // "loadGameDetail" and the topics open are not part of this build yet.
+  // page's "back" and "onClick" do nothing on the main screen; the screens that "loadPanel" and
+  // the topics open are not part of this build yet.
   route(pageFlipper::kChannel, events::focused, &Shell::onFlipperFocused);
   route(pageFlipper::kChannel, events::focusLost, &Shell::onFlipperFocusLost);
   route(pageFlipper::kChannel, events::updatePage, &Shell::onFlipperPageChanged);
@@ -47,6 +48,20 @@ void Shell::buildEventRoutes() {
   route(pageFlipper::kChannel, events::requestInfo, &Shell::onRequestInfo);
   route(pageFlipper::kChannel, events::startGame, &Shell::onStartGame);
   route(pageFlipper::kChannel, events::reportPage, &Shell::onFlipperReportPage);
+  route(pageFlipper::kChannel, events::loadGameDetail, &Shell::onFlipperGameDetail);
+
+  // The game detail, with the events of its related games passed on under its channel; their
+  // "focusLost", "search", "loadTopic", "loadPanel" and "onClick" do nothing.
+  using games::gameInfoLayout;
+  route(gameInfoLayout::kChannel, events::back, &Shell::onDetailBack);
+  route(gameInfoLayout::kChannel, events::javaLoadImage, &Shell::onImagesWanted);
+  route(gameInfoLayout::kChannel, games::events::downloadGame, &Shell::onDetailDownload);
+  route(gameInfoLayout::kChannel, games::events::resumeDownload, &Shell::onDetailDownload);
+  route(gameInfoLayout::kChannel, games::events::updateGame, &Shell::onDetailDownload);
+  route(gameInfoLayout::kChannel, games::events::pauseDownload, &Shell::onDetailPause);
+  route(gameInfoLayout::kChannel, games::events::install, &Shell::onDetailInstall);
+  route(gameInfoLayout::kChannel, events::startGame, &Shell::onDetailStart);
+  route(gameInfoLayout::kChannel, events::loadGameDetail, &Shell::onDetailGuessGame);
 
   route(engine::Stage::kScreenChannel, engine::Stage::kResizeEvent, &Shell::fitToScreen);
 }
@@ -162,5 +177,62 @@ void Shell::onFlipperReportPage(const engine::Value& page) {
   if (word == "main") reportPage(C::PAGE_MAIN);
   if (word == "gameManager") reportPage(C::PAGE_GAME_MANAGEMENT);
 }
+
+void Shell::onFlipperGameDetail(const engine::Value& gameId) {
+  pageFlipper_->lostFocus();
+  loadGameDetail(gameId.toText(), "pageFlipper");
+}
+
+// ---- the game detail ----------------------------------------------------------------------------
+
+void Shell::loadGameDetail(const std::string& gameId, const std::string& prevPanel) {
+  gameDetailStack_.push_back({gameId, prevPanel});
+  reportPage(C::PAGE_GAME_DETAIL);
+  sender_.send(outbound::detailRequest(gameId));
+  gameInfoLayout_->setLoadingMode(true);
+  gameInfoLayout_->gameId = gameId;
+  gameInfoLayout_->prevPanel = prevPanel;
+  transitions_.loadLayoutAnimation(*gameInfoLayout_);
+  sender_.send(outbound::guessRequest(gameId));
+}
+
+std::optional<Shell::DetailRecord> Shell::pullDetail() {
+  if (gameDetailStack_.empty()) return std::nullopt;
+  DetailRecord record = std::move(gameDetailStack_.back());
+  gameDetailStack_.pop_back();
+  return record;
+}
+
+void Shell::onDetailBack(const engine::Value&) {
+  const auto record = pullDetail();
+  if (!record) return;
+  if (record->prevPanel == "pageFlipper") {
+    pageFlipper_->onFocus();
+    transitions_.backLayoutAnimation(*gameInfoLayout_);
+    reportMainPage();
+  } else if (record->prevPanel == "gameInfo") {
+    // The earlier game comes back into the same screen, which fades in anew.
+    if (const auto earlier = pullDetail()) {
+      gameInfoLayout_->lostFocus();
+      loadGameDetail(earlier->appId, earlier->prevPanel);
+    }
+  } else {
+    // The screens below the detail other than the main screen are not part of this build yet.
+    engine::log::debug("game detail closed towards ", record->prevPanel);
+    transitions_.backLayoutAnimation(*gameInfoLayout_);
+  }
+}
+
+void Shell::onDetailGuessGame(const engine::Value& gameId) {
+  gameInfoLayout_->lostFocus();
+  loadGameDetail(gameId.toText(), "gameInfo");
+}
+
+void Shell::onDetailDownload(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::download, gameId.toText())); }
+void Shell::onDetailPause(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::pause, gameId.toText())); }
+void Shell::onDetailInstall(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::install, gameId.toText())); }
+void Shell::onDetailStart(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::play, gameId.toText())); }
+
+void Shell::reportMainPage() { reportPage(C::PAGE_MAIN); }
 
 }  // namespace shell

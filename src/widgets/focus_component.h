@@ -14,7 +14,7 @@
 namespace widgets {
 
 // A touch that ends closer than this (in canvas pixels) to where it began is a tap.
-inline constexpr double kTapSlop = 10;
+inline constexpr double kTapSlop = engine::kTapSlop;
 
 // Event types that many components report, with the meaning the contract gives them; each
 // component's header declares the types only it reports.

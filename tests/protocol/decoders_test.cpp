@@ -262,6 +262,27 @@ TEST(DownloadStatus, ReadsStateCodesInEitherFormAndErrorsOnlyAsNumbers) {
   EXPECT_EQ(plain->errorState, std::nullopt);
 }
 
+// A record with a field of the wrong type is not the record it claims: it is ignored whole.
+TEST(DetailAndStatus, WrongTypedFieldsRefuseTheWholeRecord) {
+  const std::vector<std::string> details = {
+      R"({"state":"ok","game_info":{"app_id":"611","app_name":["Kart"]}})",
+      R"({"state":"ok","game_info":{"app_id":{"id":611}}})",
+      R"({"state":"ok","game_info":{"app_id":"611","app_state":"5"}})",
+      R"({"state":"ok","game_info":{"app_id":"611","app_download_progress":true}})",
+  };
+  for (const auto& data : details) EXPECT_EQ(decodeDetail(data), std::nullopt) << data;
+  EXPECT_TRUE(decodeDetail(R"({"state":"ok","game_info":{"app_id":"611","app_name":null,"app_state":5}})"));
+
+  const std::vector<std::string> statuses = {
+      R"({"state_code":3})",
+      R"({"app_id":"","state_code":3})",
+      R"({"app_id":"611","state_code":"three"})",
+      R"({"app_id":"611","download_progress":[45]})",
+      R"({"app_id":"611","download_speed":{"kb":3}})",
+  };
+  for (const auto& data : statuses) EXPECT_EQ(decodeDownloadStatus(data), std::nullopt) << data;
+}
+
 // --- Device, gamepads, storage ---------------------------------------------------------------
 
 TEST(DeviceStatus, SwitchesAreOffOnlyForTheTextZero) {

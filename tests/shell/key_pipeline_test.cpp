@@ -32,7 +32,16 @@ class KeyPipelineTest : public ::testing::Test {
   Recorder deviceManager, warning, gameDetail, tabStrip, flipper;
   bool initReady = true, transition = false;
   int userCentre = 0, deviceManagerOpened = 0;
+  // A system alert: it takes every key while shown, and enter or back dismiss it.
+  bool alertShown = false;
+  std::vector<std::string> alertKeys;
   KeyPipeline keys{clock, {
+      .alert = [this](const KeyEvent& e) {
+        if (!alertShown) return false;
+        alertKeys.push_back(e.value ? std::string(widgets::keyName(*e.value)) : "");
+        if (e.value == widgets::Key::enter || e.value == widgets::Key::back) alertShown = false;
+        return true;
+      },
       .keysOpen = [this] { return initReady && !transition; },
       .userCentre = [this] { ++userCentre; },
       .deviceManagerFocused = [this] { return deviceManager.isOnFocus; },
@@ -183,4 +192,40 @@ TEST_F(KeyPipelineTest, GateDropsEveryKeyButTheRepeatKeepsRunning) {
   initReady = false;
   clock.advance(400);
   EXPECT_EQ(tabStrip.keys.size(), 1u);
+}
+
+TEST_F(KeyPipelineTest, AShownAlertTakesEveryPressFirstThenTheKeysGoWhereTheyWent) {
+  gameDetail.isOnFocus = true;
+  alertShown = true;
+  keys.hostKeyEvent(kPress, kDown);
+  EXPECT_FALSE(keys.isContinus()) << "a press the alert took started a repeat";
+  keys.hostKeyEvent(kRelease, kDown);
+  for (int code : {kLeft, kX, kY, 98}) tap(code);
+  EXPECT_TRUE(alertShown);
+  tap(kButtonA);  // enter dismisses it
+  EXPECT_FALSE(alertShown);
+  EXPECT_EQ(alertKeys, (std::vector<std::string>{"down", "left", "button_x", "button_y", "", "enter"}));
+  EXPECT_FALSE(keys.isBlockingEnter()) << "the alert's enter blocked the detail's";
+  EXPECT_TRUE(gameDetail.keys.empty());
+  EXPECT_EQ(userCentre + deviceManagerOpened, 0);
+  tap(kLeft);
+  EXPECT_EQ(gameDetail.keys, (std::vector<std::string>{"left"}));
+}
+
+TEST_F(KeyPipelineTest, TheAlertTakesKeysThroughTheEnterBlockTheGateAndARunningRepeat) {
+  gameDetail.isOnFocus = true;
+  tap(kEnter);  // reaches the detail and blocks enter for a second
+  ASSERT_TRUE(keys.isBlockingEnter());
+  alertShown = true;
+  transition = true;
+  tap(kEnter);
+  EXPECT_FALSE(alertShown) << "the blocked or gated enter did not reach the alert";
+  transition = false;
+
+  keys.hostKeyEvent(kPress, kDown);  // held: acts at once, then repeats
+  alertShown = true;
+  clock.advance(1000);  // the repeats at 600 and 1000 ms
+  EXPECT_EQ(alertKeys, (std::vector<std::string>{"enter", "down", "down"}));
+  tap(kBack);
+  EXPECT_EQ(gameDetail.keys, (std::vector<std::string>{"enter", "down"}));
 }

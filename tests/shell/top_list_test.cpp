@@ -9,7 +9,7 @@ using shell::JLCommunication;
 namespace {
 
 // One server page of the top list: 32 games (or fewer) numbered from `first`.
-std::string games(int first, int count) {
+std::string gameListJson(int first, int count) {
   std::string out = "[";
   for (int i = 0; i < count; ++i) {
     const std::string id = std::to_string(first + i);
@@ -33,7 +33,7 @@ class TopListTest : public testing_support::BootedShellTest {
  protected:
   void SetUp() override {
     BootedShellTest::SetUp();
-    fromHost(JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_DATA_TYPE_ALL_PEOPLE, games(1, 32));
+    fromHost(JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_DATA_TYPE_ALL_PEOPLE, gameListJson(1, 32));
     press("left");
     press("left");
     press("left");  // tab 6, through 2 and 1
@@ -65,6 +65,19 @@ TEST_F(TopListTest, IsThePaneOfPageSixAndAsksForTheNextServerPageAsTheFocusMoves
   EXPECT_EQ(requests.front(), "{'action':'" + std::string(JLCommunication::L_REQUEST_ALL_THE_PEOPLE_DATA) +
                                   "','key':'','data':{'page_count':'2','page_size':'32'}}");
   fromHost(JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_ACTION_ALL_THE_PEOPLE_DATA,
-           R"({"page_count":2,"allthepeople_games":")" + escaped(games(33, 32)) + R"("})");
+           R"({"page_count":2,"allthepeople_games":")" + escaped(gameListJson(33, 32)) + R"("})");
   EXPECT_EQ(top->buttons.size(), tiles);  // the pool of tiles never grows
+}
+
+TEST_F(TopListTest, EnterOnAGameOpensItsDetailAndBackReturnsHere) {
+  press("right");  // the second game
+  press("enter");
+  const auto out = sent();
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_NE(out[1].find("'key':'detail_games','data':{'app_id':'2'}"), std::string::npos);
+  EXPECT_EQ(app.gameDetailStack(), (std::vector<shell::Shell::DetailRecord>{{"2", "pageFlipper"}}));
+  advance(300);
+  press("back");
+  EXPECT_TRUE(app.flipper()->isOnFocus);
+  EXPECT_TRUE(app.page(6)->isOnFocus);
 }

@@ -11,6 +11,7 @@
 #include "engine/dirty_region.h"
 #include "engine/log.h"
 #include "engine/stage.h"
+#include "engine/video_view.h"
 #include "engine/sdl/images.h"
 #include "engine/sdl/scaled_copies.h"
 #include "engine/sdl/shapes.h"
@@ -81,6 +82,7 @@ CanvasRenderer::~CanvasRenderer() {
   texts_.reset();
   shapes_.reset();
   scaled_.reset();
+  videoTexture_.reset();
   canvas_.reset();
 }
 
@@ -126,11 +128,13 @@ void CanvasRenderer::noticeImageChanges(Stage& stage) {
     // A file shown somewhere changed: everything is measured and drawn again.
     seenReplacements_ = images_.replacements();
     stage.root().paintState().changed = true;
+    stage.systemLayer().paintState().changed = true;
     stage.markChanged();
   }
   if (images_.arrivals() != seenArrivals_) {
     seenArrivals_ = images_.arrivals();
     invalidateAwaiting(stage.root(), stage);
+    invalidateAwaiting(stage.systemLayer(), stage);
   }
 }
 
@@ -153,13 +157,16 @@ bool CanvasRenderer::drawFrame(Stage& stage, Redraw redraw) {
   if (canvas_ == nullptr) return false;
   const Clip whole{0, 0, kCanvasWidth, area_.height};
   if (canvasIsNew_) {
-    stage.root().paintState().changed = true;  // every area is measured afresh
+    // every area is measured afresh
+    stage.root().paintState().changed = true;
+    stage.systemLayer().paintState().changed = true;
     redraw = Redraw::everything;
     canvasIsNew_ = false;
   }
   if (stage.needsEverythingRedrawn()) redraw = Redraw::everything;
   DirtyRegion& dirty = stage.dirtyRegion();
   updateAreas(stage.root(), rootTransform(), 1.0, whole, false, dirty);
+  updateAreas(stage.systemLayer(), rootTransform(), 1.0, whole, false, dirty);
   std::optional<std::vector<Clip>> regions;
   if (redraw == Redraw::changes) regions = regionsToDraw(dirty);
   stage.clearChanged();
@@ -245,7 +252,11 @@ void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& re
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer_, &r);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // The tree, the pictures of the video views it reached here, then the system layer.
+    videos_.clear();
     drawObject(stage.root(), rootTransform(), 1.0, region);
+    drawVideos();
+    drawObject(stage.systemLayer(), rootTransform(), 1.0, region);
     if (showRedraws_) {
       static constexpr SDL_Color kTints[] = {{255, 0, 160, 70}, {0, 200, 255, 70}, {255, 220, 0, 70}, {80, 255, 80, 70}};
       const SDL_Color& tint = kTints[stats_.framesDrawn % std::size(kTints)];
@@ -352,10 +363,55 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
       }
       break;
     }
+    case ObjectKind::video:
+      // Drawn after the whole tree, above it, where and as the tree places it.
+      videos_.push_back({static_cast<const VideoView*>(&object), m, alpha, clip});
+      break;
     default:
       break;
   }
   paint.awaitingImage = awaiting;
+}
+
+void CanvasRenderer::drawVideos() {
+  // A picture no view shows any more is let go, so that the player can use its memory again.
+  if (std::none_of(videos_.begin(), videos_.end(), [](const PlacedVideo& v) { return v.view->frame() != nullptr; })) {
+    uploadedFrame_.reset();
+  }
+  for (const PlacedVideo& placed : videos_) {
+    const auto& frame = placed.view->frame();
+    if (!frame) continue;  // nothing until the first picture: what lies beneath shows
+    SDL_Texture* texture = videoTexture(frame);
+    if (texture == nullptr || !applyClip(placed.clip)) continue;
+    // A picture is opaque: at full opacity it replaces what is under it.
+    SDL_SetTextureBlendMode(texture, toByte(placed.alpha) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // Rendered at the view's size: at rest a plain copy.
+    drawTexture(texture, 0, 0, frame->width(), frame->height(), frame->width(), frame->height(), placed.view->localBounds(),
+                placed.m, placed.alpha, Color{}, {true, 0});
+  }
+  videos_.clear();
+}
+
+SDL_Texture* CanvasRenderer::videoTexture(const std::shared_ptr<const VideoFrame>& frame) {
+  if (frame == uploadedFrame_ && videoTexture_) return videoTexture_.get();
+  if (frame->width() <= 0 || frame->height() <= 0) return nullptr;
+  if (!videoTexture_ || videoTextureWidth_ != frame->width() || videoTextureHeight_ != frame->height()) {
+    videoTexture_.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, frame->width(), frame->height()));
+    uploadedFrame_.reset();
+    if (!videoTexture_) {
+      log::warn("video texture cannot be made: ", SDL_GetError());
+      return nullptr;
+    }
+    videoTextureWidth_ = frame->width();
+    videoTextureHeight_ = frame->height();
+  }
+  if (SDL_UpdateTexture(videoTexture_.get(), nullptr, frame->pixels(), frame->width() * 4) != 0) {
+    log::warn("video picture cannot be uploaded: ", SDL_GetError());
+    return nullptr;
+  }
+  uploadedFrame_ = frame;
+  return videoTexture_.get();
 }
 
 void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box,
@@ -626,6 +682,8 @@ void CanvasRenderer::present() {
 }
 
 void CanvasRenderer::deviceReset(Stage& stage) {
+  videoTexture_.reset();
+  uploadedFrame_.reset();
   texts_->clear();
   shapes_->clear();
   if (scaled_) scaled_->clear();

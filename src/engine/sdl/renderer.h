@@ -1,6 +1,6 @@
 #pragma once
-// Draws the display tree into a 1920 x 1080 canvas texture, then copies the canvas into the
-// window, letterboxed with black bars. On a screen taller than 16:9 the texture also holds the
+// Draws the display tree into a 1920 x 1080 canvas texture, then the video views' pictures and
+// the system layer above it, then copies the canvas into the window, letterboxed with black bars. On a screen taller than 16:9 the texture also holds the
 // bands above and below the canvas that the stage's screen area takes in (Stage::screen), so
 // what stands on the screen's real bottom edge is drawn there. The canvas persists between
 // frames and a frame draws only where something changed: the areas that changed objects were
@@ -26,6 +26,8 @@ struct SDL_Rect;
 namespace engine {
 class Stage;
 class DirtyRegion;
+class VideoView;
+class VideoFrame;
 }
 
 namespace engine::sdl {
@@ -125,6 +127,11 @@ class CanvasRenderer {
   // Clears each rectangle and draws what lies in it.
   void drawRegions(const Stage& stage, const std::vector<Clip>& regions, bool wholeCanvas);
   void drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip);
+  // The newest picture of every video view the tree drew, above the tree: at the view's place,
+  // size and clip, whatever covers it there.
+  void drawVideos();
+  // The texture holding the picture, uploaded when it is new.
+  SDL_Texture* videoTexture(const std::shared_ptr<const VideoFrame>& frame);
   void drawRect(const Rect& rect, const Affine& toCanvas, double alpha);
   // One rounded-rectangle shape (the fill, or an outline of strokeQuarters / 4 pixels) in a colour.
   void drawShape(const Bounds& box, const Affine& toCanvas, double sx, double sy, int radiusPx, int strokeQuarters,
@@ -159,6 +166,16 @@ class CanvasRenderer {
   std::unique_ptr<ScaledCopies> scaled_;  // with the software renderer only
   TexturePtr canvas_;
   Area area_;  // what canvas_ holds
+  struct PlacedVideo {
+    const VideoView* view;
+    Affine m;
+    double alpha;
+    Clip clip;
+  };
+  std::vector<PlacedVideo> videos_;  // met while drawing the tree, drawn after it
+  TexturePtr videoTexture_;
+  int videoTextureWidth_ = 0, videoTextureHeight_ = 0;
+  std::shared_ptr<const VideoFrame> uploadedFrame_;  // what videoTexture_ holds
   bool windowDirty_ = true;
   bool presenting_ = true;
   bool dirtyRegions_ = true;

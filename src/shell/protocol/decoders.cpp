@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -138,6 +139,16 @@ std::optional<std::string> optText(const Json& object, const char* name) {
 }
 
 std::string text(const Json& object, const char* name) { return optText(object, name).value_or(std::string()); }
+
+// True when none of the named fields holds something other than a text or a number (a null
+// counts as absent): a record with a list where a name belongs is not the record it claims.
+bool textFieldsWellTyped(const Json& object, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    const Json* value = field(object, name);
+    if (value && !value->is_null() && !value->is_string() && !value->is_number()) return false;
+  }
+  return true;
+}
 
 bool isText(const Json& object, const char* name, std::string_view expected) {
   const Json* value = field(object, name);
@@ -525,6 +536,12 @@ std::optional<DetailReply> decodeDetail(std::string_view data) {
     if (!isText(*object, "state", "ok")) return DetailReply{};  // the host's failure, shown as such
     const auto info = decoding.nestedObject(*object, "game_info");
     if (!info) return std::nullopt;
+    if (!textFieldsWellTyped(*info, {"app_id", "app_name", "app_type", "app_size", "app_download", "app_lastmodify",
+                                     "app_language", "app_version", "app_description", "app_download_progress",
+                                     "app_ctrltype", "app_platform", "app_icon", "app_video_icon", "app_video_url"})) {
+      return decoding.fail("a field of the wrong type");
+    }
+    if (field(*info, "app_state") && !wholeNumber<int>(*info, "app_state")) return decoding.fail("a state that is not a whole number");
     GameDetail detail;
     detail.appId = text(*info, "app_id");
     detail.appName = text(*info, "app_name");
@@ -619,8 +636,13 @@ std::optional<DownloadStatus> decodeDownloadStatus(std::string_view data) {
   return guarded("download status", [&](const Decoding& decoding) -> std::optional<DownloadStatus> {
     const auto object = decoding.parseObject(data);
     if (!object) return std::nullopt;
+    if (!textFieldsWellTyped(*object, {"app_id", "download_progress", "download_speed", "dzip_progress", "need_Space"})) {
+      return decoding.fail("a field of the wrong type");
+    }
+    if (field(*object, "state_code") && !hostNumber(*object, "state_code")) return decoding.fail("a state that is not a number");
     DownloadStatus status;
     status.appId = text(*object, "app_id");
+    if (status.appId.empty()) return decoding.fail("no app id");
     status.stateCode = hostNumber(*object, "state_code");
     status.downloadProgress = optText(*object, "download_progress");
     status.downloadSpeed = text(*object, "download_speed");

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "model/game_detail.h"
 #include "model/game_entry.h"
 #include "model/host_number.h"
 #include "model/image_request.h"
@@ -29,6 +30,8 @@ namespace shell {
 // The records the UI's pages and grids share with the protocol (src/model).
 using model::CellDesc;
 using model::CellRect;
+using model::DownloadStatus;
+using model::GameDetail;
 using model::GameEntry;
 using model::GameList;
 using model::HostNumber;
@@ -70,27 +73,6 @@ struct TopicDesc {
   friend bool operator==(const TopicDesc&, const TopicDesc&) = default;
 };
 
-// The detail of one game.
-struct GameDetail {
-  std::string appId;
-  std::string appName;
-  std::string appType;
-  std::string appSize;
-  std::string appDownload;                      // number of downloads, as text
-  std::string appLastModify;                    // date and time; screens show the first 10 chars
-  std::string appLanguage;
-  std::string appVersion;
-  std::string appDescription;
-  std::optional<int> appState;                  // GameState code, a JSON number
-  std::optional<std::string> appDownloadProgress;  // "<whole number>%"
-  std::string appCtrlType;
-  std::string appPlatform;
-  std::string appIcon;                          // poster address
-  std::string appVideoIcon;                     // video poster address, "" when none
-  std::string appVideoUrl;                      // preview video address
-  friend bool operator==(const GameDetail&, const GameDetail&) = default;
-};
-
 // The detail reply: a detail when the host's state was "ok", none for a failure (the screen
 // shows its error text).
 struct DetailReply {
@@ -106,21 +88,9 @@ struct GuessReply {
   friend bool operator==(const GuessReply&, const GuessReply&) = default;
 };
 
-// A change of one game's download, unpacking or install state ("game_download").
-struct DownloadStatus {
-  std::string appId;
-  std::optional<HostNumber> stateCode;          // GameState code, number or numeric text
-  std::optional<std::string> downloadProgress;  // "<whole number>%"
-  std::string downloadSpeed;                    // shown as it comes
-  std::optional<std::string> dzipProgress;      // unpacking progress, "<whole number>%"
-  std::optional<int> errorState;                // 10 no space to download, 11 no space to unpack
-  std::string needSpace;                        // need_Space: the space needed, as worded
-  friend bool operator==(const DownloadStatus&, const DownloadStatus&) = default;
-};
-
 // Error codes of DownloadStatus::errorState.
-inline constexpr int kErrorNoSpaceToDownload = 10;
-inline constexpr int kErrorNoSpaceToUnpack = 11;
+using model::kErrorNoSpaceToDownload;
+using model::kErrorNoSpaceToUnpack;
 
 // A gamepad, connected or found by a search.
 struct GamepadInfo {

@@ -1,0 +1,487 @@
+#include "games/game_info_layout.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/log.h"
+#include "engine/stage.h"
+#include "engine/utf8.h"
+#include "grids/paged_grid_panel.h"
+#include "widgets/cell_button.h"
+#include "widgets/page.h"
+#include "widgets/progress_bar.h"
+
+namespace games {
+
+namespace {
+using widgets::Direction;
+using widgets::Key;
+
+// Where the controls stand on the 1920 x 1080 canvas.
+constexpr double kNameX = 100, kNameY = 140, kNameSize = 32;
+constexpr double kTileX = 311, kTileY = 340, kTileCellsW = 4, kTileCellsH = 2, kTileZoom = 1.05;
+constexpr double kBarX = -9, kBarY = 40;           // from the download tile's centre
+constexpr double kStateTextY = 121, kStateTextSize = 24;
+constexpr double kInfoX = 311, kInfoY = 617, kInfoW = 412, kInfoH = 214, kInfoRadius = 12;
+constexpr double kLabelX = 120, kInfoSize = 24, kDateX = 345;
+constexpr double kTypeY = 535, kSizeY = 575, kDownloadsY = 615, kLanguageY = 655, kVersionY = 695;
+constexpr double kDescriptionX = 105, kDescriptionY = 750, kDescriptionW = 1400, kDescriptionSize = 28;
+constexpr double kVideoTileX = 1015, kVideoTileY = 455, kVideoCellsW = 9, kVideoCellsH = 3.43, kVideoZoom = 1.01;
+constexpr double kVideoInfoY = 470, kVideoInfoSize = 60;
+constexpr double kVideoW = 960, kVideoH = 570, kVideoX = 1015;
+constexpr double kGuessTitleX = 1540, kGuessTitleY = 140, kGuessTitleSize = 32;
+constexpr double kGridX = 1535, kGridY = 179, kGridScale = 0.65, kGridMaskDrop = 40;
+
+// What the page accepts from the host: longer texts are not a game's and are refused whole.
+constexpr size_t kMaxId = 64, kMaxText = 1024, kMaxAddress = 8192, kMaxDescription = 16384;
+
+const gameInfoLayout::Texts kEnglish{
+    "Type: ", "Size: ", "Language: ", "Downloads: ", "Version: ", "Guess You Like",
+    {"Click to download", "Waiting in query", "Preparing", "Downloading...\nClick to Pause", "Paused...\nClick to resume",
+     "Unzipping files", "Click to install", "Click to start game", "Click to update game", "Installing game"}};
+const gameInfoLayout::Texts kChinese{
+    "类型: ", "大小: ", "语言: ", "下载: ", "版本: ", "猜你喜欢",
+    {"点击开始下载", "等待中", "准备开始下载", "下载中...\n点击暂停下载", "暂停中...\n点击恢复下载", "正在解压文件",
+     "点击安装游戏", "点击开始游戏", "点击升级游戏", "正在安装游戏"}};
+
+// The number of a percentage text ("45%"): all its characters but the last, which is "%".
+std::optional<double> percentOf(std::string_view text) {
+  if (text.size() < 2 || text.size() > 16 || text.back() != '%') return std::nullopt;
+  const std::string_view digits = text.substr(0, text.size() - 1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// A percentage as the bar's text shows it: whole numbers without a fraction.
+std::string numberText(double value) {
+  char out[32];
+  if (std::trunc(value) == value && std::abs(value) < 1e15) {
+    std::snprintf(out, sizeof out, "%.0f", value);
+  } else {
+    std::snprintf(out, sizeof out, "%g", value);
+  }
+  return out;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string firstCharacters(const std::string& text, size_t count) {
+  size_t at = 0;
+  for (size_t n = 0; n < count && at < text.size(); ++n) at += std::max<size_t>(1, engine::utf8SequenceLength(text, at));
+  return text.substr(0, std::min(at, text.size()));
+}
+
+bool fits(const std::string& text, size_t limit) { return text.size() <= limit; }
+
+// Why a detail record cannot be shown, or none when it can.
+const char* detailProblem(const model::GameDetail& r) {
+  if (r.appId.empty() || !fits(r.appId, kMaxId)) return "no usable app id";
+  for (const std::string* text : {&r.appName, &r.appType, &r.appSize, &r.appDownload, &r.appLastModify, &r.appLanguage,
+                                  &r.appVersion, &r.appCtrlType, &r.appPlatform}) {
+    if (!fits(*text, kMaxText)) return "an oversized text";
+  }
+  for (const std::string* address : {&r.appIcon, &r.appVideoIcon, &r.appVideoUrl}) {
+    if (!fits(*address, kMaxAddress)) return "an oversized address";
+  }
+  if (!fits(r.appDescription, kMaxDescription)) return "an oversized description";
+  if (r.appDownloadProgress && !percentOf(*r.appDownloadProgress)) return "a malformed progress";
+  return nullptr;
+}
+
+// Why a status record cannot be applied, or none when it can.
+const char* statusProblem(const model::DownloadStatus& r) {
+  if (r.stateCode && !r.stateCode->whole()) return "a state code that is not a whole number";
+  if (r.downloadProgress && !percentOf(*r.downloadProgress)) return "a malformed download progress";
+  if (r.dzipProgress && !percentOf(*r.dzipProgress)) return "a malformed unzip progress";
+  if (!fits(r.downloadSpeed, kMaxText)) return "an oversized speed";
+  return nullptr;
+}
+
+engine::Text* addText(engine::Group& parent, double size, double x, double y, engine::TextAlign align = engine::TextAlign::left) {
+  auto* text = parent.add<engine::Text>("", engine::TextStyle{.fontSize = size, .align = align});
+  if (align == engine::TextAlign::left) text->setAnchor(0, 0.5);
+  text->setPosition(x, y);
+  return text;
+}
+
+}  // namespace
+
+const gameInfoLayout::Texts& gameInfoLayout::textsFor(std::string_view lang) { return lang == "CHN" ? kChinese : kEnglish; }
+
+gameInfoLayout::gameInfoLayout(engine::Group& parent, std::string_view lang, VideoPlatform* videoPlatform)
+    : popUpWindow(parent), langString(textsFor(lang)), videoPlatform_(videoPlatform) {
+  channel = kChannel;
+  tag = "gameInfoLayout";
+  isReady = false;  // until the routing's opening transition ends
+  outerView->setName("gameInfoLayout");
+  engine::Group& work = *view;
+
+  auto* background = work.add<engine::Image>(engine::ImageSource{engine::Folder::assets, "background.png", 0},
+                                            engine::Stage::kWidth, engine::Stage::kHeight);
+  background->setAnchor(0, 0);
+  backgroundTouch_ = background->setTouchListener([](const engine::TouchEvent&) { return true; });
+
+  nameText = addText(work, kNameSize, kNameX, kNameY);
+  nameText->setName("gameName");
+
+  downloadTile_ = std::make_unique<widgets::cellButton>(work, kTileCellsW, kTileCellsH);
+  downloadTile = downloadTile_.get();
+  downloadTile->view->setName("downloadTile");
+  downloadTile->view->setPosition(kTileX, kTileY);
+  downloadTile->zoomInX = downloadTile->zoomInY = kTileZoom;
+  downloadTile->zoomOutX = downloadTile->zoomOutY = 1;
+  downloadTile->placeHolder->setVisible(false);
+  bar_ = std::make_unique<widgets::progressBar>(*downloadTile->view);
+  bar = bar_.get();
+  bar->view->setPosition(kBarX, kBarY);
+  bar->view->setVisible(false);
+  stateText = addText(*downloadTile->view, kStateTextSize, 0, kStateTextY, engine::TextAlign::center);
+  stateText->setName("stateText");
+  downloadTouch_ = downloadTile->view->setTouchListener([this](const engine::TouchEvent& e) { return onDownloadTouch(e); });
+
+  buildInfoBox();
+  description = work.add<engine::Text>("", engine::TextStyle{.fontSize = kDescriptionSize, .wrapWidth = kDescriptionW});
+  description->setName("description");
+  description->setAnchor(0, 0);
+  description->setPosition(kDescriptionX, kDescriptionY);
+
+  videoTile_ = std::make_unique<widgets::cellButton>(work, kVideoCellsW, kVideoCellsH);
+  videoTile = videoTile_.get();
+  videoTile->view->setName("videoTile");
+  videoTile->view->setPosition(kVideoTileX, kVideoTileY);
+  videoTile->titleBar->setVisible(false);
+  videoTile->zoomInX = videoTile->zoomInY = kVideoZoom;
+  videoTile->zoomOutX = videoTile->zoomOutY = 1;
+  videoTouch_ = videoTile->view->setTouchListener([this](const engine::TouchEvent& e) { return onVideoTouch(e); });
+  videoInfo = addText(work, kVideoInfoSize, kVideoX, kVideoInfoY, engine::TextAlign::center);
+  videoInfo->setName("videoInfo");
+  videoInfo->setText(kNoVideo);
+
+  guessTitle = addText(work, kGuessTitleSize, kGuessTitleX, kGuessTitleY);
+  guessTitle->setName("guessTitle");
+  guessTitle->setText(langString.guess);
+  grid_ = grids::scrollPanel_3x3(work, lang);
+  guessGrid = grid_.get();
+  guessGrid->view->setPosition(kGridX, kGridY);
+  guessGrid->view->setScale(kGridScale);
+  if (auto mask = guessGrid->view->mask()) {
+    mask->y += kGridMaskDrop;
+    guessGrid->view->setMask(mask);
+  }
+  // The related games' events leave on this page's channel, unchanged.
+  gridEvents_ = guessGrid->view->addEventListener(guessGrid->channel, [this](const engine::ComponentEvent& e) { forward(e); });
+  guessGrid->lostFocus();
+  downloadTile->lostFocus();
+  videoTile->lostFocus();
+  updateState(0);
+}
+
+gameInfoLayout::~gameInfoLayout() = default;
+
+void gameInfoLayout::buildInfoBox() {
+  engine::Group& work = *view;
+  auto* box = work.add<engine::Rect>(kInfoW, kInfoH);
+  box->setName("infoBox");
+  box->setPosition(kInfoX, kInfoY);
+  box->setCornerRadius(kInfoRadius);
+  box->setFill({0, 0, 0, 1});
+  box->setAlpha(0.4);
+  typeValue = addInfoRow(langString.type, kTypeY);
+  sizeValue = addInfoRow(langString.size, kSizeY);
+  downloadsValue = addInfoRow(langString.downloads, kDownloadsY);
+  languageValue = addInfoRow(langString.lang, kLanguageY);
+  versionValue = addInfoRow(langString.version, kVersionY);
+  dateText = addText(work, kInfoSize, kDateX, kTypeY);
+  dateText->setName("date");
+}
+
+engine::Text* gameInfoLayout::addInfoRow(const std::string& label, double y) {
+  engine::Text* labelText = addText(*view, kInfoSize, kLabelX, y);
+  labelText->setText(label);
+  return addText(*view, kInfoSize, kLabelX + labelText->width(), y);
+}
+
+// ---- data ---------------------------------------------------------------------------------------
+
+bool gameInfoLayout::setData(const model::GameDetail& record) {
+  if (const char* problem = detailProblem(record)) {
+    engine::log::debug("game detail ignored: ", problem);
+    return false;
+  }
+  typeValue->setText(record.appType);
+  sizeValue->setText(record.appSize);
+  downloadsValue->setText(record.appDownload);
+  languageValue->setText(record.appLanguage);
+  versionValue->setText(record.appVersion);
+  dateText->setText(firstCharacters(record.appLastModify, 10));
+  description->setText(record.appDescription);
+  gameId = record.appId;
+  if (record.appDownloadProgress) {
+    bar->setProgress(*percentOf(*record.appDownloadProgress));
+    setBarInfo(*record.appDownloadProgress);
+  }
+  if (record.appState) updateState(*record.appState);
+  nameText->setText(record.appName);
+  downloadTile->setControlType(record.appCtrlType);
+  downloadTile->setPlatform(record.appPlatform);
+
+  model::ImageRequestList requests;
+  requests.push_back({record.appIcon + kPosterQuery, {.buttonId = record.appId, .scene = "gameInfoLayout"}});
+  if (!record.appVideoIcon.empty()) {
+    requests.push_back({record.appVideoIcon + kVideoPosterQuery, {.buttonId = record.appId, .scene = "gameInfoLayout_big"}});
+  }
+  report(widgets::events::javaLoadImage, engine::Value::of(std::move(requests)));
+
+  videoUrl = record.appVideoUrl;
+  prepareVideoWithDelay();
+  return true;
+}
+
+void gameInfoLayout::updateState(int code) {
+  if (code >= 100) return;
+  gameState = code;
+  if (code < 0 || code > 9) return;
+  stateText->setText(langString.states[code]);
+  switch (code) {
+    case 3:
+    case 5:
+      bar->view->setVisible(true);
+      bar->downloadMode();
+      break;
+    case 4:
+      bar->view->setVisible(true);
+      bar->pauseMode();
+      break;
+    case 1:
+      bar->view->setVisible(false);
+      bar->setProgress(0);
+      setBarInfo("");
+      break;
+    default:
+      bar->view->setVisible(false);
+  }
+}
+
+void gameInfoLayout::updateStatus(const model::DownloadStatus& record) {
+  if (record.appId != gameId) return;
+  if (const char* problem = statusProblem(record)) {
+    engine::log::debug("download status ignored: ", problem);
+    return;
+  }
+  if (const auto code = model::wholeNumber(record.stateCode)) {
+    updateState(*code);
+    if (*code == 4) setBarInfo(numberText(bar->progress) + "%");
+  }
+  if (record.downloadProgress) {
+    const double p = *percentOf(*record.downloadProgress);
+    const std::string digits = record.downloadProgress->substr(0, record.downloadProgress->size() - 1);
+    bar->setProgress(p);
+    setBarInfo(gameState == 4 ? digits + "%" : digits + "%\n" + record.downloadSpeed);
+  }
+  if (record.dzipProgress) {
+    bar->setProgress(*percentOf(*record.dzipProgress));
+    setBarInfo(*record.dzipProgress);
+  }
+  if (record.errorState == model::kErrorNoSpaceToDownload || record.errorState == model::kErrorNoSpaceToUnpack) hideVideo();
+}
+
+void gameInfoLayout::setBarInfo(std::string text) { bar->setProgressInfo(std::move(text)); }
+
+void gameInfoLayout::setIcon(const std::string& appId, const std::string& path) {
+  if (appId != gameId) return;
+  downloadTile->fillPoster({engine::Folder::documents, path, 0});
+}
+
+void gameInfoLayout::setVideoIcon(const std::string& appId, const std::string& path) {
+  if (appId != gameId) return;
+  videoTile->fillPoster({engine::Folder::documents, path, 0});
+  videoInfo->setText("");
+}
+
+void gameInfoLayout::setGuessIcon(int tile, const std::string& path) { guessGrid->updateButtonImage(tile, path); }
+
+void gameInfoLayout::setGuessYouLike(const std::string& appId, std::optional<int> page, const model::GameList& list) {
+  if (appId != gameId) return;
+  isGuessReady = true;
+  guessGrid->setResult(list, page);
+  guessGrid->view->setVisible(true);
+  guessTitle->setVisible(true);
+  if (focused_ == Part::guessGrid) focusPart(Part::videoTile);
+  guessGrid->lostFocus();
+}
+
+// ---- video --------------------------------------------------------------------------------------
+
+void gameInfoLayout::prepareVideoWithDelay() {
+  videoTimer_ = view->stage().scheduler().after(kVideoDelay, [this] { prepareVideo(); });
+}
+
+void gameInfoLayout::prepareVideo() {
+  if (!videoUrl || videoUrl->empty() || !isOnFocus) return;
+  if (!video_ && videoPlatform_ == nullptr) {
+    // A program without a player keeps the video poster: there is nothing to wait for.
+    engine::log::debug("no video player: the preview is not shown");
+    return;
+  }
+  videoInfo->setText(kBuffering);
+  if (!video_) {
+    const engine::Bounds place{kVideoX - kVideoW / 2, kVideoShownY - kVideoH / 2, kVideoW, kVideoH};
+    video_ = videoPlatform_->createVideo(*view, place, [this](const VideoNotice& notice) { onVideoNotice(notice); });
+    if (!video_) return;
+  }
+  video_->load(*videoUrl);
+}
+
+void gameInfoLayout::onVideoNotice(const VideoNotice& notice) {
+  if (!isOnFocus) {
+    removeVideo();
+    return;
+  }
+  if (notice.errorCode) {
+    if (videoPlatform_ != nullptr) videoPlatform_->showAlert("Error!", notice.errorMessage);
+    return;
+  }
+  if (notice.phase == "ready" && video_) {
+    video_->play();
+    isPlaying = true;
+    video_->setY(kVideoShownY);
+  }
+}
+
+void gameInfoLayout::playPauseVideo() {
+  if (!video_) return;
+  if (isPlaying) {
+    video_->pause();
+    isPlaying = false;
+  } else {
+    video_->play();
+    isPlaying = true;
+  }
+}
+
+void gameInfoLayout::hideVideo() {
+  if (!video_) return;
+  video_->pause();
+  video_->setY(kVideoHiddenY);
+}
+
+void gameInfoLayout::showVideo() {
+  if (!isOnFocus || !video_) return;
+  video_->play();
+  video_->setY(kVideoShownY);
+}
+
+// Destroying the surface takes it off the screen and ends its notices; safe from inside one.
+void gameInfoLayout::removeVideo() { video_.reset(); }
+
+// ---- focus and keys -----------------------------------------------------------------------------
+
+void gameInfoLayout::onFocus(std::optional<Direction>) {
+  isOnFocus = true;
+  focusPart(Part::downloadTile);
+  bar->setProgress(0);
+  if (!isGuessReady) {
+    guessGrid->reset();
+    guessGrid->lostFocus();
+    guessGrid->view->setVisible(false);
+    guessTitle->setVisible(false);
+  }
+}
+
+void gameInfoLayout::lostFocus() {
+  isOnFocus = false;
+  videoInfo->setText(kNoVideo);
+  isPlaying = false;
+  isReady = false;
+  videoTimer_.cancel();
+  videoUrl.reset();
+  if (video_) {
+    video_->pause();
+    video_->setY(kVideoHiddenY);
+    removalTimer_ = view->stage().scheduler().after(kVideoRemoval, [this] { removeVideo(); });
+  }
+  videoTile->reset();
+  videoTile->lostFocus();
+  downloadTile->reset();
+  downloadTile->lostFocus();
+  guessGrid->lostFocus();
+  isGuessReady = false;
+}
+
+void gameInfoLayout::dealWithBack() { report(widgets::events::back, std::string(kChannel.text())); }
+
+void gameInfoLayout::focusPart(Part part) {
+  focused_ = part;
+  if (part == Part::downloadTile) downloadTile->onFocus(); else downloadTile->lostFocus();
+  if (part == Part::videoTile) videoTile->onFocus(); else videoTile->lostFocus();
+  if (part == Part::guessGrid) guessGrid->onFocus(); else guessGrid->lostFocus();
+}
+
+void gameInfoLayout::onKeyEvent(const widgets::KeyEvent& event) {
+  if (!isReady || !event.value) return;
+  const Key key = *event.value;
+  if (key == Key::back) {
+    dealWithBack();
+    return;
+  }
+  switch (focused_) {
+    case Part::downloadTile:
+      if (key == Key::right) focusPart(Part::videoTile);
+      if (key == Key::enter) clickButton();
+      break;
+    case Part::videoTile:
+      if (key == Key::left) focusPart(Part::downloadTile);
+      if (key == Key::right && guessGrid->view->isVisible()) focusPart(Part::guessGrid);
+      if (key == Key::enter) playPauseVideo();
+      break;
+    case Part::guessGrid:
+      if (key == Key::left) {
+        focusPart(Part::videoTile);
+      } else {
+        guessGrid->onKeyEvent(event);
+      }
+      break;
+  }
+}
+
+// While the detail record is awaited, gameState may still be the former game's: enter waits
+// for the record rather than act on a state that is not this game's.
+void gameInfoLayout::clickButton() {
+  if (!isOnFocus || isLoading) return;
+  static constexpr std::optional<engine::EventName> kActions[10] = {
+      events::downloadGame, std::nullopt, std::nullopt, events::pauseDownload, events::resumeDownload,
+      std::nullopt,         events::install, widgets::events::startGame, events::updateGame, std::nullopt};
+  if (gameState < 0 || gameState > 9) return;
+  if (const auto& action = kActions[gameState]) report(*action, gameId);
+}
+
+// A touch on a tile gives it the focus; its release acts as enter on it. A touch that began
+// elsewhere and ends over the tile does not.
+bool gameInfoLayout::onDownloadTouch(const engine::TouchEvent& event) {
+  if (!isOnFocus) return true;
+  if (event.phase == engine::TouchPhase::began) {
+    focusPart(Part::downloadTile);
+    touchedPart_ = Part::downloadTile;
+  } else if (event.phase == engine::TouchPhase::ended && touchedPart_ == Part::downloadTile) {
+    touchedPart_.reset();
+    clickButton();
+  }
+  return true;
+}
+
+bool gameInfoLayout::onVideoTouch(const engine::TouchEvent& event) {
+  if (!isOnFocus) return true;
+  if (event.phase == engine::TouchPhase::began) {
+    focusPart(Part::videoTile);
+    touchedPart_ = Part::videoTile;
+  } else if (event.phase == engine::TouchPhase::ended && touchedPart_ == Part::videoTile) {
+    touchedPart_.reset();
+    playPauseVideo();
+  }
+  return true;
+}
+
+}  // namespace games
