@@ -3,7 +3,7 @@
 // demo host (its web server serves the preview videos) with the program's video player and the
 // SDL software renderer, headless, at 1920 x 1080.
 //
-//   detail_bench [--seconds S] [--openings N]
+//   detail_bench [--seconds S] [--openings N] [--trace] [--no-dirty-regions]
 //
 // A frame is what the program's loop does between two pictures: the clock steps 33 ms, the
 // host's messages are delivered, the player's events and newest picture are taken, decoded
@@ -74,12 +74,17 @@ double percentile(std::vector<double> values, double p) {
 struct Options {
   double seconds = 5;
   int openings = 20;
+  bool trace = false;  // the resident memory after each opening
+  bool dirtyRegions = true;  // off: every frame draws the whole canvas
 };
 
 Options parse(int argc, char** argv) {
   Options o;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
+    if (name == "--trace") o.trace = true;
+    if (name == "--no-dirty-regions") o.dirtyRegions = false;
+    if (i + 1 >= argc) break;
     if (name == "--seconds") o.seconds = std::max(0.5, std::atof(argv[i + 1]));
     if (name == "--openings") o.openings = std::max(1, std::atoi(argv[i + 1]));
   }
@@ -111,6 +116,7 @@ int main(int argc, char** argv) {
   images.startBackgroundDecoding();
   engine::sdl::CanvasRenderer renderer(platform.renderer(), images, metrics);
   renderer.setPresenting(false);
+  renderer.setDirtyRegions(options.dirtyRegions);
   stage.setImageLoader(&images);
   stage.setVideoPlayer(&player);
   stage.setScreen(renderer.screenArea());
@@ -224,10 +230,12 @@ int main(int argc, char** argv) {
 
   key(host::android::dpadLeft);  // back onto "Button Hop"
   frames(15);
-  long first = 0;
+  long first = 0, second = 0;
   for (int i = 1; i <= options.openings; ++i) {
     if (!open(withVideo, true) || !close()) return 1;
     if (i == 1) first = residentKiB();
+    if (i == 2) second = residentKiB();
+    if (options.trace) std::printf("opening %d: resident %ld KiB\n", i, residentKiB());
   }
   const long last = residentKiB();
 
@@ -237,9 +245,13 @@ int main(int argc, char** argv) {
   std::printf("%-34s %8.2f %8.2f %8.2f %7zu\n", "detail, no video", percentile(stillTimes, 0.5), percentile(stillTimes, 0.95),
               percentile(stillTimes, 1), stillTimes.size());
   std::printf("\nresident memory, detail with video opened and closed\n");
-  std::printf("  after the 1st:  %8ld KiB (%.2f MiB)\n", first, first / 1024.0);
-  std::printf("  after the %dth: %8ld KiB (%.2f MiB)\n", options.openings, last, last / 1024.0);
-  std::printf("  difference:     %+8ld KiB (%+.2f MiB)\n", last - first, (last - first) / 1024.0);
+  std::printf("  after opening 1:   %8ld KiB (%.2f MiB)\n", first, first / 1024.0);
+  if (options.openings >= 2) std::printf("  after opening 2:   %8ld KiB (%.2f MiB)\n", second, second / 1024.0);
+  std::printf("  after opening %-3d %8ld KiB (%.2f MiB)\n", options.openings, last, last / 1024.0);
+  std::printf("  %d minus 1:        %+8ld KiB (%+.2f MiB)\n", options.openings, last - first, (last - first) / 1024.0);
+  if (options.openings >= 2) {
+    std::printf("  %d minus 2:        %+8ld KiB (%+.2f MiB)\n", options.openings, last - second, (last - second) / 1024.0);
+  }
   const bool frameGoal = percentile(videoTimes, 0.95) < 33.0;
   const bool memoryGoal = last - first <= 2048;
   std::printf("\ngoals: p95 under 33 ms while playing: %s; memory within 2 MiB: %s\n", frameGoal ? "met" : "MISSED",
