@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
   std::printf("\nresident memory, detail with video opened and closed\n");
   std::printf("  after opening 1:   %8ld KiB (%.2f MiB)\n", first, first / 1024.0);
   if (options.openings >= 2) std::printf("  after opening 2:   %8ld KiB (%.2f MiB)\n", second, second / 1024.0);
-  std::printf("  after opening %-3d %8ld KiB (%.2f MiB)\n", options.openings, last, last / 1024.0);
+  const std::string lastLabel = "after opening " + std::to_string(options.openings) + ":";
+  std::printf("  %-18s %8ld KiB (%.2f MiB)\n", lastLabel.c_str(), last, last / 1024.0);
   std::printf("  %d minus 1:        %+8ld KiB (%+.2f MiB)\n", options.openings, last - first, (last - first) / 1024.0);
   if (options.openings >= 2) {
     std::printf("  %d minus 2:        %+8ld KiB (%+.2f MiB)\n", options.openings, last - second, (last - second) / 1024.0);
