@@ -14,6 +14,8 @@
 //   main idle      nothing happens: frames drawn and CPU
 //   focus move     along the main screen's top row of tiles and back; each move and its zoom
 //   marquee        a focused tile whose caption scrolls, alone on the screen
+//   detail open    enter on a tile: the game detail opens (frames 33 ms of real time apart)
+//   detail shown   the game detail with its description and its video preview playing
 //   page slide     the tab strip changes page: the flipper slides between two pages
 //   posters 24     the top list opens and its 24 posters arrive together: the longest UI step
 //   top list full  full redraws of the top list
@@ -42,12 +44,14 @@
 #include "engine/display.h"
 #include "engine/scheduler.h"
 #include "engine/sdl/images.h"
+#include "engine/sdl/mpv_player.h"
 #include "engine/sdl/platform.h"
 #include "engine/sdl/renderer.h"
 #include "engine/sdl/sdl_image_transcoder.h"
 #include "engine/sdl/text.h"
 #include "engine/sheets.h"
 #include "engine/stage.h"
+#include "games/game_info_layout.h"
 #include "grids/paged_grid_panel.h"
 #include "host/demo/demo_host.h"
 #include "pages/cell_layout.h"
@@ -62,7 +66,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr engine::Millis kFrameMs = 33;
-constexpr int kMainPage = 3, kSecondPage = 4, kTopListPage = 6;
+constexpr int kTopListPage = 6;
+// The frames a measured animation runs for: a page slide of one page (768 ms), the top list's
+// scroll of one row (500 ms). Counted, not waited for: something may animate unseen for ever.
+constexpr int kSlideFrames = 25, kScrollFrames = 16;
 
 double threadCpuMs() {
   timespec t{};
@@ -197,6 +204,7 @@ class Rig {
     renderer_.setPresenting(false);
     setDirtyRegions(renderer_, dirty);
     stage_.setImageLoader(&images_);  // tiles keep their placeholders until a poster has decoded
+    stage_.setVideoPlayer(&videoPlayer_);
     images_.startBackgroundDecoding();
     host_.start();
   }
@@ -219,6 +227,7 @@ class Rig {
         ui_.javaEventHandler(m);
       }
     }
+    videoPlayer_.pump();  // the video views' events and pictures, decoded meanwhile off this thread
     // Decoded posters appear between frames: where they were missing when the renderer tracks
     // changed areas, else by a whole redraw.
     if (images_.pump() && !kHasDirtyRegions) stage_.markChanged();
@@ -243,7 +252,19 @@ class Rig {
     }
     return s;
   }
-  // Frames until nothing animates any more (at most `limit`).
+  // Frames 33 ms of real time apart, as the program draws them, so that what other threads do
+  // (the image worker, the video decoder) keeps pace with the clock.
+  Sample pacedFrames(int count) {
+    Sample s;
+    auto next = Clock::now();
+    for (int i = 0; i < count; ++i) {
+      std::this_thread::sleep_until(next);
+      next = Clock::now() + std::chrono::milliseconds(kFrameMs);
+      s.add(frame());
+    }
+    return s;
+  }
+  // Frames until nothing animates any more, at most `limit` (for settling between scenarios).
   Sample framesUntilStill(int limit) {
     Sample s;
     for (int i = 0; i < limit; ++i) {
@@ -341,6 +362,7 @@ class Rig {
   engine::sdl::Platform platform_;
   engine::sdl::SdlTextMetrics metrics_;
   engine::Scheduler scheduler_;
+  engine::sdl::MpvPlayer videoPlayer_{{.audio = false}};  // the game detail's previews; outlives the views
   engine::Stage stage_;
   engine::SheetTable sheets_;
   engine::sdl::ImageCache images_;
@@ -354,7 +376,7 @@ class Rig {
 };
 
 // Android key codes.
-constexpr int kUp = 19, kDown = 20, kLeft = 21, kRight = 22;
+constexpr int kBack = 4, kUp = 19, kDown = 20, kLeft = 21, kRight = 22, kEnter = 66;
 
 // The scenarios' results, by name, and the extra figures some of them give.
 struct Results {
@@ -464,6 +486,26 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     std::fprintf(stderr, "note: no tile of the main page has a caption too wide for it\n");
   }
 
+  // The game detail of the first tile: enter opens it (the host answers with the record, its
+  // posters and related games), and it stays open with its description while its video preview
+  // starts after 2 s and plays; back closes it. Paced in real time for the video.
+  if (auto* game = tileAt(*page, 1, 1)) {
+    focusTile(rig, *page, game);
+    rig.key(kEnter);
+    Sample open = rig.pacedFrames(15);  // the opening transition and the record's arrival
+    r.add("detail open", open);
+    const auto* detail = rig.ui().gameDetail();
+    if (detail == nullptr || !detail->isOnFocus) {
+      std::fprintf(stderr, "note: the game detail did not open\n");
+    } else {
+      rig.pacedFrames(75);  // the video is prepared 2 s after the record arrived, then starts
+      r.add("detail shown", rig.pacedFrames(steadyFrames));
+    }
+    rig.key(kBack);
+    rig.pacedFrames(30);
+    rig.framesUntilStill(60);
+  }
+
   // Page slides: back on the tab strip, right to the second page and left again. The first
   // visit loads the second page's posters; the measured slides find them ready.
   page->removeButtonFocus(page->focusedButton);
@@ -479,7 +521,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     Sample slides;
     for (int i = 0; i < 6; ++i) {
       rig.key(i % 2 == 0 ? kRight : kLeft);
-      slides.append(rig.framesUntilStill(90));
+      slides.append(rig.frames(kSlideFrames));
     }
     r.add("page slide", slides);
   }
@@ -528,7 +570,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     Sample walk;
     for (int i = 0; i < 12; ++i) {
       rig.key(i < 6 ? kDown : kUp);
-      walk.append(rig.framesUntilStill(45));
+      walk.append(rig.frames(kScrollFrames));
     }
     r.add("top list move", walk);
   }
