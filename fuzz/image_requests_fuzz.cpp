@@ -26,7 +26,7 @@ namespace {
 using Json = nlohmann::json;
 using host::demo::ImageAddress;
 
-// The seeds name this server.
+// The starting inputs name this server.
 const std::string kServerBase = "http://127.0.0.1:8080/";
 
 bool isNameChar(char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (the fuzz preset: clang, libFuzzer, ASan and UBSan) and runs each for a
-# fixed time, starting from its seed corpus in fuzz/corpus/<name>/. Fails when any target finds
+# fixed time, starting from its inputs in fuzz/inputs/<name>/. Fails when any target finds
 # a crash, a leak, a sanitizer report, a broken property, a hang or runaway memory; the input
 # that did it is kept in build/fuzz/findings/<name>/.
 #
@@ -36,15 +36,15 @@ for entry in "${targets[@]}"; do
   read -r name max_len dict <<<"$entry"
   if [ $# -gt 0 ] && [[ " $* " != *" $name "* ]]; then continue; fi
   program=build/fuzz/${name}_fuzz
-  seeds=fuzz/corpus/$name
+  starts=fuzz/inputs/$name
   [ -x "$program" ] || { echo "fuzz: $program was not built"; exit 1; }
-  [ -d "$seeds" ] || { echo "fuzz: no seed corpus $seeds"; exit 1; }
+  [ -d "$starts" ] || { echo "fuzz: no starting inputs in $starts"; exit 1; }
   mkdir -p "$work/$name" "$findings/$name"
   options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=3
            -print_final_stats=1 -artifact_prefix="$findings/$name/")
   [ "$dict" = "-" ] || options+=(-dict="fuzz/$dict")
-  # New inputs go to the first folder, so the seeds in the repository stay as they are.
-  if "$program" "${options[@]}" "$work/$name" "$seeds" >"$work/$name.log" 2>&1; then
+  # New inputs go to the first folder, so the starting inputs in the repository stay as they are.
+  if "$program" "${options[@]}" "$work/$name" "$starts" >"$work/$name.log" 2>&1; then
     runs=$(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$name.log" | grep -o '[0-9]*$' || echo "?")
     echo "fuzz: $name: no finding in ${seconds}s ($runs runs)"
   else

@@ -8,7 +8,6 @@
 
 #include "engine/log.h"
 #include "engine/stage.h"
-#include "widgets/glow_ring.h"
 
 namespace widgets {
 
@@ -106,16 +105,7 @@ cellButton::cellButton(engine::Group& parent, double cellsWidth, double cellsHei
   view = parent.add<engine::Group>();
   view->setName("cellButton");
 
-  const GlowRing ring = makeGlowRing(*view, imageWidth, imageHeight);
-  posterGlow = ring.group;
-  glowLT = ring.lt;
-  glowT = ring.t;
-  glowTR = ring.tr;
-  glowL = ring.l;
-  glowR = ring.r;
-  glowBT = ring.bl;
-  glowB = ring.b;
-  glowBR = ring.br;
+  buildGlow(*view, imageWidth, imageHeight);
 
   posterBorder = view->add<engine::Rect>(imageWidth, imageHeight, kCornerRadius);
   posterBorder->setFill({1, 1, 1, 0});

@@ -15,10 +15,11 @@
 
 #include "engine/display.h"
 #include "widgets/focus_component.h"
+#include "widgets/glow_ring.h"
 
 namespace widgets {
 
-class cellButton : public FocusComponent {
+class cellButton : public FocusComponent, public GlowRing {
  public:
   static constexpr engine::EventName kChannel{"cellButton"};
   static constexpr const char* kSheet = "cellLayout.png";
@@ -70,15 +71,7 @@ class cellButton : public FocusComponent {
   void removeSelf() override;
 
   // The layers, bottom to top; owners reach into some of them directly.
-  engine::Group* posterGlow = nullptr;
-  engine::Image* glowLT = nullptr;
-  engine::Image* glowT = nullptr;
-  engine::Image* glowTR = nullptr;
-  engine::Image* glowL = nullptr;
-  engine::Image* glowR = nullptr;
-  engine::Image* glowBT = nullptr;
-  engine::Image* glowB = nullptr;
-  engine::Image* glowBR = nullptr;
+  // The glow ring (posterGlow, glowLT ... glowBR) comes from GlowRing.
   engine::Rect* posterBorder = nullptr;
   engine::Group* poster = nullptr;        // its opacity is the poster's; holds the fill and the image
   engine::Rect* posterFill = nullptr;     // the rounded plain face shown while no image is set

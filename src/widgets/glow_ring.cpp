@@ -14,29 +14,27 @@ constexpr double kCornerReach = 72;  // what the two corners of a side cover of 
 
 }  // namespace
 
-GlowRing makeGlowRing(engine::Group& parent, double width, double height) {
-  GlowRing ring;
-  ring.group = parent.add<engine::Group>();
-  ring.group->setName("posterGlow");
+void GlowRing::buildGlow(engine::Group& parent, double width, double height) {
+  posterGlow = parent.add<engine::Group>();
+  posterGlow->setName("posterGlow");
   const double cx = width / 2 + kOutset - kCorner / 2;   // centre of the right-hand pieces
   const double cy = height / 2 + kOutset - kCorner / 2;  // centre of the lower pieces
   const double edgeW = std::max(0.0, width - kCornerReach);
   const double edgeH = std::max(0.0, height - kCornerReach);
   auto piece = [&](int frame, double w, double h, double x, double y) {
-    auto* image = ring.group->add<engine::Image>(engine::ImageSource{engine::Folder::assets, kSheet, frame}, w, h);
+    auto* image = posterGlow->add<engine::Image>(engine::ImageSource{engine::Folder::assets, kSheet, frame}, w, h);
     image->setPosition(x, y);
     return image;
   };
-  ring.lt = piece(kGlowLT, kCorner, kCorner, -cx, -cy);
-  ring.t = piece(kGlowT, edgeW, kCorner, 0, -cy);
-  ring.tr = piece(kGlowTR, kCorner, kCorner, cx, -cy);
-  ring.l = piece(kGlowL, kCorner, edgeH, -cx, 0);
-  ring.r = piece(kGlowR, kCorner, edgeH, cx, 0);
-  ring.bl = piece(kGlowBL, kCorner, kCorner, -cx, cy);
-  ring.b = piece(kGlowB, edgeW, kCorner, 0, cy);
-  ring.br = piece(kGlowBR, kCorner, kCorner, cx, cy);
-  ring.group->setVisible(false);
-  return ring;
+  glowLT = piece(kGlowLT, kCorner, kCorner, -cx, -cy);
+  glowT = piece(kGlowT, edgeW, kCorner, 0, -cy);
+  glowTR = piece(kGlowTR, kCorner, kCorner, cx, -cy);
+  glowL = piece(kGlowL, kCorner, edgeH, -cx, 0);
+  glowR = piece(kGlowR, kCorner, edgeH, cx, 0);
+  glowBT = piece(kGlowBL, kCorner, kCorner, -cx, cy);
+  glowB = piece(kGlowB, edgeW, kCorner, 0, cy);
+  glowBR = piece(kGlowBR, kCorner, kCorner, cx, cy);
+  posterGlow->setVisible(false);
 }
 
 }  // namespace widgets

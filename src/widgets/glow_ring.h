@@ -6,20 +6,22 @@
 
 namespace widgets {
 
+// The ring's layers under the names the tiles and buttons give them; a widget with a glow derives
+// from this and builds it once with buildGlow.
 struct GlowRing {
-  engine::Group* group = nullptr;
-  engine::Image* lt = nullptr;  // top-left corner
-  engine::Image* t = nullptr;   // top edge
-  engine::Image* tr = nullptr;
-  engine::Image* l = nullptr;
-  engine::Image* r = nullptr;
-  engine::Image* bl = nullptr;
-  engine::Image* b = nullptr;
-  engine::Image* br = nullptr;
-};
+  engine::Group* posterGlow = nullptr;
+  engine::Image* glowLT = nullptr;  // top-left corner
+  engine::Image* glowT = nullptr;   // top edge
+  engine::Image* glowTR = nullptr;
+  engine::Image* glowL = nullptr;
+  engine::Image* glowR = nullptr;
+  engine::Image* glowBT = nullptr;  // bottom-left corner
+  engine::Image* glowB = nullptr;
+  engine::Image* glowBR = nullptr;
 
-// Makes the ring, hidden, as a new group in parent around a face of width x height centred on
-// parent's origin.
-GlowRing makeGlowRing(engine::Group& parent, double width, double height);
+  // Makes the ring, hidden, as a new group in parent around a face of width x height centred on
+  // parent's origin.
+  void buildGlow(engine::Group& parent, double width, double height);
+};
 
 }  // namespace widgets

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "widgets/cell_button.h"
-#include "widgets/glow_ring.h"
 
 namespace widgets {
 
@@ -24,16 +23,7 @@ staticButton::staticButton(engine::Group& parent, double cellsWidth, double cell
   view = parent.add<engine::Group>();
   view->setName("staticButton");
 
-  const GlowRing ring = makeGlowRing(*view, imageWidth, imageHeight);
-  posterGlow = ring.group;
-  glowLT = ring.lt;
-  glowT = ring.t;
-  glowTR = ring.tr;
-  glowL = ring.l;
-  glowR = ring.r;
-  glowBT = ring.bl;
-  glowB = ring.b;
-  glowBR = ring.br;
+  buildGlow(*view, imageWidth, imageHeight);
 
   posterBody = view->add<engine::Rect>(imageWidth, imageHeight, kCornerRadius);
   posterBody->setName("posterBody");

@@ -12,10 +12,11 @@
 
 #include "engine/display.h"
 #include "widgets/focus_component.h"
+#include "widgets/glow_ring.h"
 
 namespace widgets {
 
-class staticButton : public FocusComponent {
+class staticButton : public FocusComponent, public GlowRing {
  public:
   // The channel on which the settings grid reports touches on its buttons.
   static constexpr engine::EventName kChannel{"staticButton"};
@@ -45,15 +46,7 @@ class staticButton : public FocusComponent {
   void removeSelf() override;
 
   // The layers, bottom to top.
-  engine::Group* posterGlow = nullptr;
-  engine::Image* glowLT = nullptr;
-  engine::Image* glowT = nullptr;
-  engine::Image* glowTR = nullptr;
-  engine::Image* glowL = nullptr;
-  engine::Image* glowR = nullptr;
-  engine::Image* glowBT = nullptr;
-  engine::Image* glowB = nullptr;
-  engine::Image* glowBR = nullptr;
+  // The glow ring (posterGlow, glowLT ... glowBR) comes from GlowRing.
   engine::Rect* posterBody = nullptr;
   engine::Text* caption = nullptr;  // none until the first setCaption
   engine::Text* status = nullptr;   // none until the first setStatus
