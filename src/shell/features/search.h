@@ -1,0 +1,37 @@
+#pragma once
+// The search page as a feature of the shell: it makes page 1 of the flipper, puts the host's
+// topics, recommended games, results and posters on it, and opens a search topic's games.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/feature.h"
+
+namespace search {
+class searchLayout;
+}
+
+namespace shell {
+
+class SearchFeature : public ShellFeature {
+ public:
+  std::unique_ptr<widgets::Page> makePage(ShellContext& context, int pageId, engine::Group& parent,
+                                          const std::string& lang) override;
+  void build(ShellContext& context, const std::string& lang) override;
+
+  // The page, once the flipper is built.
+  search::searchLayout* page() const { return page_; }
+
+  // Shows the topic screen loading the games of a search topic (the record {structId,
+  // topicName}); set by the screen that shows topics. Until one is, a chosen topic is only asked for.
+  std::function<void(const engine::Value& topic)> openTopic;
+
+ private:
+  void onTopics(const std::string& data);
+  void onRecommendGames(const std::string& data);
+  void onSearchResult(const std::string& data);
+
+  search::searchLayout* page_ = nullptr;
+};
+
+}  // namespace shell
