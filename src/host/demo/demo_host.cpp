@@ -208,6 +208,8 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
           }})),
       catalogue_(Catalogue::read(options_.dataFolder, options_.language, options_.topListFile, server_->base())) {
   served_.store(&catalogue_, std::memory_order_release);
+  searchIndex_ = SearchIndex(catalogue_, readSearchKeys(options_.topListFile.empty() ? options_.dataFolder / "games.json"
+                                                                                      : options_.topListFile));
   transport_ = std::make_unique<HttpTransport>(server_->port());
   DownloadEngineOptions downloads;
   downloads.stateFolder = options_.stateFolder;
@@ -244,6 +246,7 @@ void DemoHost::buildRoutes() {
   route(C::L_REQUEST_IMAGE, "loadImage", &DemoHost::onImages);
   route(C::L_REQUEST_DETAIL, "detail_games", &DemoHost::onDetail);
   route(C::L_REQUEST_DETAIL, "guess_games", &DemoHost::onGuess);
+  route(C::L_REQUEST_SEARCH_RESULT, "search_result", &DemoHost::onSearchResult);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD, &DemoHost::onDownload);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD_PAUSE, &DemoHost::onPause);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD_CANCEL, &DemoHost::onCancel);
@@ -441,6 +444,10 @@ void DemoHost::onGuess(const Json& data) {
       {"app_id", game->appId},
   };
   reply({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_DETAIL_GUESS), dumped(answer)});
+}
+
+void DemoHost::onSearchResult(const Json& data) {
+  if (auto answer = searchAnswer(catalogue_, searchIndex_, data, options_.searchOffline)) reply(std::move(*answer));
 }
 
 void DemoHost::gameAction(const Json& data, const char* what, bool (DownloadEngine::*action)(std::string_view)) {

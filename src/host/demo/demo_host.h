@@ -25,6 +25,7 @@
 #include "engine/input.h"
 #include "engine/scheduler.h"
 #include "host/demo/catalogue.h"
+#include "host/demo/search_index.h"
 #include "shell/protocol/host_link.h"
 
 namespace engine {
@@ -70,6 +71,8 @@ struct DemoHostOptions {
   // Each tick of the download engine waits for the transfer to have fetched what the rate
   // allowed, so that progress follows the clock exactly (manual clock).
   bool synchronousDownloads = false;
+  // Every keyword search fails as if the box had no network (the search page's failure message).
+  bool searchOffline = false;
 
   // The options of a desktop run: language from the locale, the per-user state folder. The
   // program then applies its command line (--lang, --documents) on top.
@@ -162,6 +165,8 @@ class DemoHost : public shell::HostLink {
   void onImages(const nlohmann::json& data);
   void onDetail(const nlohmann::json& data);
   void onGuess(const nlohmann::json& data);
+  // A page of keyword search results (search_index.h).
+  void onSearchResult(const nlohmann::json& data);
   // The game actions: each is carried out by the download engine after the latency.
   void onDownload(const nlohmann::json& data);
   void onPause(const nlohmann::json& data);
@@ -203,6 +208,7 @@ class DemoHost : public shell::HostLink {
   // Started first, so that the catalogue's addresses can name it; stopped first (~DemoHost).
   std::unique_ptr<HttpServer> server_;
   Catalogue catalogue_;
+  SearchIndex searchIndex_;
   // The catalogue, for the server's threads, once it is read.
   std::atomic<const Catalogue*> served_ = nullptr;
   std::unique_ptr<HttpTransport> transport_;
