@@ -19,8 +19,8 @@ def _caption(frame, lang):
         size = fit_size(label, CJK, 34, frame.w - 8)
         m.centred_text(frame.w / 2, cy, label, CJK, size, stroke=0.5)
     else:
-        # Both captions at one size, the largest at which the longer fits.
-        size = min(fit_size(TEXTS["eng"][k], SANS, 30, frame.w - 8) for k in TEXT_FRAMES)
+        # As large as the frame allows: it stands among captions of 40-pt text.
+        size = fit_size(label, SANS, 32, frame.w - 4)
         m.centred_text(frame.w / 2, cy, label, SANS, size, stroke=0.3)
     c.glow(m, (0, 0, 0, 255), 2, opacity=0.4, dy=1.5)
     c.fill(m, P.WHITE)
