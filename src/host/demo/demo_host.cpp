@@ -13,6 +13,7 @@
 #include "engine/image_transcoder.h"
 #include "engine/log.h"
 #include "host/demo/download_engine.h"
+#include "host/demo/game_lists.h"
 #include "host/demo/http_client.h"
 #include "host/demo/http_server.h"
 #include "host/demo/image_service.h"
@@ -213,6 +214,8 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
   downloads.stateFolder = options_.stateFolder;
   downloads.bytesPerSecond = std::max<std::uint64_t>(1, options_.downloadRate);
   downloads.synchronous = options_.synchronousDownloads;
+  downloads.capacityBytes = options_.storageCapacity;
+  downloads.downloadRoot = options_.downloadRoot;
   // Status records go to the UI at once: they are the engine's own ticks, not answers.
   downloads_ = std::make_unique<DownloadEngine>(scheduler_, *transport_, downloadGames(catalogue_), std::move(downloads),
                                                 [this](const GameStatus& status) { post(statusMessage(status)); });
@@ -251,6 +254,8 @@ void DemoHost::buildRoutes() {
   route(C::L_REQUEST_DOWNLOAD, C::GAME_INSTALL, &DemoHost::onInstall);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_UNINSTALL, &DemoHost::onUninstall);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_PLAY, &DemoHost::onPlay);
+  route(C::L_REQUEST_MYGAME, C::KEY_INSTALLED_GAMES, &DemoHost::onInstalledGames);
+  route(C::L_REQUEST_MYGAME, C::KEY_GAME_MANAGEMENT, &DemoHost::onManagedGames);
 }
 
 void DemoHost::send(const std::string& text) {
@@ -459,7 +464,32 @@ void DemoHost::onCancel(const Json& data) { gameAction(data, "cancel", &Download
 void DemoHost::onCancelUnzip(const Json& data) { gameAction(data, "cancel unpacking", &DownloadEngine::cancelUnzip); }
 void DemoHost::onInstall(const Json& data) { gameAction(data, "install", &DownloadEngine::install); }
 void DemoHost::onUninstall(const Json& data) { gameAction(data, "uninstall", &DownloadEngine::uninstall); }
-void DemoHost::onPlay(const Json& data) { gameAction(data, "start", &DownloadEngine::play); }
+void DemoHost::onPlay(const Json& data) {
+  const auto appId = appIdOf(data);
+  if (!appId) {
+    engine::log::debug("demo host: start request without a readable app id ignored");
+    return;
+  }
+  later(options_.latencyMs, [this, id = *appId] {
+    if (!downloads_->play(id)) return;
+    const CatalogueGame* game = catalogue_.find(id);
+    if (options_.statusLine) options_.statusLine("playing " + (game ? game->name : id) + " (" + id + ")");
+  });
+}
+
+void DemoHost::onInstalledGames(const Json&) {
+  // The lists are taken when the answer leaves, so they hold what the box did meanwhile.
+  later(options_.latencyMs, [this] {
+    post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_MYGAMES), installedGamesData(*downloads_, catalogue_)});
+  });
+}
+
+void DemoHost::onManagedGames(const Json&) {
+  later(options_.latencyMs, [this] {
+    post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT),
+          managedGamesData(*downloads_, catalogue_)});
+  });
+}
 
 // --- Status messages of the box ---------------------------------------------------------------
 
