@@ -123,6 +123,8 @@ DownloadEngine::DownloadEngine(engine::Scheduler& scheduler, Transport& transpor
     // Only states at rest can be where a box starts from; one in motion starts paused.
     if (game.seedState == waiting || game.seedState == preparing || game.seedState == downloading) game.seedState = paused;
     if (game.seedState == paused) game.seedBytes = game.size * static_cast<std::uint64_t>(std::clamp(source.percent.value_or(0), 0, 100)) / 100;
+    // A game past its download holds its whole package (as far as the space goes).
+    if (game.seedState == unzipping || game.seedState == downloaded || game.seedState == installing) game.seedBytes = game.size;
     game.state = game.seedState;
     game.bytes = game.seedBytes;
     games_.emplace(std::move(source.appId), std::move(game));
