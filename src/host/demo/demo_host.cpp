@@ -33,8 +33,9 @@ namespace {
 
 // A gamepad name is shown by the UI; one from the platform is kept short and valid UTF-8.
 constexpr std::size_t kMaxGamepadNameBytes = 64;
-// How much of an unreadable message goes to the debug log.
+// How much of an unreadable message goes to the debug log, and of a message to the UI.
 constexpr std::size_t kLoggedTextBytes = 160;
+constexpr std::size_t kLoggedMessageBytes = 16000;
 // The largest poster the image service fetches.
 constexpr std::size_t kMaxPosterBytes = 16u << 20;
 // How long a synchronous image reply waits for its picture (the fetch's own time-outs are shorter).
@@ -218,7 +219,7 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
   downloads.downloadRoot = options_.downloadRoot;
   // Status records go to the UI at once: they are the engine's own ticks, not answers.
   downloads_ = std::make_unique<DownloadEngine>(scheduler_, *transport_, downloadGames(catalogue_), std::move(downloads),
-                                                [this](const GameStatus& status) { post(statusMessage(status)); });
+                                                [this](const GameStatus& status) { toUi(statusMessage(status)); });
   buildRoutes();
 }
 
@@ -348,19 +349,19 @@ void DemoHost::onImages(const Json& data) {
     if (options_.synchronousImages) {
       // The worker fetches and scales meanwhile; the reply leaves at its exact time.
       later(options_.latencyMs, [this, done, reply = std::move(reply)] {
-        if (arrived(done)) post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), reply});
+        if (arrived(done)) toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), reply});
       });
     }
   }
 }
 
 bool DemoHost::storeAndAnnounce(const ImageJob& job) {
-  // Runs on the worker thread: it reads only what never changes after construction, and post()
+  // Runs on the worker thread: it reads only what never changes after construction, and toUi()
   // is thread-safe.
   const int port = server_->port();
   const bool stored = storeImage(job, options_.documentsFolder, *transcoder_,
                                  [port](const std::string& path) { return fetchWhole(port, path, kMaxPosterBytes); });
-  if (stored && !options_.synchronousImages) post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
+  if (stored && !options_.synchronousImages) toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
   return stored;
 }
 
@@ -480,13 +481,13 @@ void DemoHost::onPlay(const Json& data) {
 void DemoHost::onInstalledGames(const Json&) {
   // The lists are taken when the answer leaves, so they hold what the box did meanwhile.
   later(options_.latencyMs, [this] {
-    post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_MYGAMES), installedGamesData(*downloads_, catalogue_)});
+    toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_MYGAMES), installedGamesData(*downloads_, catalogue_)});
   });
 }
 
 void DemoHost::onManagedGames(const Json&) {
   later(options_.latencyMs, [this] {
-    post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT),
+    toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT),
           managedGamesData(*downloads_, catalogue_)});
   });
 }
@@ -542,7 +543,17 @@ void DemoHost::start() {
 void DemoHost::reply(shell::HostMessage message) { postAfter(options_.latencyMs, std::move(message)); }
 
 void DemoHost::postAfter(engine::Millis delay, shell::HostMessage message) {
-  later(delay, [this, message = std::move(message)] { post(message); });
+  later(delay, [this, message = std::move(message)] { toUi(message); });
+}
+
+void DemoHost::toUi(shell::HostMessage message) {
+  // With --log-level debug the log shows every message the UI receives (from any thread).
+  if (engine::log::enabled(engine::log::Level::debug)) {
+    const std::string& data = message.data;
+    engine::log::debug("demo host -> UI: ", message.action, " / ", message.key, " ",
+                       data.size() <= kLoggedMessageBytes ? data : data.substr(0, kLoggedMessageBytes) + "...");
+  }
+  post(std::move(message));
 }
 
 void DemoHost::later(engine::Millis delay, std::function<void()> fn) {
@@ -572,7 +583,7 @@ void DemoHost::onInput(const engine::InputEvent& input) {
 
 void DemoHost::postKey(bool press, int androidCode) {
   // Keys are input, not answers: they go to the UI at once.
-  post(keyEventMessage(press, androidCode));
+  toUi(keyEventMessage(press, androidCode));
 }
 
 void DemoHost::onKeyboard(const engine::KeyboardInput& input) {

@@ -203,6 +203,8 @@ class DemoHost : public shell::HostLink {
   void gamepadsChanged();
   void postKey(bool press, int androidCode);
 
+  // Posts `message` to the UI now (logged at debug level).
+  void toUi(shell::HostMessage message);
   // Posts `message` to the UI after the latency.
   void reply(shell::HostMessage message);
   void postAfter(engine::Millis delay, shell::HostMessage message);
