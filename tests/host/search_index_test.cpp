@@ -183,3 +183,19 @@ TEST_F(DemoSearchTest, AChineseBoxFindsByTheSameWordsAndAnswersInChinese) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoSearchTest, ASearchTopicsGamesComeUnderTheSearchTopicsKey) {
+  JLCommunication ui{host};
+  ui.send(shell::outbound::searchAlbum("501"));
+  clock.advance(30);
+  const auto inbox = host.takeInbox();
+  ASSERT_EQ(inbox.size(), 1u);
+  EXPECT_EQ(inbox[0].key, JLCommunication::J_ACTION_PAGE_DATA_SEARCH_ALBUM_RESULT);
+  const auto topic = shell::decodeTopicResult(inbox[0].data);
+  ASSERT_TRUE(topic);
+  EXPECT_EQ(topic->structId, "501");
+}
+
+}  // namespace

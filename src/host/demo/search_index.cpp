@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "engine/log.h"
 #include "host/demo/catalogue.h"
+#include "host/demo/request_fields.h"
 #include "shell/protocol/jl_communication.h"
 
 namespace host::demo {
@@ -204,24 +204,6 @@ class SearchKeysReader final : public nlohmann::json_sax<Json> {
   SearchKeys game_;
 };
 
-// A whole number in [low, high] at data[name], as digits in a text or as a number.
-std::optional<std::int64_t> numberAt(const Json& data, const char* name, std::int64_t low, std::int64_t high) {
-  const auto it = data.find(name);
-  if (it == data.end()) return std::nullopt;
-  std::int64_t value = 0;
-  if (it->is_number_integer()) {
-    value = it->get<std::int64_t>();
-  } else if (it->is_string()) {
-    const std::string& digits = it->get_ref<const std::string&>();
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || digits.front() == '-' || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  } else {
-    return std::nullopt;
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
 std::string dumped(const nlohmann::ordered_json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
@@ -294,9 +276,9 @@ SearchIndex::Page SearchIndex::find(std::string_view keyword, std::size_t page, 
 
 std::optional<shell::HostMessage> searchAnswer(const Catalogue& catalogue, const SearchIndex& index, const Json& data, bool offline) {
   const auto keyword = data.is_object() ? data.find("keyword") : data.end();
-  const auto page = data.is_object() ? numberAt(data, "page_count", 1, kMaxPage) : std::nullopt;
+  const auto page = data.is_object() ? wholeNumberAt(data, "page_count", 1, kMaxPage) : std::nullopt;
   const bool sizeGiven = data.is_object() && data.contains("page_size");
-  const auto size = sizeGiven ? numberAt(data, "page_size", 1, kMaxPageSize) : std::optional(kPageSize);
+  const auto size = sizeGiven ? wholeNumberAt(data, "page_size", 1, kMaxPageSize) : std::optional(kPageSize);
   if (keyword == data.end() || !keyword->is_string() || !page || !size) {
     engine::log::debug("demo search: request without a text keyword, or a readable page number or size, ignored");
     return std::nullopt;
@@ -310,9 +292,9 @@ std::optional<shell::HostMessage> searchAnswer(const Catalogue& catalogue, const
     if (found.places.empty()) {
       answer["result"] = "NO_RESULT";
     } else {
-      std::vector<CatalogueGame> games;
+      std::vector<const CatalogueGame*> games;
       games.reserve(found.places.size());
-      for (std::size_t place : found.places) games.push_back(catalogue.games()[place]);
+      for (std::size_t place : found.places) games.push_back(&catalogue.games()[place]);
       answer["result"] = entriesJson(games);
     }
   }
