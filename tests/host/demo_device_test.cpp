@@ -129,10 +129,10 @@ TEST_F(DemoDeviceTest, MouseAndTouchEmulationStayOffOnABoxWithoutRoot) {
 }
 
 TEST_F(DemoDeviceTest, SettingsAndTheChosenStorageComeBackInTheNextRun) {
-  answerTo(shell::outbound::switchSetting(shell::DeviceSwitch::scanWifi));
-  answerTo(shell::outbound::takeover());
   answerTo(shell::outbound::setStorage("card"));
   answerTo(shell::outbound::gamepadAssistant(), DeviceState::kImeSetupMs + kLatency);
+  answerTo(shell::outbound::switchSetting(shell::DeviceSwitch::scanWifi));
+  answerTo(shell::outbound::takeover());
   const std::string before = rawStatus();
 
   boot();
@@ -198,8 +198,9 @@ TEST_F(DemoDeviceTest, TheAssistantInputMethodIsAnsweredAMomentAfterItsPage) {
 
   // "To Settings": the user sets it up in the system's settings, which takes a while.
   send(shell::outbound::gamepadAssistant());
-  send(shell::outbound::gamepadAssistant());  // once is enough
-  EXPECT_TRUE(advance(DeviceState::kImeSetupMs - 1).empty());
+  EXPECT_TRUE(advance(1000).empty());
+  send(shell::outbound::gamepadAssistant());  // pressed again meanwhile: the setup under way answers
+  EXPECT_TRUE(advance(DeviceState::kImeSetupMs - 1001).empty());
   EXPECT_EQ(ime(advance(1)), "1");
   EXPECT_TRUE(status().gamepadAssistant);
 
