@@ -105,6 +105,7 @@ void App::makeHost() {
     if (folders_.documents) demo.documentsFolder = folders_.documents->path();
     if (options_.stateFolder) demo.stateFolder = *options_.stateFolder;
     if (options_.downloadRate) demo.downloadRate = *options_.downloadRate * 1024;
+    demo.rooted = options_.rooted;
     // On the manual clock every answer, images and download progress too, comes at an exact time.
     demo.synchronousImages = options_.manualClock;
     demo.synchronousDownloads = options_.manualClock;

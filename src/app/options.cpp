@@ -53,6 +53,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       options.dirtyRegions = false;
     } else if (name == "--show-redraws") {
       options.showRedraws = true;
+    } else if (name == "--rooted") {
+      options.rooted = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
                name == "--font" || name == "--lang" || name == "--host" || name == "--control" || name == "--clock" ||
                name == "--state" || name == "--download-rate") {
@@ -108,6 +110,7 @@ std::string usage(const std::string& program) {
          "                       (default: ~/.local/state/gamecentre)\n"
          "  --download-rate KIB  the demo host's download rate in KiB of package a second\n"
          "                       (default 18: a typical game takes about 25 s)\n"
+         "  --rooted             the demo box reports root access: mouse and touch emulation can be on\n"
          "  --host demo|stdio    the built-in demo host (default) or a program on stdin/stdout\n"
          "  --control stdio      read the automation bridge's commands on stdin, beside the demo host\n"
          "  --clock real|manual  with the bridge: time moves only on advance commands\n"
