@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "demo_catalogue_fixture.h"
 #include "engine/scheduler.h"
 #include "host/demo/demo_host.h"
 #include "host/demo/device_state.h"
+#include "host/demo/download_engine.h"
 #include "host/demo/gamepads.h"
+#include "host/demo/package.h"
 #include "shell/protocol/decoders.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/protocol/outbound.h"
@@ -295,6 +298,76 @@ TEST_F(DemoDeviceTest, DeviceMessagesOfAnUnexpectedShapeAreIgnored) {
   }
   EXPECT_EQ(rawStatus(), before);
   EXPECT_EQ(host->device().gamepads().stateOf(Gamepads::kFirstSimulatedId), Gamepads::kFound);
+}
+
+// --- Where downloads go ---------------------------------------------------------------------------
+
+// A box with the fixture catalogue whose downloads really run, fast, over its own server.
+class DemoStorageDownloadTest : public ::testing::Test {
+ protected:
+  host_testing::FixtureCatalogue catalogue;
+  testing_support::ScratchFolder state;
+  engine::Scheduler clock;
+  std::unique_ptr<DemoHost> host;
+  std::unique_ptr<JLCommunication> ui;
+
+  void SetUp() override { boot(); }
+  void boot() {
+    ui.reset();
+    host.reset();
+    DemoHostOptions options;
+    options.latencyMs = kLatency;
+    options.dataFolder = catalogue.path();
+    options.stateFolder = state.path();
+    options.synchronousDownloads = true;
+    options.downloadRate = 64 * 1024;
+    host = std::make_unique<DemoHost>(clock, options);
+    ui = std::make_unique<JLCommunication>(*host);
+  }
+  void send(const std::optional<shell::OutboundMessage>& message) { ASSERT_TRUE(ui->send(message)); }
+  void run(engine::Millis ms) {
+    for (engine::Millis at = 0; at < ms; at += 250) clock.advance(250);
+    host->takeInbox();
+  }
+  std::uintmax_t sizeOf(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? 0 : size;
+  }
+};
+
+TEST_F(DemoStorageDownloadTest, TheChosenStorageGetsTheNextDownloadsWhileOneBegunElsewhereGoesOnWhereItIs) {
+  const std::string begun = host_testing::fixtureIdAt(3), next = host_testing::fixtureIdAt(4), later = host_testing::fixtureIdAt(5);
+  const std::filesystem::path local = state.path() / "packages", card = state.path() / "card" / "packages";
+  const auto pkg = [](const std::string& id) { return id + ".part"; };
+  send(shell::outbound::gameAction(shell::GameAction::download, begun));
+  run(kLatency + 2000);
+  send(shell::outbound::gameAction(shell::GameAction::pause, begun));
+  run(kLatency);
+  const auto part = sizeOf(local / pkg(begun));
+  ASSERT_GT(part, 0u);
+  ASSERT_LT(part, host::demo::package::kMinBytes);
+
+  send(shell::outbound::setStorage("card"));
+  run(kLatency);
+  send(shell::outbound::gameAction(shell::GameAction::download, next));
+  run(10'000);
+  ASSERT_EQ(host->downloads().statusOf(next)->state, 6);
+  EXPECT_EQ(sizeOf(card / pkg(next)), host::demo::package::kMinBytes);
+
+  boot();  // the box remembers the choice, and where the paused package is
+  send(shell::outbound::gameAction(shell::GameAction::download, later));
+  send(shell::outbound::gameAction(shell::GameAction::download, begun));
+  run(20'000);
+  ASSERT_EQ(host->downloads().statusOf(later)->state, 6);
+  ASSERT_EQ(host->downloads().statusOf(begun)->state, 6);
+  EXPECT_EQ(sizeOf(card / pkg(later)), host::demo::package::kMinBytes);
+  EXPECT_EQ(sizeOf(local / pkg(begun)), host::demo::package::kMinBytes);
+  for (const auto& id : {next, later}) EXPECT_FALSE(std::filesystem::exists(local / pkg(id)));
+  EXPECT_FALSE(std::filesystem::exists(card / pkg(begun)));
+  // What the card holds is what its space reports.
+  const auto& storages = host->device().storages();
+  EXPECT_EQ(storages.spaceOf(storages.entries()[1])->free, host::demo::Storages::kCardBytes - 2 * host::demo::package::kMinBytes);
 }
 
 }  // namespace

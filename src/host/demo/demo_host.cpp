@@ -200,9 +200,6 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
           }})),
       catalogue_(Catalogue::read(options_.dataFolder, options_.language, options_.topListFile, server_->base())) {
   served_.store(&catalogue_, std::memory_order_release);
-  device_ = std::make_unique<DeviceState>(
-      scheduler_, DeviceOptions{options_.language, options_.latencyMs, options_.stateFolder, options_.rooted},
-      [this](shell::HostMessage message) { post(std::move(message)); });
   transport_ = std::make_unique<HttpTransport>(server_->port());
   DownloadEngineOptions downloads;
   downloads.stateFolder = options_.stateFolder;
@@ -211,7 +208,20 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
   // Status records go to the UI at once: they are the engine's own ticks, not answers.
   downloads_ = std::make_unique<DownloadEngine>(scheduler_, *transport_, downloadGames(catalogue_), std::move(downloads),
                                                 [this](const GameStatus& status) { post(statusMessage(status)); });
+  device_ = std::make_unique<DeviceState>(
+      scheduler_, DeviceOptions{options_.language, options_.latencyMs, options_.stateFolder, options_.rooted},
+      [this](shell::HostMessage message) { post(std::move(message)); },
+      [this](const Storages::Entry&) { storeDownloadsInChosenStorage(); });
+  storeDownloadsInChosenStorage();
   buildRoutes();
+}
+
+void DemoHost::storeDownloadsInChosenStorage() {
+  std::vector<std::filesystem::path> others;
+  for (const Storages::Entry& storage : device_->storages().entries()) {
+    if (storage.id != device_->storages().chosen().id) others.push_back(storage.root);
+  }
+  downloads_->setDownloadRoot(device_->storages().chosen().root, std::move(others));
 }
 
 DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options, engine::ImageTranscoder& transcoder)

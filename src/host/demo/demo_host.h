@@ -151,6 +151,8 @@ class DemoHost : public shell::HostLink {
   };
 
   void buildRoutes();
+  // New downloads go to the storage chosen in the device manager.
+  void storeDownloadsInChosenStorage();
   // Message handlers, by (action, key).
   void onPrepared(const nlohmann::json& data);
   void onUserCentre(const nlohmann::json& data);

@@ -109,7 +109,20 @@ DownloadEngine::~DownloadEngine() {
   }
 }
 
-fs::path DownloadEngine::packageFile(std::string_view appId) const { return packages_ / (std::string(appId) + ".part"); }
+fs::path DownloadEngine::packageFile(std::string_view appId) const {
+  const fs::path name = std::string(appId) + ".part";
+  std::error_code error;
+  for (const fs::path& root : otherRoots_) {
+    if (fs::exists(root / name, error) && !fs::exists(packages_ / name, error)) return root / name;
+  }
+  return packages_ / name;
+}
+
+void DownloadEngine::setDownloadRoot(fs::path root, std::vector<fs::path> otherRoots) {
+  if (privateFolder_ || root.empty()) return;  // a box without a state folder has one storage
+  packages_ = std::move(root);
+  otherRoots_ = std::move(otherRoots);
+}
 
 void DownloadEngine::load() {
   const fs::path path = options_.stateFolder / kStateFile;
