@@ -25,6 +25,7 @@
 #include "engine/input.h"
 #include "engine/scheduler.h"
 #include "host/demo/catalogue.h"
+#include "host/demo/storage.h"
 #include "shell/protocol/host_link.h"
 
 namespace engine {
@@ -71,6 +72,12 @@ struct DemoHostOptions {
   // Each tick of the download engine waits for the transfer to have fetched what the rate
   // allowed, so that progress follows the clock exactly (manual clock).
   bool synchronousDownloads = false;
+  // What the box's games may hold at most, in their declared sizes; the free space of the
+  // storage chosen for downloads limits it further (storage.h, storages.h).
+  std::uint64_t storageCapacity = Storage::kDefaultCapacity;
+  // The box's status line: what it is doing that a user of a box would see, such as the game
+  // it started. None: only the log says so.
+  std::function<void(const std::string& line)> statusLine;
   // The root flag the box reports: mouse and touch emulation can be switched on only when rooted.
   bool rooted = false;
 
@@ -168,6 +175,9 @@ class DemoHost : public shell::HostLink {
   void onInstall(const nlohmann::json& data);
   void onUninstall(const nlohmann::json& data);
   void onPlay(const nlohmann::json& data);
+  // The installed games of the my games page, and the game manager's list.
+  void onInstalledGames(const nlohmann::json& data);
+  void onManagedGames(const nlohmann::json& data);
   void gameAction(const nlohmann::json& data, const char* what, bool (DownloadEngine::*action)(std::string_view));
 
   // Status messages of the box and catalogue answers.
@@ -188,6 +198,8 @@ class DemoHost : public shell::HostLink {
   void gamepadsChanged();
   void postKey(bool press, int androidCode);
 
+  // Posts `message` to the UI now (logged at debug level).
+  void toUi(shell::HostMessage message);
   // Posts `message` to the UI after the latency.
   void reply(shell::HostMessage message);
   void postAfter(engine::Millis delay, shell::HostMessage message);

@@ -82,6 +82,12 @@ std::optional<StorageSpace> Storages::spaceOf(const Entry& entry) const {
   return StorageSpace{free, kCardBytes};
 }
 
+std::optional<std::uint64_t> Storages::freeBytesAt(const std::filesystem::path& root) const {
+  const bool card = entries_.size() > 1 && root == entries_[1].root;
+  const auto space = spaceOf(entries_[card ? 1 : 0]);
+  return space ? std::optional(space->free) : std::nullopt;
+}
+
 std::string Storages::spaceWords(const Entry& entry) const {
   const auto space = spaceOf(entry);
   if (!space) return chinese_ ? "空间未知" : "Space unknown";

@@ -55,6 +55,9 @@ class Storages {
   // The space of a storage now; nullopt when it cannot be measured. The card's free space is
   // its capacity less what its folder holds, and never more than the disk under it has free.
   std::optional<StorageSpace> spaceOf(const Entry& entry) const;
+  // The free bytes for downloads into `root`: the card's when it is the card's root, else the
+  // disk's (the download engine measures its root so).
+  std::optional<std::uint64_t> freeBytesAt(const std::filesystem::path& root) const;
   // The storage list for the UI: storage_id, storage_name, select_state ("1" for the chosen
   // one, else "0") and free_space, worded in the language.
   std::string listJson() const;
