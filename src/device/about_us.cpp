@@ -16,8 +16,8 @@ struct Texts {
   const char* chatLabel;
 };
 
-constexpr Texts kEnglish{"Tolvane Center", "Tolvane Network Technology CO.Ltd", "Website: ", "Player Group:", "Chat Code:"};
-constexpr Texts kChinese{"岚栖手柄游戏厅", "北京岚栖网络科技有限公司", "网站: ", "玩家群:", "聊天码:"};
+constexpr Texts kEnglish{"Tolvane Center", "Tolvane Network Technology CO.Ltd", "Website: ", "Fan Group:", "Chat Code:"};
+constexpr Texts kChinese{"岚栖手柄游戏厅", "北京岚栖网络科技有限公司", "网站: ", "粉丝群:", "聊天码:"};
 
 constexpr double kTextLeft = 770, kSecondColumn = 1100;
 constexpr double kCodeSize = 200, kCodeTop = 650, kLogoSize = 366, kLogoX = 500, kLogoY = 435;

@@ -60,7 +60,7 @@ void searchGamepads::reset() {
     tile.view->setVisible(false);
     tile.onClick = nullptr;
   }
-  controlTile()->setStatus(texts_.startSearch);
+  setFittedStatus(*controlTile(), texts_.startSearch, kMinStatusSize);
   // The dialog opens on the control tile: a remembered gamepad tile is hidden now.
   widgets::settingLayout& grid = *oneGamepadPanel;
   if (grid.focusedButton != controlTile()) {
@@ -72,7 +72,7 @@ void searchGamepads::reset() {
 void searchGamepads::autoStartSearching() {
   report(events::startSearch, std::string());
   controlStatus = ControlStatus::searching;
-  controlTile()->setStatus(texts_.stopSearch);
+  setFittedStatus(*controlTile(), texts_.stopSearch, kMinStatusSize);
 }
 
 // A cancel while idle would only echo: a host that answers every cancel with its report that the
@@ -81,7 +81,7 @@ void searchGamepads::cancelScan() {
   if (controlStatus == ControlStatus::idle) return;
   report(events::cancelSearch, std::string());
   controlStatus = ControlStatus::idle;
-  controlTile()->setStatus(texts_.startSearch);
+  setFittedStatus(*controlTile(), texts_.startSearch, kMinStatusSize);
 }
 
 void searchGamepads::setMessage(std::string_view text) { message->setText(shownText(text, kMaxShownChars * 2)); }
@@ -94,7 +94,7 @@ void searchGamepads::setDeviceInfo(const std::vector<model::GamepadInfo>& list) 
     tile.setCaption(shownText(pad.name, kMaxShownChars));
     const int state = pad.state.value_or(0);
     const bool known = state >= kFirstState && state <= kLastState;
-    tile.setStatus(known ? texts_.states[state - kFirstState] : std::string());
+    setFittedStatus(tile, known ? texts_.states[state - kFirstState] : std::string(), kMinStatusSize);
     engine::Value::Record record;
     record["id"] = pad.id ? engine::Value(*pad.id) : engine::Value();
     record["state"] = pad.state ? engine::Value(*pad.state) : engine::Value();

@@ -29,6 +29,7 @@ class searchGamepads : public subDialog {
   static constexpr double kGridX = 96, kGridY = 275, kMessageX = 96, kMessageBottom = 250;
   static constexpr int kGamepadTiles = 4;
   static constexpr std::size_t kMaxShownChars = 48;  // of a name or of the message line
+  static constexpr double kMinStatusSize = 26;       // the status texts shrink this far to keep their lines
 
   enum class ControlStatus { idle, searching };
 

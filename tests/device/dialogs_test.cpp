@@ -132,6 +132,21 @@ TEST_F(SearchGamepadsTest, LongListsShowFourAndShorterListsHideTheGamepadsThatWe
   EXPECT_EQ(dialog.message->text(), "");
 }
 
+// Status texts shrink until each of their lines fits the tile unwrapped (the stage measures each
+// code point as half the font size wide; the tiles leave 284 px for text).
+TEST_F(SearchGamepadsTest, StatusLinesShrinkToStayOneLineEach) {
+  const std::pair<int, double> rows[] = {
+      {22, 29},  // "Click to disconnect": 19 characters
+      {21, 36},  // "Connecting" fits at the grid's size again
+      {20, 35},  // "Click to connect" and "Device found"
+  };
+  for (const auto& [state, size] : rows) {
+    dialog.setDeviceInfo({pad("Pad", 1, state)});
+    EXPECT_EQ(dialog.gamepadTile(1)->status->style().fontSize, size) << state;
+  }
+  EXPECT_EQ(dialog.controlTile()->status->style().fontSize, 36);
+}
+
 TEST(SearchGamepadsTexts, Chinese) {
   const auto& texts = device::searchGamepads::textsFor("CHN");
   EXPECT_EQ(texts.stopSearch, "点击取消搜索手柄");
