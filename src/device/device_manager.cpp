@@ -15,6 +15,9 @@ using engine::TweenProperty;
 constexpr engine::Color kTileColour{0.980f, 0.211f, 0.211f, 1};
 constexpr engine::Color kTakeoverColour{0.988f, 0.500f, 0.109f, 1};
 
+constexpr const char* kStartOff = "Inactived";
+constexpr const char* kStartScan = "Enable";
+
 const deviceManager::Strings kEnglish{"Actived", "Inactived", "Enable", "Disable", "Activating...", "Click to active"};
 const deviceManager::Strings kChinese{"启用", "禁用", "允许扫描", "禁止扫描", "接管中...", "点击启用"};
 
@@ -92,10 +95,11 @@ void deviceManager::buildTiles(std::string_view lang) {
   addIcon(*tile(storage).view, kSettingsSheet, storageFrame, kTileIcon, kTileIcon, 0, kIconDy);
   addIcon(*tile(about).view, kSettingsSheet, aboutFrame, kTileIcon, kTileIcon, -5, kIconDy);
 
-  tile(autoSetting).setStatus(strings_.off);
+  // The texts before the first status are the same in every language.
+  tile(autoSetting).setStatus(kStartOff);
   tile(update).setStatus("4.0.0.0 Beta");
-  tile(takeover).setStatus(strings_.off);
-  tile(assistantTile).setStatus(strings_.off);
+  tile(takeover).setStatus(kStartOff);
+  tile(assistantTile).setStatus(kStartOff);
   tile(storage).setStatus("Local");
   tile(about).setStatus("Tolvane");
 }
@@ -113,10 +117,10 @@ void deviceManager::decorateDialogs() {
                             120, 50, 142, -121);
   }
   addIcon(*advancedPanel->tile(advancedSettings::intro).view, kSettingsSheet, introduction, kSwitchW, kSwitchH, 0, kIconDy);
-  advancedPanel->tile(advancedSettings::mouse).setStatus(strings_.off);
-  advancedPanel->tile(advancedSettings::touch).setStatus(strings_.off);
+  advancedPanel->tile(advancedSettings::mouse).setStatus(kStartOff);
+  advancedPanel->tile(advancedSettings::touch).setStatus(kStartOff);
   for (auto which : {advancedSettings::wifi, advancedSettings::usb, advancedSettings::bluetooth}) {
-    advancedPanel->tile(which).setStatus(strings_.scan);
+    advancedPanel->tile(which).setStatus(kStartScan);
   }
 
   // The glass circles inside a group 80 px above the control tile's centre: the group turns one

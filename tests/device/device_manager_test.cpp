@@ -88,6 +88,9 @@ TEST_F(DeviceManagerTest, TextsOfTheStatusAreShownAndAMissingOneKeepsWhatIsShown
 
 TEST_F(DeviceManagerTest, ChineseStatusTexts) {
   deviceManager chinese(root(), "CHN");
+  // Before the first status the texts are those of every language.
+  EXPECT_EQ(status(chinese.tile(Tile::takeover)), "Inactived");
+  EXPECT_EQ(status(chinese.advancedPanel->tile(device::advancedSettings::wifi)), "Enable");
   DeviceStatus record;
   record.usbConnect = false;
   chinese.setStatus(record);
