@@ -70,6 +70,7 @@ deviceManager::deviceManager(engine::Group& parent, std::string_view lang) : pop
   takeoverGuide = std::make_unique<takeoverNotice>(*view, lang);
   decorateDialogs();
   listen();
+  setLoadingMode(false);  // the screen always shows the last known status
 }
 
 deviceManager::~deviceManager() = default;
