@@ -7,7 +7,9 @@
 
 #include "device/device_manager.h"
 #include "shell/features/device_manager.h"
+#include "games/game_info_layout.h"
 #include "support/booted_shell.h"
+#include "support/fake_video.h"
 #include "widgets/top_selector.h"
 
 namespace {
@@ -204,6 +206,46 @@ TEST_F(DeviceManagerShellTest, RootSearchInputMethodAndUpdateReports) {
   EXPECT_GT(dm().updateIcon->rotation(), 0);
   fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_LOADING, "dismiss_loading");
   EXPECT_EQ(dm().updateIcon->rotation(), 0);
+}
+
+// The game detail's preview is drawn above every screen: opened over the detail, the device
+// manager puts it away, and back brings it to the detail again.
+class DeviceManagerOverDetailTest : public testing_support::StageTest {
+ protected:
+  testing_support::FakeVideoPlatform videos;
+  testing_support::RecordingHost host;
+  shell::Shell app{stage, host, &videos};
+  void fromHost(std::string_view action, std::string_view key, std::string data) {
+    app.javaEventHandler({std::string(action), std::string(key), std::move(data)});
+  }
+  void press(int code) {
+    const std::string c = std::to_string(code);
+    fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":0,"key_code":)" + c + "}");
+    fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":1,"key_code":)" + c + "}");
+    advance(400);
+  }
+};
+
+TEST_F(DeviceManagerOverDetailTest, ThePreviewGivesWayAndComesBack) {
+  fromHost(C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_LANGUAGE, "EN");
+  fromHost(C::J_ACTION_APP_STATUS, C::J_STATUS_LOGIN_PROGRESS, R"({"progress":110})");
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT,
+           R"([{"struct_position":"1,1,4,2","struct_name":"Game 100","app_id":"100","struct_onclick":"game_detail"}])");
+  press(20);
+  press(66);
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA,
+           R"({"state":"ok","game_info":{"app_id":"100","app_name":"Game 100","app_state":0,"app_video_url":"http://v.example/100.mp4"}})");
+  advance(2000);
+  ASSERT_NE(videos.last(), nullptr);
+  videos.notify({"ready", std::nullopt, ""});
+  ASSERT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
+  press(100);  // Y
+  EXPECT_EQ(videos.last()->y, games::gameInfoLayout::kVideoHiddenY);
+  EXPECT_EQ(videos.last()->calls.back(), "y -1000");
+  press(4);  // back: the keys return to the detail, and so does its preview
+  EXPECT_TRUE(app.gameDetail()->isOnFocus);
+  EXPECT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
+  EXPECT_EQ(videos.last()->calls[videos.last()->calls.size() - 2], "play");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/features/device_manager.h"
 
 #include "device/device_manager.h"
+#include "games/game_info_layout.h"
 #include "engine/log.h"
 #include "shell/key_pipeline.h"
 #include "shell/protocol/decoders.h"
@@ -29,8 +30,11 @@ void DeviceManagerFeature::build(ShellContext& context, const std::string& lang)
   registerHostMessages();
 }
 
+// The game detail's preview is drawn above everything: it pauses out of sight while the screen
+// covers the detail, and comes back when the keys return to the detail.
 void DeviceManagerFeature::open() {
   context_->reportPage(C::PAGE_DEVICE_MANAGEMENT);
+  context_->detailScreen().hideVideo();
   context_->transitions().loadLayoutAnimation(*screen_);
 }
 
@@ -45,6 +49,7 @@ void DeviceManagerFeature::registerEvents() {
   on(widgets::events::back, [this](const engine::Value&) {
     context_->transitions().backLayoutAnimation(*screen_);
     context_->reportMainPage();
+    context_->detailScreen().showVideo();  // only while the detail has the focus
   });
   on(widgets::events::reportPage, [this](const engine::Value& page) {
     if (page.asString() == "storage") context_->reportPage(C::PAGE_DOWNLOAD_STORAGE);
