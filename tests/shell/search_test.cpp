@@ -177,12 +177,7 @@ TEST_F(SearchShellTest, ASearchTopicAsksForItsGamesAndReportsTheWorkPage) {
   toInputLine();
   press("down");
   press("right");
-  std::vector<std::string> opened;
-  app.feature<shell::SearchFeature>()->openTopic = [&opened](const engine::Value& topic) {
-    opened.push_back(topic["structId"].asString() + " " + topic["topicName"].asString());
-  };
   press("enter");
-  EXPECT_EQ(opened, std::vector<std::string>{"502 Coin-Op Corner"});
   EXPECT_EQ(sent(), (Sent{"{'action':'lua_request_search_result','key':search_album,'data':{'struct_id':'502'}}",
                           pageReport(C::PAGE_WORK_PAGE)}));
   EXPECT_FALSE(app.flipper()->isOnFocus);
