@@ -173,6 +173,7 @@ struct CategoryPage {
   std::optional<std::vector<CategoryInfo>> categories;  // category_info, when sent
   std::map<std::string, GameList> games;                // category id -> that page's games
   std::optional<HostNumber> pageCount;
+  std::optional<std::string> platformId;                // platform_id, when sent (platform replies)
   friend bool operator==(const CategoryPage&, const CategoryPage&) = default;
 };
 
