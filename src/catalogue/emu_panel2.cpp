@@ -115,7 +115,8 @@ void emuPanel2::createBasicButtons(const std::vector<model::PlatformDesc>& desc)
   }
   visibleCellTop = 1;
   visibleCellBottom = kBlockRows;
-  focusButtonByCellXY(1, 1);
+  // A list whose cell (1, 1) is empty still starts with a focused tile, so the keys work.
+  if (focusButtonByCellXY(1, 1) == nullptr) setButtonFocus(nullptr);
 }
 
 void emuPanel2::buildTile(const model::PlatformDesc& platform, const model::CellRect& cell) {

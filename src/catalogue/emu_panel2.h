@@ -68,7 +68,8 @@ class emuPanel2 : public widgets::popUpWindow {
   emuPanel2(engine::Group& parent, std::string_view lang);
   ~emuPanel2() override;
 
-  // One tile per platform, in list order, then the tile covering cell (1, 1) takes the focus.
+  // One tile per platform, in list order, then the tile covering cell (1, 1) takes the focus (the
+  // first tile when none covers it).
   // Platforms without a usable cell rectangle are left out; an earlier list is replaced.
   void createBasicButtons(const std::vector<model::PlatformDesc>& desc);
   // Removes every tile and forgets the list and the focused tile.
