@@ -117,9 +117,7 @@ void categoryLayout::updateButtonImage(const std::string& structId, int buttonId
 void categoryLayout::changeCategory(const std::string& category) {
   // A category the host sent nothing for yet is asked for from its first page.
   const auto stored = allGameInfo.find(category);
-  if (stored == allGameInfo.end() && isOnFocus) {
-    report(events::requestCategory, engine::Value::Record{{"platformId", platformId}, {"structId", keyOfCategory(category)}, {"page", 1}});
-  }
+  if (stored == allGameInfo.end() && isOnFocus) request(category, 1);
   categoryPanel->reset();  // asks for page 2 at once
   categoryPanel->structId = category;
   showDownloadsFor(category);
@@ -129,7 +127,16 @@ void categoryLayout::changeCategory(const std::string& category) {
 void categoryLayout::askForPage(int page) {
   const std::optional<std::string> category = selector->getCurrentCategory();
   if (!category || !isOnFocus || page <= 1) return;
-  report(events::requestCategory, engine::Value::Record{{"platformId", platformId}, {"structId", keyOfCategory(*category)}, {"page", page}});
+  request(*category, page);
+}
+
+// The grid asks on every fill pass, and one move may run several: the same request in the same
+// moment goes once. A request made later goes again, so a page that never came is asked anew.
+void categoryLayout::request(const std::string& category, int page) {
+  LastRequest made{platformId, category, page, view->stage().scheduler().now()};
+  if (lastRequest_ == made) return;
+  lastRequest_ = made;
+  report(events::requestCategory, engine::Value::Record{{"platformId", platformId}, {"structId", keyOfCategory(category)}, {"page", page}});
 }
 
 void categoryLayout::showDownloadsFor(const std::string& category) { categoryPanel->showDownloadNumber = isRanking(category); }

@@ -77,11 +77,20 @@ class categoryLayout : public widgets::popUpWindow {
   void changeCategory(const std::string& category);
   // The grid wants server page `page` of the category shown.
   void askForPage(int page);
+  // Reports "requestCategory" for a page of a category.
+  void request(const std::string& category, int page);
   void onSelectorEvent(const engine::ComponentEvent& event);
   void onGridEvent(const engine::ComponentEvent& event);
   // Shows the download numbers on the ranking only.
   void showDownloadsFor(const std::string& category);
 
+  struct LastRequest {
+    std::string platformId, category;
+    int page = 0;
+    engine::Millis at = 0;
+    friend bool operator==(const LastRequest&, const LastRequest&) = default;
+  };
+  std::optional<LastRequest> lastRequest_;
   std::unique_ptr<categorySelector> selector_;
   std::unique_ptr<grids::PagedGridPanel> grid_;
   engine::Subscription backgroundTouch_, selectorEvents_, gridEvents_;

@@ -82,4 +82,6 @@ void topicLayout::onKeyEvent(const widgets::KeyEvent& event) {
   }
 }
 
+void topicLayout::dealWithBack() { report(widgets::events::back); }
+
 }  // namespace catalogue

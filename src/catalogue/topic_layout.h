@@ -39,6 +39,8 @@ class topicLayout : public widgets::popUpWindow {
   void lostFocus() override;
   // Back reports "back"; every other key goes to the grid.
   void onKeyEvent(const widgets::KeyEvent& event) override;
+  // Reports "back" without a value.
+  void dealWithBack() override;
 
   std::optional<std::string> currentStructId;
   engine::Text* caption = nullptr;
