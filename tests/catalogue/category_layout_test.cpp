@@ -99,6 +99,11 @@ TEST_F(CategoryLayoutTest, TheFirstReplyShowsTheRankingWithDownloadsAndStoresThe
   EXPECT_EQ(screen->allGameInfo.at("113").size(), 32u);  // stored under the ranking's id
   EXPECT_TRUE(grid().isOnFocus);
   EXPECT_TRUE(tile(1).isOnFocus);
+
+  // A later page of a category not shown is stored, and the grid keeps the ranking.
+  screen->setGames({{"12", games(10, "q")}}, 1);
+  EXPECT_EQ(screen->allGameInfo.at("12")[0].name, "q1");
+  EXPECT_EQ(tile(1).captionText, "1. r1");
 }
 
 TEST_F(CategoryLayoutTest, SwitchingShowsTheStoredListAtOnceAndAsksForItsSecondPage) {

@@ -127,6 +127,22 @@ TEST_F(CategorySelectorTest, ATouchSelectsItsEntryAsksForTheFocusAndKeepsTheTouc
   stage.touch(engine::TouchPhase::ended, x, y + 300);
   EXPECT_EQ(stage.touchFocus(), nullptr);
   EXPECT_EQ(selector->getCurrentCategory(), "14");
+
+  // The selected entry touched again changes nothing; it still asks for the focus.
+  events.clear();
+  stage.touch(engine::TouchPhase::began, x, y);
+  stage.touch(engine::TouchPhase::ended, x, y);
+  EXPECT_EQ(events, (std::vector<std::string>{"focused"}));
+}
+
+TEST_F(CategorySelectorTest, ANewListStartsOnItsFirstEntryWithoutAChange) {
+  selector->setButtonFocusById(3);
+  events.clear();
+  selector->createButtons({{"7", "Arcade"}, {"8", "Cards"}});
+  EXPECT_EQ(selector->focusedButtonId, 1);
+  EXPECT_EQ(selector->getCurrentCategory(), "7");
+  EXPECT_EQ(selector->buttons[0]->mode, Mode::selected);
+  EXPECT_TRUE(events.empty());
 }
 
 }  // namespace
