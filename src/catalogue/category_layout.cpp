@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "catalogue/category_selector.h"
+#include "catalogue/grid_window.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "grids/paged_grid_panel.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr const char* kBackground = "background2.png";
 constexpr double kSelectorX = 90, kSelectorY = 300;
-constexpr double kGridX = 470, kGridY = 140;
+constexpr double kGridX = 470, kGridY = 120;
 constexpr double kTitleRight = 1860, kTitleY = 40, kTitleSize = 48;
 
 bool isRanking(const std::string& category) {
@@ -46,6 +47,7 @@ categoryLayout::categoryLayout(engine::Group& parent, std::string_view lang) : p
   grid_ = grids::categoryPanel3(*view, lang);
   categoryPanel = grid_.get();
   categoryPanel->view->setPosition(kGridX, kGridY);
+  widenWindow(*categoryPanel);
   categoryPanel->lostFocus();
   gridEvents_ = categoryPanel->view->addEventListener(categoryPanel->channel, [this](const engine::ComponentEvent& e) { onGridEvent(e); });
 

@@ -36,7 +36,9 @@ constexpr double kGamesTextSize = 28, kWeeklyTextSize = 20;
 constexpr double kTextInset = 5, kWeeklyDrop = 45;
 constexpr double kTouchAreaAlpha = 0.01;
 constexpr int kMaxTileRows = 4;  // a tile taller than one block could never be seen whole
-constexpr engine::Color kTileFace{0.13f, 0.2f, 0.32f, 1};
+// A light face, so that the black weekly line and the logos read at a distance.
+constexpr engine::Color kTileFace{0.9f, 0.92f, 0.95f, 1};
+constexpr engine::Color kCountColor{0.12f, 0.14f, 0.2f, 1};
 constexpr engine::Color kBlack{0, 0, 0, 1};
 
 // The cell rectangle of a platform when the list can place it: inside the 16 columns, on the
@@ -152,7 +154,7 @@ void emuPanel2::buildTile(const model::PlatformDesc& platform, const model::Cell
   }
   if (!platform.games.empty()) {
     tile->gamesText = button.view->add<engine::Text>(platform.games + langString.gamesSuffix,
-                                                     engine::TextStyle{.fontSize = kGamesTextSize});
+                                                     engine::TextStyle{.fontSize = kGamesTextSize, .color = kCountColor});
     tile->gamesText->setAnchor(1, 0);
     tile->gamesText->setPosition(w / 2 - kTextInset, -h / 2 + kTextInset);
   }
