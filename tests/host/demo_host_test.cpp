@@ -313,6 +313,34 @@ TEST_F(DemoHostTest, TheTopListIsServedPageByPageInDownloadOrder) {
 
 // --- Images -----------------------------------------------------------------------------------
 
+TEST_F(DemoHostTest, CatalogueScreenRequestsAreAnsweredAfterTheLatencyInTheOrderAsked) {
+  ui.send(shell::outbound::platformList());
+  ui.send(shell::outbound::platformGames("302"));
+  ui.send(shell::outbound::platformCategoryPage("302", "downloadorder", 2));
+  ui.send(shell::outbound::remoteFirstPage());
+  ui.send(shell::outbound::remoteCategoryPage(2, "101"));
+  ui.send(shell::outbound::topicGames("501"));
+  ui.send(shell::outbound::platformGames("999"));  // no such platform: no answer
+  EXPECT_TRUE(advance(kLatency - 1).empty());
+  const auto replies = advance(1);
+  const std::vector<std::string_view> keys = {
+      JLCommunication::J_DATA_TYPE_GAMEPAD_MORE,          JLCommunication::J_ACTION_PAGE_DATA_PLATFORMCATEGORY,
+      JLCommunication::J_ACTION_PAGE_DATA_PLATFORMCATEGORY, JLCommunication::J_DATA_TYPE_REMOTE_MORE,
+      JLCommunication::J_DATA_TYPE_REMOTE_MORE,           JLCommunication::J_ACTION_PAGE_DATA_TOPIC};
+  ASSERT_EQ(replies.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_TRUE(is(replies[i], JLCommunication::J_ACTION_PAGE_DATA, keys[i])) << i;
+  EXPECT_EQ(replies[0].data, "[]");  // the fixture has no platform list
+  const auto first = shell::decodeCategoryPage(replies[1].data);
+  ASSERT_TRUE(first && first->categories) << replies[1].data;
+  EXPECT_EQ(first->categories->size(), 3u);  // the ranking, 104 and 112
+  const auto later = shell::decodeCategoryPage(replies[4].data);
+  ASSERT_TRUE(later && later->games.contains("101")) << replies[4].data;
+  EXPECT_EQ(later->games.at("101").size(), 31u);  // the 63 FC games of 101, after the first 32
+  const auto topic = shell::decodeTopicResult(replies[5].data);
+  ASSERT_TRUE(topic.has_value());
+  EXPECT_EQ(topic->structId, "501");
+}
+
 // The address of a poster on the host's own server.
 std::string poster(const DemoHost& host, const std::string& file) { return host.serverBase() + "posters/" + file; }
 
@@ -343,6 +371,7 @@ TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) 
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/2"), 3, "guess"), "tiny_h2.png", {3, 2}},
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/8"), "611", "gameInfoLayout"), "tiny_h8.png", {12, 8}},
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/6"), 0, "category", "113"), "tiny_h6.png", {9, 6}},
+      {imageRequest(poster(host, "tiny.png?imageView2/2/h/6"), 7, "topicLayout"), "tiny_h6.png", {9, 6}},
       {imageRequest(poster(host, "tiny_jpeg.jpg?imageView2/2/h/8"), 4, "myGames"), "tiny_jpeg_h8.jpg", {12, 8}},
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/4"), 5, "myGames"), "tiny_h4.png", {6, 4}},
       // No size, or one beyond what is served: the picture as it is.

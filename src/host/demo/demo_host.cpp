@@ -19,6 +19,7 @@
 #include "host/demo/image_service.h"
 #include "host/demo/loose_reader.h"
 #include "host/demo/package.h"
+#include "host/demo/request_fields.h"
 #include "host/demo/transfer.h"
 #include "host/remote_keys.h"
 #include "shell/protocol/jl_communication.h"
@@ -87,26 +88,6 @@ std::string logged(const std::string& text) {
 }
 
 std::string progressData(int progress) { return dumped({{"progress", progress}}); }
-
-// A whole number in [low, high] at data[name], sent as digits (the UI's form) or as a number.
-std::optional<std::int64_t> wholeNumberAt(const Json& data, const char* name, std::int64_t low, std::int64_t high) {
-  const auto it = data.is_object() ? data.find(name) : data.end();
-  if (it == data.end()) return std::nullopt;
-  std::int64_t value = 0;
-  if (it->is_number_integer()) {
-    value = it->get<std::int64_t>();
-  } else if (it->is_string()) {
-    const std::string& digits = it->get_ref<const std::string&>();
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || digits.front() == '-' || error != std::errc() || end != digits.data() + digits.size()) {
-      return std::nullopt;
-    }
-  } else {
-    return std::nullopt;
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
 
 // The app id of a request's data {'app_id':'<digits>'}; nullopt for anything else.
 std::optional<std::string> appIdOf(const Json& data) {
@@ -248,6 +229,10 @@ void DemoHost::buildRoutes() {
   route(C::L_REQUEST_IMAGE, "loadImage", &DemoHost::onImages);
   route(C::L_REQUEST_DETAIL, "detail_games", &DemoHost::onDetail);
   route(C::L_REQUEST_DETAIL, "guess_games", &DemoHost::onGuess);
+  route(C::L_REQUEST_PLATFORM_DATA, "platform_data", &DemoHost::onPlatformList);
+  route(C::L_REQUEST_PLATFORM_DATA, "platform_game_data", &DemoHost::onPlatformGames);
+  route(C::L_REQUEST_REMOTE_DATA, "", &DemoHost::onRemoteGames);
+  route(C::L_REQUEST_TOPIC, "topic_games", &DemoHost::onTopic);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD, &DemoHost::onDownload);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD_PAUSE, &DemoHost::onPause);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD_CANCEL, &DemoHost::onCancel);

@@ -171,6 +171,12 @@ class DemoHost : public shell::HostLink {
   void onImages(const nlohmann::json& data);
   void onDetail(const nlohmann::json& data);
   void onGuess(const nlohmann::json& data);
+  // The catalogue screens: the platform list, a platform's and the TV-remote games by category,
+  // a topic's games (demo_host_catalogue.cpp).
+  void onPlatformList(const nlohmann::json& data);
+  void onPlatformGames(const nlohmann::json& data);
+  void onRemoteGames(const nlohmann::json& data);
+  void onTopic(const nlohmann::json& data);
   // The game actions: each is carried out by the download engine after the latency.
   void onDownload(const nlohmann::json& data);
   void onPause(const nlohmann::json& data);
