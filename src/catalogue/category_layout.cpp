@@ -13,7 +13,7 @@ namespace catalogue {
 namespace {
 
 constexpr const char* kBackground = "background2.png";
-constexpr double kSelectorX = 90, kSelectorY = 300;
+constexpr double kSelectorX = 90, kSelectorY = 260;
 constexpr double kGridX = 470, kGridY = 120;
 constexpr double kTitleRight = 1860, kTitleY = 40, kTitleSize = 48;
 

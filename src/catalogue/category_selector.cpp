@@ -14,6 +14,9 @@ constexpr double kFlagW = 45, kFlagH = 37, kFlagX = 34;
 constexpr double kLineW = 186, kLineH = 2, kLineDrop = 33;
 constexpr double kNameSize = 40;
 constexpr double kTouchAlpha = 0.01;
+// The window the entries scroll in: the bar's width and a little more for its glow, from half a
+// bar above the first entry to half a bar below the last place shown.
+constexpr double kClipSide = 20, kClipTop = 60;
 
 }  // namespace
 
@@ -27,7 +30,14 @@ categorySelector::categorySelector(engine::Group& parent, std::string_view lang)
   view = parent.add<engine::Group>();
   view->setName("categorySelector");
 
-  highlight = view->add<engine::Group>();
+  auto* clip = view->add<engine::Container>(kBarWidth + 2 * kClipSide, kVisibleBottom + 2 * kClipTop);
+  clip->setName("window");
+  clip->setAnchor(0, 0);
+  clip->setPosition(-kClipSide, -kClipTop);
+  content = clip->add<engine::Group>();
+  content->setPosition(kClipSide, kClipTop);
+
+  highlight = content->add<engine::Group>();
   highlight->setName("highlight");
   highlight->add<engine::Image>(engine::ImageSource{engine::Folder::assets, sheet_, kHighlightBar}, kBarWidth, kBarHeight)
       ->setPosition(kCaptionX, 0);
@@ -36,8 +46,8 @@ categorySelector::categorySelector(engine::Group& parent, std::string_view lang)
   focusLine->setPosition(kCaptionX, kLineDrop);
   focusLine->setVisible(false);
 
-  entries_ = view->add<engine::Group>();
-  flag = view->add<engine::Image>(engine::ImageSource{engine::Folder::assets, sheet_, kFlag}, kFlagW, kFlagH);
+  entries_ = content->add<engine::Group>();
+  flag = content->add<engine::Image>(engine::ImageSource{engine::Folder::assets, sheet_, kFlag}, kFlagW, kFlagH);
   flag->setName("flag");
   flag->setPosition(kFlagX, entryY(1));
 }
@@ -102,7 +112,22 @@ void categorySelector::select(int id, bool announce) {
     highlightTween_ = highlight->tweenTo({{engine::TweenProperty::y, entryY(id)}},
                                          {.time = kHighlightTime, .easing = engine::Easing::easeOutExpo});
   }
+  scrollTo(entryY(id));
   if (changed && announce) report(events::changeCategory, entry.structId);
+}
+
+// A list longer than the window scrolls just enough to show the selected entry.
+void categorySelector::scrollTo(double y) {
+  const double shown = y + scrollOffset;
+  if (shown > kVisibleBottom) {
+    scrollOffset = kVisibleBottom - y;
+  } else if (shown < 0) {
+    scrollOffset = -y;
+  } else {
+    return;
+  }
+  scrollTween_ = content->tweenTo({{engine::TweenProperty::y, kClipTop + scrollOffset}},
+                                  {.time = kHighlightTime, .easing = engine::Easing::easeOutExpo});
 }
 
 std::optional<std::string> categorySelector::getCurrentCategory() const {

@@ -4,7 +4,7 @@
 // image caption with a flag beside it, the other categories by name. Up and down change the
 // category at once (reported as "changeCategory"), left and right hand the focus back, and a
 // touch on an entry selects it and asks for the focus ("focused"), on the channel
-// "categorySelector".
+// "categorySelector". A list longer than its window scrolls to show the selected entry.
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +33,7 @@ class categorySelector : public widgets::FocusComponent {
   static constexpr engine::Millis kHighlightTime = 200;
   static constexpr double kUnselectedAlpha = 0.7;
   static constexpr size_t kMaxEntries = 64;
+  static constexpr double kVisibleBottom = 600;  // entries further down scroll into view when selected
 
   // 0 not selected, 1 selected without the selector's focus, 2 selected with it.
   enum class Mode { unselected = 0, selected = 1, focused = 2 };
@@ -77,16 +78,19 @@ class categorySelector : public widgets::FocusComponent {
   engine::Group* highlight = nullptr;  // the bar and the focus line
   engine::Rect* focusLine = nullptr;
   engine::Image* flag = nullptr;
+  engine::Group* content = nullptr;  // the entries, the highlight and the flag: what scrolls
+  double scrollOffset = 0;           // how far the content is scrolled up (0 or less)
 
  private:
   // Selects an entry; `announce` reports a change of selection.
   void select(int id, bool announce);
   void setMode(Entry& entry, Mode mode);
+  void scrollTo(double entryY);
   bool onEntryTouch(int number, const engine::TouchEvent& event);
 
   std::string sheet_;
   engine::Group* entries_ = nullptr;
-  engine::TweenHandle highlightTween_;
+  engine::TweenHandle highlightTween_, scrollTween_;
 };
 
 }  // namespace catalogue

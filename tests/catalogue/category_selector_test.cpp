@@ -135,6 +135,32 @@ TEST_F(CategorySelectorTest, ATouchSelectsItsEntryAsksForTheFocusAndKeepsTheTouc
   EXPECT_EQ(events, (std::vector<std::string>{"focused"}));
 }
 
+TEST_F(CategorySelectorTest, ALongListScrollsJustEnoughToShowTheSelectedEntry) {
+  std::vector<model::CategoryInfo> many = {{"113", "downloadorder"}};
+  for (int i = 1; i <= 13; ++i) many.push_back({std::to_string(100 + i), "Genre " + std::to_string(i)});
+  selector->createButtons(many);
+  selector->onFocus();
+  for (int i = 0; i < 7; ++i) press("down");  // entry 8, at y 600: the last place shown
+  EXPECT_EQ(selector->scrollOffset, 0);
+  press("down");  // entry 9 at 680
+  EXPECT_EQ(selector->scrollOffset, -80);
+  advance(200);
+  const engine::Point shown = selector->buttons[8]->view->worldTransform().apply({0, 0});
+  EXPECT_DOUBLE_EQ(shown.y, 300 + 600);
+  press("up");  // entry 8 is in the window: nothing scrolls
+  EXPECT_EQ(selector->scrollOffset, -80);
+  press("up");
+  press("up");
+  press("up");
+  press("up");
+  press("up");
+  press("up");
+  press("up");  // entry 1 again
+  EXPECT_EQ(selector->scrollOffset, 0);
+  press("up");  // round to the last, 14, at y 1080
+  EXPECT_EQ(selector->scrollOffset, 600 - 1080);
+}
+
 TEST_F(CategorySelectorTest, ANewListStartsOnItsFirstEntryWithoutAChange) {
   selector->setButtonFocusById(3);
   events.clear();
