@@ -297,7 +297,7 @@ TEST_F(CatalogueTest, RepliesThatDoNotBelongToWhatIsShownChangeNothing) {
   std::string noPage = categoryReply("gba", 1, false);
   noPage.replace(noPage.find(R"("page_count":1)"), 14, R"("page_count":"x")");
   fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_PLATFORMCATEGORY, noPage);
-  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_PLATFORMCATEGORY, categoryReply("gba", 99999999, false));
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_PLATFORMCATEGORY, categoryReply("gba", 5000000, false));
   EXPECT_EQ(categories().categoryPanel->resultCount, 32);
   EXPECT_EQ(categories().allGameInfo.at("113").size(), 32u);
 
