@@ -124,14 +124,11 @@ void emuPanel2::createBasicButtons(const std::vector<model::PlatformDesc>& desc)
 void emuPanel2::buildTile(const model::PlatformDesc& platform, const model::CellRect& cell) {
   const int cellW = cell.right - cell.left + 1;
   const int cellH = cell.bottom - cell.top + 1;
-  if (buttons.empty()) {
-    cellsTop = cell.top, cellsBottom = cell.bottom, cellsLeft = cell.left, cellsRight = cell.right;
-  } else {
-    cellsTop = std::min(cellsTop, cell.top);
-    cellsBottom = std::max(cellsBottom, cell.bottom);
-    cellsLeft = std::min(cellsLeft, cell.left);
-    cellsRight = std::max(cellsRight, cell.right);
-  }
+  const bool first = buttons.empty();
+  cellsTop = first ? cell.top : std::min(cellsTop, cell.top);
+  cellsBottom = first ? cell.bottom : std::max(cellsBottom, cell.bottom);
+  cellsLeft = first ? cell.left : std::min(cellsLeft, cell.left);
+  cellsRight = first ? cell.right : std::max(cellsRight, cell.right);
 
   auto tile = std::make_unique<PlatformTile>();
   tile->cell = cell;
@@ -212,9 +209,16 @@ PlatformTile* emuPanel2::focusButtonByCellXY(int x, int y, std::optional<Directi
       }
     }
     if (!direction) return nullptr;
+    // Up and down look one row further, then along that row leftwards.
     switch (*direction) {
-      case Direction::up: --y, direction = Direction::left; break;
-      case Direction::down: ++y, direction = Direction::left; break;
+      case Direction::up:
+        --y;
+        direction = Direction::left;
+        break;
+      case Direction::down:
+        ++y;
+        direction = Direction::left;
+        break;
       case Direction::left: --x; break;
       case Direction::right: ++x; break;
     }
