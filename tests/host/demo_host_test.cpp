@@ -200,7 +200,7 @@ TEST(DemoHostUser, WithoutAUserFileTheBuiltInDemoUserLogsIn) {
   EXPECT_EQ(info->icon, DemoHost::kDemoUserIcon);
 }
 
-TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheGamepadsAndTheUserState) {
+TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheDeviceTheGamepadsAndTheUserState) {
   plug(3, "Pad Three");
   EXPECT_TRUE(advance(1000).empty());  // nothing is reported before the UI is prepared
   ui.send(shell::outbound::prepared());
@@ -215,6 +215,8 @@ TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheGamepadsAndTheUser
       {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_RECOMMEND},
       {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE},
       {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_SEARCH},
+      {C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE},
+      {C::J_ACTION_APP_STATUS, C::J_STATUS_ROOT_ACCESS},
       {C::J_ACTION_APP_STATUS, C::J_STATUS_DEVICE_COUNT},
       {C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO},
   };
@@ -237,8 +239,12 @@ TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheGamepadsAndTheUser
   const auto topics = shell::decodeTopics(replies[5].data);
   ASSERT_TRUE(topics && topics->size() == 1u);
   EXPECT_EQ(topics->front().structId, "501");
-  EXPECT_EQ(gamepadNames(replies[6]), std::vector<std::string>{"Pad Three"});
-  const auto user = shell::decodeUserInfo(replies[7].data);
+  const auto device = shell::decodeDeviceStatus(replies[6].data);
+  ASSERT_TRUE(device && device->connectedDevice) << replies[6].data;
+  EXPECT_EQ(device->connectedDevice->size(), 1u);
+  EXPECT_EQ(replies[7].data, "0");  // not rooted unless told
+  EXPECT_EQ(gamepadNames(replies[8]), std::vector<std::string>{"Pad Three"});
+  const auto user = shell::decodeUserInfo(replies[9].data);
   ASSERT_TRUE(user.has_value());
   EXPECT_EQ(user->state, shell::UserState::loggedOut);
   EXPECT_TRUE(host.isPrepared());
@@ -555,21 +561,24 @@ TEST_F(DemoHostTest, UnreadableAndUnknownMessagesAreIgnored) {
 // --- Gamepads ---------------------------------------------------------------------------------
 
 TEST_F(DemoHostTest, EveryChangeOfTheConnectedGamepadsIsReportedOnceTheUiIsPrepared) {
+  // Each change sends the connected list and the device status that carries it, together.
+  const auto namesOf = [](const std::vector<shell::HostMessage>& replies) {
+    EXPECT_EQ(replies.size(), 2u);
+    std::vector<std::string> names = replies.empty() ? std::vector<std::string>() : gamepadNames(replies[0]);
+    if (replies.size() == 2) {
+      EXPECT_TRUE(is(replies[1], JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_ACTION_MANAGEMENT_STATE));
+      const auto status = shell::decodeDeviceStatus(replies[1].data);
+      EXPECT_TRUE(status && status->connectedDevice && status->connectedDevice->size() == names.size()) << replies[1].data;
+    }
+    return names;
+  };
   prepare();
   plug(1, "Pad One");
-  auto replies = advance(kLatency);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(gamepadNames(replies[0]), std::vector<std::string>{"Pad One"});
-
+  EXPECT_EQ(namesOf(advance(kLatency)), std::vector<std::string>{"Pad One"});
   plug(2, "");  // a gamepad without a name still gets one to show
-  replies = advance(kLatency);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(gamepadNames(replies[0]), (std::vector<std::string>{"Pad One", "Gamepad 2"}));
-
+  EXPECT_EQ(namesOf(advance(kLatency)), (std::vector<std::string>{"Pad One", "Gamepad 2"}));
   unplug(1);
-  replies = advance(kLatency);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(gamepadNames(replies[0]), std::vector<std::string>{"Gamepad 2"});
+  EXPECT_EQ(namesOf(advance(kLatency)), std::vector<std::string>{"Gamepad 2"});
 
   // Not changes: the same gamepad plugged again under its name, an unknown one unplugged.
   plug(2, "");
@@ -577,9 +586,8 @@ TEST_F(DemoHostTest, EveryChangeOfTheConnectedGamepadsIsReportedOnceTheUiIsPrepa
   EXPECT_TRUE(advance(1000).empty());
 
   unplug(2);
-  replies = advance(kLatency);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_TRUE(gamepadNames(replies[0]).empty());
+  const auto replies = advance(kLatency);
+  EXPECT_TRUE(namesOf(replies).empty());
   EXPECT_EQ(replies[0].data, "[]");
 }
 
