@@ -206,6 +206,38 @@ def _progress_ani():
     return Sheet("progress_ani", {"any": "progressAni.png"}, 256, 256, frames)
 
 
+# --------------------------------------------------------------------------- device manager
+# The settings tiles' icons: (name, x, y, w, h) in frame order, the geometry the screens draw at.
+SETTINGS_FRAMES = (
+    ("searchGamepad", 0, 0, 200, 136), ("glass", 0, 140, 96, 118),
+    ("autoOn", 200, 0, 140, 140), ("autoOff", 340, 0, 140, 140), ("update", 480, 0, 140, 140),
+    ("takeoverOn", 620, 0, 140, 140), ("takeoverOff", 760, 0, 140, 140),
+    ("assistantOn", 200, 140, 140, 140), ("assistantOff", 340, 140, 140, 140),
+    ("advanced", 480, 140, 140, 140), ("storage", 620, 140, 140, 140), ("about", 760, 140, 140, 140),
+    ("mouseOn", 0, 280, 145, 115), ("mouseOff", 145, 280, 145, 115),
+    ("touchOn", 290, 280, 145, 115), ("touchOff", 435, 280, 145, 115),
+    ("wifiOn", 580, 280, 145, 115), ("wifiOff", 725, 280, 145, 115),
+    ("usbOn", 0, 395, 145, 115), ("usbOff", 145, 395, 145, 115),
+    ("bluetoothOn", 290, 395, 145, 115), ("bluetoothOff", 435, 395, 145, 115),
+    ("introduction", 580, 395, 145, 115), ("rootBadge", 725, 395, 161, 67),
+)
+
+
+def _settings():
+    return Sheet("settings", {"any": "settings.png"}, 1024, 512, [Frame(*f) for f in SETTINGS_FRAMES])
+
+
+def _storage():
+    frames = [Frame("internalOn", 0, 0, 256, 256), Frame("internalOff", 256, 0, 256, 256),
+              Frame("cardOn", 0, 256, 256, 256), Frame("cardOff", 256, 256, 256, 256)]
+    return Sheet("storage", {"any": "storage.png"}, 512, 512, frames)
+
+
+def _about_us():
+    frames = [Frame("logo", 0, 0, 255, 255), Frame("chatCode", 256, 0, 256, 256), Frame("groupCode", 0, 256, 256, 256)]
+    return Sheet("about_us", {"any": "aboutus.png"}, 512, 512, frames)
+
+
 # --------------------------------------------------------------------------- platform logos
 # The platform list's logos: frame k matches tile badge frame k + 15, so a logo shows the same
 # name and family colour as that platform's badge (BADGES); badges left blank leave their logo
@@ -254,6 +286,9 @@ SHEETS = {
     "pageselector": _page_selector(),
     "topSelector": _top_selector(),
     "progressAni": _progress_ani(),
+    "settings": _settings(),
+    "storage": _storage(),
+    "aboutus": _about_us(),
     "emuicons": _emuicons(),
     "categorySelector": _category_selector(),
 }

@@ -93,15 +93,25 @@ class CatalogueTest : public testing_support::BootedShellTest {
   }
 };
 
-TEST_F(CatalogueTest, BuiltHiddenInTheKeyOrderBeneathTheDetail) {
+TEST_F(CatalogueTest, BuiltHiddenAndCentredBeneathTheDetail) {
   for (widgets::popUpWindow* screen : {static_cast<widgets::popUpWindow*>(&platformList()),
                                        static_cast<widgets::popUpWindow*>(&categories()), static_cast<widgets::popUpWindow*>(&topic())}) {
     EXPECT_FALSE(screen->outerView->isVisible());
     EXPECT_EQ(screen->outerView->x(), 960);
     EXPECT_EQ(screen->outerView->y(), 540);
   }
+  // The detail opens above each of them.
   const engine::Group& overlays = *platformList().outerView->parent();
-  EXPECT_EQ(&overlays.child(overlays.numChildren() - 1), app.gameDetail()->outerView.get());
+  const auto indexOf = [&](const engine::DisplayObject* object) {
+    for (size_t i = 0; i < overlays.numChildren(); ++i) {
+      if (&overlays.child(i) == object) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  const int detail = indexOf(app.gameDetail()->outerView.get());
+  EXPECT_GT(detail, indexOf(platformList().outerView.get()));
+  EXPECT_GT(detail, indexOf(categories().outerView.get()));
+  EXPECT_GT(detail, indexOf(topic().outerView.get()));
 }
 
 TEST_F(CatalogueTest, PlatformCategoryDetailAndBackThreeTimesReturnsToTheTileTheWalkBeganOn) {
