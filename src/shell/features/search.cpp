@@ -1,12 +1,8 @@
 #include "shell/features/search.h"
 
-#include "engine/log.h"
 #include "search/search_layout.h"
-#include "search/search_topic_panel.h"
 #include "shell/protocol/decoders.h"
 #include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
-#include "widgets/page_flipper.h"
 
 namespace shell {
 
@@ -29,17 +25,7 @@ void SearchFeature::build(ShellContext& context, const std::string&) {
   for (const char* scene : {"randomGames", "searchResult"}) {
     context.onImageScene(scene, [this, scene](int buttonId, const std::string& path) { page_->updateButtonImage(scene, buttonId, path); });
   }
-  // A search topic: the topic screen opens loading, and its games are asked for.
-  context.onEvent(widgets::pageFlipper::kChannel, search::events::requestTopic, [this, &context](const engine::Value& topic) {
-    context.mainFlipper().lostFocus();
-    if (openTopic) {
-      openTopic(topic);
-    } else {
-      engine::log::debug("no topic screen in this build to show the search topic");
-    }
-    context.sender().send(outbound::searchAlbum(topic["structId"].toText()));
-    context.reportPage(C::PAGE_WORK_PAGE);
-  });
+  // A chosen search topic ("requestTopic") opens the topic screen, whose feature handles it.
 }
 
 void SearchFeature::onTopics(const std::string& data) {

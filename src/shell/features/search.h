@@ -1,7 +1,7 @@
 #pragma once
-// The search page as a feature of the shell: it makes page 1 of the flipper, puts the host's
-// topics, recommended games, results and posters on it, and opens a search topic's games.
-#include <functional>
+// The search page as a feature of the shell: it makes page 1 of the flipper and puts the host's
+// topics, recommended games, results and posters on it. Its searches go out by the shell's
+// "searchGame" route; a chosen search topic opens the topic screen of the catalogue feature.
 #include <memory>
 #include <string>
 
@@ -21,10 +21,6 @@ class SearchFeature : public ShellFeature {
 
   // The page, once the flipper is built.
   search::searchLayout* page() const { return page_; }
-
-  // Shows the topic screen loading the games of a search topic (the record {structId,
-  // topicName}); set by the screen that shows topics. Until one is, a chosen topic is only asked for.
-  std::function<void(const engine::Value& topic)> openTopic;
 
  private:
   void onTopics(const std::string& data);
