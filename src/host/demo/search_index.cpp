@@ -284,11 +284,12 @@ std::optional<shell::HostMessage> searchAnswer(const Catalogue& catalogue, const
     return std::nullopt;
   }
   const std::string& text = keyword->get_ref<const std::string&>();
-  nlohmann::ordered_json answer = {{"keyword", text}, {"page_count", *page}};
+  const std::int64_t pageNumber = page.value_or(1);  // checked above; read once for the compiler's flow analysis
+  nlohmann::ordered_json answer = {{"keyword", text}, {"page_count", pageNumber}};
   if (offline) {
     answer["result"] = "NETWORK_FAILURE";
   } else {
-    const SearchIndex::Page found = index.find(text, static_cast<std::size_t>(*page), static_cast<std::size_t>(*size));
+    const SearchIndex::Page found = index.find(text, static_cast<std::size_t>(pageNumber), static_cast<std::size_t>(*size));
     if (found.places.empty()) {
       answer["result"] = "NO_RESULT";
     } else {
