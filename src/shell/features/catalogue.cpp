@@ -50,8 +50,6 @@ void CatalogueFeature::buildScreens(const std::string& lang) {
                                        static_cast<widgets::popUpWindow*>(topicLayout_.get())}) {
     placeHidden(*screen);
   }
-  // The game detail opens above every catalogue screen.
-  context_->detailScreen().outerView->toFront();
   context_->assignSlot("emuPanel2", emuPanel_.get());
   context_->assignSlot("categoryLayout", categoryLayout_.get());
   context_->assignSlot("topicLayout", topicLayout_.get());
