@@ -1,10 +1,12 @@
 // The features of this build: one line each, in the order they are built.
 #include "shell/feature.h"
+#include "shell/features/game_management.h"
 
 namespace shell {
 
 std::vector<std::unique_ptr<ShellFeature>> makeFeatures() {
   std::vector<std::unique_ptr<ShellFeature>> features;
+  features.push_back(std::make_unique<GameManagementFeature>());
   return features;
 }
 
