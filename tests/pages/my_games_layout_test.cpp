@@ -141,7 +141,13 @@ TEST_F(MyGamesLayoutTest, WhereTheFocusEnters) {
   page->recentFocus.reset();
   page->onFocus(Direction::left);
   EXPECT_EQ(focusedTile(), 1);
-  EXPECT_EQ(sent(), (Names{"requestInfo installedGames", "requestInfo installedGames"}));
+  // Back onto the grid by any other way (a touch on the flipper), also at its top-left game.
+  page->onKeyEvent(key("right"));
+  page->lostFocus();
+  EXPECT_EQ(page->recentFocus, Part::grid);
+  page->onFocus();
+  EXPECT_EQ(focusedTile(), 1);
+  EXPECT_EQ(sent(), (Names{"requestInfo installedGames", "requestInfo installedGames", "requestInfo installedGames"}));
 }
 
 TEST_F(MyGamesLayoutTest, SevenGamesScrollAndTheEdgesLeadToTheButtonOrOffThePage) {

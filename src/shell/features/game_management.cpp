@@ -53,15 +53,14 @@ void GameManagementFeature::build(ShellContext& context, const std::string& lang
   registerEvents();
 }
 
-// The manager and its menu lie beneath the game detail, which opens over them from the menu; the
-// warning lies above everything, and comes to the front again whenever it opens.
+// The detail opened from the menu, and the warning, come to the front as they open, so that they
+// lie above the manager whatever the order the screens were built in.
 void GameManagementFeature::buildScreens(const std::string& lang) {
   engine::Group& layer = context_->overlayLayer();
   manager_ = std::make_unique<games::gameManager>(layer, lang);
   options_ = std::make_unique<games::gameOptions>(layer, lang);
   placeOverlay(*manager_);
   placeOverlay(*options_);
-  context_->detailScreen().outerView->toFront();
   warning_ = std::make_unique<games::noSpaceWarning>(layer, lang);
   placeOverlay(*warning_);
   warning_->setLoadingMode(false);
