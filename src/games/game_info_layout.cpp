@@ -195,6 +195,7 @@ bool gameInfoLayout::setData(const model::GameDetail& record) {
   nameText->setText(record.appName);
   downloadTile->setControlType(record.appCtrlType);
   downloadTile->setPlatform(record.appPlatform);
+  placeStateText();
 
   model::ImageRequestList requests;
   requests.push_back({record.appIcon + kPosterQuery, {.buttonId = record.appId, .scene = "gameInfoLayout"}});
@@ -213,6 +214,7 @@ void gameInfoLayout::updateState(int code) {
   gameState = code;
   if (code < 0 || code > 9) return;
   stateText->setText(langString.states[code]);
+  placeStateText();
   switch (code) {
     case 3:
     case 5:
@@ -254,6 +256,21 @@ void gameInfoLayout::updateStatus(const model::DownloadStatus& record) {
     setBarInfo(*record.dzipProgress);
   }
   if (record.errorState == model::kErrorNoSpaceToDownload || record.errorState == model::kErrorNoSpaceToUnpack) hideVideo();
+}
+
+// The state text stands centred on the tile's title bar, where the control icon and the platform
+// badge sit at the left end: a text that would reach over them moves right as far as it needs,
+// without leaving the tile.
+void gameInfoLayout::placeStateText() {
+  constexpr double kGap = 8;
+  const double half = stateText->width() / 2;
+  double iconsRight = -downloadTile->imageWidth / 2;
+  for (const engine::Image* icon : {downloadTile->ctrlIcon, downloadTile->platformIcon}) {
+    if (icon != nullptr && icon->isVisible()) iconsRight = std::max(iconsRight, icon->x() + icon->width());
+  }
+  double x = std::max(0.0, iconsRight + kGap + half);
+  x = std::min(x, std::max(0.0, downloadTile->imageWidth / 2 - kGap - half));
+  stateText->setX(x);
 }
 
 void gameInfoLayout::setBarInfo(std::string text) { bar->setProgressInfo(std::move(text)); }

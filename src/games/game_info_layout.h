@@ -127,6 +127,7 @@ class gameInfoLayout : public widgets::popUpWindow {
   bool onDownloadTouch(const engine::TouchEvent& event);
   bool onVideoTouch(const engine::TouchEvent& event);
   void setBarInfo(std::string text);
+  void placeStateText();
 
   VideoPlatform* videoPlatform_;
   std::unique_ptr<widgets::cellButton> downloadTile_, videoTile_;
