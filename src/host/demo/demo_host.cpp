@@ -13,6 +13,7 @@
 #include "engine/image_transcoder.h"
 #include "engine/log.h"
 #include "host/demo/download_engine.h"
+#include "host/demo/game_lists.h"
 #include "host/demo/http_client.h"
 #include "host/demo/http_server.h"
 #include "host/demo/image_service.h"
@@ -32,8 +33,9 @@ namespace {
 
 // A gamepad name is shown by the UI; one from the platform is kept short and valid UTF-8.
 constexpr std::size_t kMaxGamepadNameBytes = 64;
-// How much of an unreadable message goes to the debug log.
+// How much of an unreadable message goes to the debug log, and of a message to the UI.
 constexpr std::size_t kLoggedTextBytes = 160;
+constexpr std::size_t kLoggedMessageBytes = 16000;
 // The largest poster the image service fetches.
 constexpr std::size_t kMaxPosterBytes = 16u << 20;
 // How long a synchronous image reply waits for its picture (the fetch's own time-outs are shorter).
@@ -213,9 +215,11 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
   downloads.stateFolder = options_.stateFolder;
   downloads.bytesPerSecond = std::max<std::uint64_t>(1, options_.downloadRate);
   downloads.synchronous = options_.synchronousDownloads;
+  downloads.capacityBytes = options_.storageCapacity;
+  downloads.downloadRoot = options_.downloadRoot;
   // Status records go to the UI at once: they are the engine's own ticks, not answers.
   downloads_ = std::make_unique<DownloadEngine>(scheduler_, *transport_, downloadGames(catalogue_), std::move(downloads),
-                                                [this](const GameStatus& status) { post(statusMessage(status)); });
+                                                [this](const GameStatus& status) { toUi(statusMessage(status)); });
   buildRoutes();
 }
 
@@ -251,6 +255,8 @@ void DemoHost::buildRoutes() {
   route(C::L_REQUEST_DOWNLOAD, C::GAME_INSTALL, &DemoHost::onInstall);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_UNINSTALL, &DemoHost::onUninstall);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_PLAY, &DemoHost::onPlay);
+  route(C::L_REQUEST_MYGAME, C::KEY_INSTALLED_GAMES, &DemoHost::onInstalledGames);
+  route(C::L_REQUEST_MYGAME, C::KEY_GAME_MANAGEMENT, &DemoHost::onManagedGames);
 }
 
 void DemoHost::send(const std::string& text) {
@@ -343,19 +349,19 @@ void DemoHost::onImages(const Json& data) {
     if (options_.synchronousImages) {
       // The worker fetches and scales meanwhile; the reply leaves at its exact time.
       later(options_.latencyMs, [this, done, reply = std::move(reply)] {
-        if (arrived(done)) post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), reply});
+        if (arrived(done)) toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), reply});
       });
     }
   }
 }
 
 bool DemoHost::storeAndAnnounce(const ImageJob& job) {
-  // Runs on the worker thread: it reads only what never changes after construction, and post()
+  // Runs on the worker thread: it reads only what never changes after construction, and toUi()
   // is thread-safe.
   const int port = server_->port();
   const bool stored = storeImage(job, options_.documentsFolder, *transcoder_,
                                  [port](const std::string& path) { return fetchWhole(port, path, kMaxPosterBytes); });
-  if (stored && !options_.synchronousImages) post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
+  if (stored && !options_.synchronousImages) toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
   return stored;
 }
 
@@ -459,7 +465,32 @@ void DemoHost::onCancel(const Json& data) { gameAction(data, "cancel", &Download
 void DemoHost::onCancelUnzip(const Json& data) { gameAction(data, "cancel unpacking", &DownloadEngine::cancelUnzip); }
 void DemoHost::onInstall(const Json& data) { gameAction(data, "install", &DownloadEngine::install); }
 void DemoHost::onUninstall(const Json& data) { gameAction(data, "uninstall", &DownloadEngine::uninstall); }
-void DemoHost::onPlay(const Json& data) { gameAction(data, "start", &DownloadEngine::play); }
+void DemoHost::onPlay(const Json& data) {
+  const auto appId = appIdOf(data);
+  if (!appId) {
+    engine::log::debug("demo host: start request without a readable app id ignored");
+    return;
+  }
+  later(options_.latencyMs, [this, id = *appId] {
+    if (!downloads_->play(id)) return;
+    const CatalogueGame* game = catalogue_.find(id);
+    if (options_.statusLine) options_.statusLine("playing " + (game ? game->name : id) + " (" + id + ")");
+  });
+}
+
+void DemoHost::onInstalledGames(const Json&) {
+  // The lists are taken when the answer leaves, so they hold what the box did meanwhile.
+  later(options_.latencyMs, [this] {
+    toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_MYGAMES), installedGamesData(*downloads_, catalogue_)});
+  });
+}
+
+void DemoHost::onManagedGames(const Json&) {
+  later(options_.latencyMs, [this] {
+    toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT),
+          managedGamesData(*downloads_, catalogue_)});
+  });
+}
 
 // --- Status messages of the box ---------------------------------------------------------------
 
@@ -512,7 +543,17 @@ void DemoHost::start() {
 void DemoHost::reply(shell::HostMessage message) { postAfter(options_.latencyMs, std::move(message)); }
 
 void DemoHost::postAfter(engine::Millis delay, shell::HostMessage message) {
-  later(delay, [this, message = std::move(message)] { post(message); });
+  later(delay, [this, message = std::move(message)] { toUi(message); });
+}
+
+void DemoHost::toUi(shell::HostMessage message) {
+  // With --log-level debug the log shows every message the UI receives (from any thread).
+  if (engine::log::enabled(engine::log::Level::debug)) {
+    const std::string& data = message.data;
+    engine::log::debug("demo host -> UI: ", message.action, " / ", message.key, " ",
+                       data.size() <= kLoggedMessageBytes ? data : data.substr(0, kLoggedMessageBytes) + "...");
+  }
+  post(std::move(message));
 }
 
 void DemoHost::later(engine::Millis delay, std::function<void()> fn) {
@@ -542,7 +583,7 @@ void DemoHost::onInput(const engine::InputEvent& input) {
 
 void DemoHost::postKey(bool press, int androidCode) {
   // Keys are input, not answers: they go to the UI at once.
-  post(keyEventMessage(press, androidCode));
+  toUi(keyEventMessage(press, androidCode));
 }
 
 void DemoHost::onKeyboard(const engine::KeyboardInput& input) {

@@ -25,6 +25,7 @@
 #include "engine/input.h"
 #include "engine/scheduler.h"
 #include "host/demo/catalogue.h"
+#include "host/demo/storage.h"
 #include "shell/protocol/host_link.h"
 
 namespace engine {
@@ -70,6 +71,14 @@ struct DemoHostOptions {
   // Each tick of the download engine waits for the transfer to have fetched what the rate
   // allowed, so that progress follows the clock exactly (manual clock).
   bool synchronousDownloads = false;
+  // What the box's games may hold at most, in their declared sizes; the free space of the file
+  // system under the download root limits it further (storage.h).
+  std::uint64_t storageCapacity = Storage::kDefaultCapacity;
+  // Where downloads are stored; empty: packages/ of the state folder.
+  std::filesystem::path downloadRoot;
+  // The box's status line: what it is doing that a user of a box would see, such as the game
+  // it started. None: only the log says so.
+  std::function<void(const std::string& line)> statusLine;
 
   // The options of a desktop run: language from the locale, the per-user state folder. The
   // program then applies its command line (--lang, --documents) on top.
@@ -170,6 +179,9 @@ class DemoHost : public shell::HostLink {
   void onInstall(const nlohmann::json& data);
   void onUninstall(const nlohmann::json& data);
   void onPlay(const nlohmann::json& data);
+  // The installed games of the my games page, and the game manager's list.
+  void onInstalledGames(const nlohmann::json& data);
+  void onManagedGames(const nlohmann::json& data);
   void gameAction(const nlohmann::json& data, const char* what, bool (DownloadEngine::*action)(std::string_view));
 
   // Status messages of the box and catalogue answers.
@@ -191,6 +203,8 @@ class DemoHost : public shell::HostLink {
   void gamepadsChanged();
   void postKey(bool press, int androidCode);
 
+  // Posts `message` to the UI now (logged at debug level).
+  void toUi(shell::HostMessage message);
   // Posts `message` to the UI after the latency.
   void reply(shell::HostMessage message);
   void postAfter(engine::Millis delay, shell::HostMessage message);
