@@ -329,7 +329,8 @@ void gameInfoLayout::onVideoNotice(const VideoNotice& notice) {
     if (videoPlatform_ != nullptr) videoPlatform_->showAlert("Error!", notice.errorMessage);
     return;
   }
-  if (notice.phase == "ready" && video_) {
+  // A video that becomes ready while something covers the page waits, hidden, for showVideo.
+  if (notice.phase == "ready" && video_ && !isVideoHeld) {
     video_->play();
     isPlaying = true;
     video_->setY(kVideoShownY);
@@ -348,12 +349,14 @@ void gameInfoLayout::playPauseVideo() {
 }
 
 void gameInfoLayout::hideVideo() {
+  isVideoHeld = true;
   if (!video_) return;
   video_->pause();
   video_->setY(kVideoHiddenY);
 }
 
 void gameInfoLayout::showVideo() {
+  isVideoHeld = false;
   if (!isOnFocus || !video_) return;
   video_->play();
   video_->setY(kVideoShownY);

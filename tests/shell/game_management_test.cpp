@@ -290,6 +290,40 @@ TEST_F(GameManagementTest, ClosingTheWarningOverTheDetailPlaysItsVideoAgain) {
   EXPECT_EQ(focused().front(), "gameInfoLayout");
 }
 
+// The video is drawn above everything: a warning about another game, or one that comes before
+// the video is ready, must not lie beneath it.
+TEST_F(GameManagementTest, TheVideoStaysBehindTheWarningUntilItCloses) {
+  inManager(7);
+  press("enter");
+  press("right");  // Game Info
+  press("enter");
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("10"));
+  advance(2000);
+  ASSERT_NE(videos.last(), nullptr);
+  videos.notify({"ready", std::nullopt, ""});
+  ASSERT_EQ(videos.last()->y, 470);
+  // Error 10 of another game, downloading meanwhile.
+  fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, "", R"({"app_id":"99","state_code":0,"error_state":10,"need_Space":"1 GB"})");
+  EXPECT_EQ(videos.last()->y, -1000);
+  advance(350);
+  press("enter");
+  EXPECT_EQ(videos.last()->y, 470);
+
+  // The next game's video becomes ready while the warning is open: it waits for the warning.
+  advance(1000);
+  press("back");
+  press("enter");
+  press("right");
+  press("enter");
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("10"));
+  fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, "", R"({"app_id":"99","state_code":0,"error_state":11,"need_Space":"1 GB"})");
+  advance(2000);
+  videos.notify({"ready", std::nullopt, ""});
+  EXPECT_NE(videos.last()->y, 470);
+  press("enter");
+  EXPECT_EQ(videos.last()->y, 470);
+}
+
 TEST_F(GameManagementTest, TheTextsFollowTheLanguage) {
   shell::Shell chinese{stage, host, &videos};
   chinese.javaEventHandler({std::string(C::J_ACTION_APP_STATUS), std::string(C::J_STATUS_PRODUCT_LANGUAGE), "CHN"});

@@ -147,6 +147,9 @@ void GameManagementFeature::onStatusWarning(const std::string& data) {
                      : status->errorState == model::kErrorNoSpaceToUnpack ? "unzip"
                                                                           : nullptr;
   if (mode == nullptr) return;
+  // The detail's video is drawn above everything: it steps aside for the warning, whichever
+  // game the record is about.
+  context_->detailScreen().hideVideo();
   warning_->outerView->toFront();
   context_->transitions().loadLayoutAnimation(*warning_);
   warning_->setInfo(status->needSpace, mode);
