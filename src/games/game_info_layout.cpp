@@ -316,6 +316,7 @@ void gameInfoLayout::prepareVideo() {
     const engine::Bounds place{kVideoX - kVideoW / 2, kVideoShownY - kVideoH / 2, kVideoW, kVideoH};
     video_ = videoPlatform_->createVideo(*view, place, [this](const VideoNotice& notice) { onVideoNotice(notice); });
     if (!video_) return;
+    if (isVideoHeld) video_->setY(kVideoHiddenY);  // a new view stands in its place at once
   }
   video_->load(*videoUrl);
 }
