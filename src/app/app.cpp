@@ -112,6 +112,7 @@ void App::makeHost() {
       std::cerr << "demo box: " << line << std::endl;
       platform_.setTitle(engine::sdl::PlatformOptions().title + " - " + line);
     };
+    demo.rooted = options_.rooted;
     // On the manual clock every answer, images and download progress too, comes at an exact time.
     demo.synchronousImages = options_.manualClock;
     demo.synchronousDownloads = options_.manualClock;

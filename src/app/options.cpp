@@ -60,6 +60,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       options.dirtyRegions = false;
     } else if (name == "--show-redraws") {
       options.showRedraws = true;
+    } else if (name == "--rooted") {
+      options.rooted = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
                name == "--font" || name == "--lang" || name == "--host" || name == "--control" || name == "--clock" ||
                name == "--state" || name == "--download-rate" || name == "--storage-capacity") {
@@ -120,6 +122,7 @@ std::string usage(const std::string& program) {
          "                       (default 18: a typical game takes about 25 s)\n"
          "  --storage-capacity MIB  the demo box's storage for games, in MiB of their sizes\n"
          "                       (default 4096; a small one shows the no-space warning)\n"
+         "  --rooted             the demo box reports root access: mouse and touch emulation can be on\n"
          "  --host demo|stdio    the built-in demo host (default) or a program on stdin/stdout\n"
          "  --control stdio      read the automation bridge's commands on stdin, beside the demo host\n"
          "  --clock real|manual  with the bridge: time moves only on advance commands\n"

@@ -63,6 +63,8 @@ class ShellContext {
   virtual void assignSlot(const char* name, widgets::FocusComponent* component) = 0;
   // The Y key: whether the device manager has the focus, and how to open it.
   virtual void setDeviceManagerKeys(std::function<bool()> isFocused, std::function<void()> open) = 0;
+  // The footer's gamepad indicator lights this many gamepads.
+  virtual void setGamepadCount(int count) = 0;
 
   // Where overlay screens are built, hidden, centred on the canvas.
   virtual engine::Group& overlayLayer() = 0;

@@ -104,6 +104,7 @@ class Shell : private ShellContext {
   void onLoadPanel(std::string panel, EventHandler handler) override;
   void assignSlot(const char* name, widgets::FocusComponent* component) override;
   void setDeviceManagerKeys(std::function<bool()> isFocused, std::function<void()> open) override;
+  void setGamepadCount(int count) override { gamepadIndicator_->setGamepadCount(count); }
   engine::Group& overlayLayer() override { return *overlayLayer_; }
   widgets::topSelector& mainTopStrip() override { return *topSelector_; }
   widgets::pageSelector& mainTabStrip() override { return *pageSelector_; }

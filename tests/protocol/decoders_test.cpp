@@ -302,6 +302,12 @@ TEST(DeviceStatus, SwitchesAreOffOnlyForTheTextZero) {
   EXPECT_EQ(status->storagePath, "SD card");
   EXPECT_EQ(status->aboutUs, "v2");
   EXPECT_EQ(status->connectedDevice, std::nullopt);
+  // A text left out is told apart from an empty one: the screen keeps what it shows.
+  const auto sparse = decodeDeviceStatus(R"({"version_name":"","about_us":null})");
+  ASSERT_TRUE(sparse);
+  EXPECT_EQ(sparse->versionName, std::string());
+  EXPECT_EQ(sparse->storagePath, std::nullopt);
+  EXPECT_EQ(sparse->aboutUs, std::nullopt);
 }
 
 TEST(DeviceStatus, ConnectedGamepadsComeAsNestedJsonText) {

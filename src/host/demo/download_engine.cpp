@@ -143,7 +143,20 @@ DownloadEngine::~DownloadEngine() {
   }
 }
 
-fs::path DownloadEngine::packageFile(std::string_view appId) const { return storage_.root() / (std::string(appId) + ".part"); }
+fs::path DownloadEngine::packageFile(std::string_view appId) const {
+  const fs::path name = std::string(appId) + ".part";
+  std::error_code error;
+  for (const fs::path& root : otherRoots_) {
+    if (fs::exists(root / name, error) && !fs::exists(storage_.root() / name, error)) return root / name;
+  }
+  return storage_.root() / name;
+}
+
+void DownloadEngine::setDownloadRoot(fs::path root, std::vector<fs::path> otherRoots) {
+  if (!privateFolder_.empty() || root.empty()) return;  // a box without a state folder has one storage
+  storage_.setRoot(std::move(root));
+  otherRoots_ = std::move(otherRoots);
+}
 
 void DownloadEngine::load() {
   const fs::path path = options_.stateFolder / kStateFile;

@@ -154,8 +154,11 @@ class DownloadEngine {
   const std::deque<std::string>& queue() const { return queue_; }
   // The game being prepared or downloaded; empty when none.
   const std::string& active() const { return active_; }
-  // Where the partial package of a game is kept.
+  // Where the partial package of a game is kept: where it already is, else the download root.
   std::filesystem::path packageFile(std::string_view appId) const;
+  // Downloads begun from now on go to `root` (another storage of the box); a package already in
+  // one of `otherRoots` (the box's other storages) stays there and goes on there.
+  void setDownloadRoot(std::filesystem::path root, std::vector<std::filesystem::path> otherRoots);
 
  private:
   struct Game {
@@ -208,6 +211,7 @@ class DownloadEngine {
   std::filesystem::path privateFolder_;  // a folder of ours, removed with the engine; or empty
   Storage storage_;                      // its root is where the packages go
   std::uint64_t sequence_ = 0;           // the last downloadedAt or installedAt given
+  std::vector<std::filesystem::path> otherRoots_;  // where packages begun elsewhere are kept
   std::map<std::string, Game, std::less<>> games_;
   std::deque<std::string> queue_;
   std::string active_;
