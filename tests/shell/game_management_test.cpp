@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "device/device_manager.h"
 #include "games/game_info_layout.h"
 #include "games/game_manager.h"
 #include "games/game_management_panel.h"
 #include "games/game_options.h"
 #include "games/no_space_warning.h"
 #include "pages/my_games_layout.h"
+#include "shell/features/device_manager.h"
 #include "shell/features/game_management.h"
 #include "shell/shell.h"
 #include "support/fake_video.h"
@@ -322,6 +324,27 @@ TEST_F(GameManagementTest, TheVideoStaysBehindTheWarningUntilItCloses) {
   EXPECT_NE(videos.last()->y, 470);
   press("enter");
   EXPECT_EQ(videos.last()->y, 470);
+}
+
+// Y opens the device manager over the game manager: drawn above it, taking the keys, and back
+// gives them to the manager again.
+TEST_F(GameManagementTest, TheDeviceManagerOpensAboveTheManager) {
+  inManager(7);
+  press("button_y");
+  auto* devices = app.feature<shell::DeviceManagerFeature>()->screen();
+  ASSERT_NE(devices, nullptr);
+  EXPECT_EQ(focused(), (Names{"deviceManager", "gameManager"}));
+  const auto& layer = *manager().outerView->parent();
+  size_t devicesAt = 0, managerAt = 0, optionsAt = 0;
+  for (size_t i = 0; i < layer.numChildren(); ++i) {
+    if (&layer.child(i) == devices->outerView.get()) devicesAt = i;
+    if (&layer.child(i) == manager().outerView.get()) managerAt = i;
+    if (&layer.child(i) == options().outerView.get()) optionsAt = i;
+  }
+  EXPECT_GT(devicesAt, managerAt);
+  EXPECT_GT(devicesAt, optionsAt);
+  press("back");
+  EXPECT_EQ(focused(), Names{"gameManager"});
 }
 
 TEST_F(GameManagementTest, TheTextsFollowTheLanguage) {
