@@ -83,7 +83,7 @@ class ShellContext {
   virtual void requestInstalledGames() = 0;
 
  protected:
-  ~ShellContext() = default;
+  virtual ~ShellContext() = default;
 };
 
 class ShellFeature {

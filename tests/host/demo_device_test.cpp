@@ -158,7 +158,7 @@ TEST_F(DemoDeviceTest, AKeptFileThatDoesNotReadLeavesTheDefaultsOrTheValuesItGet
     std::ofstream(state.path() / DeviceState::kFileName, std::ios::binary | std::ios::trunc) << text;
     boot();
   };
-  for (const std::string text : {std::string("{not json"), std::string("[]"), std::string(R"({"format":"other/1","switches":{"wifi_connect":false}})"),
+  for (const std::string& text : {std::string("{not json"), std::string("[]"), std::string(R"({"format":"other/1","switches":{"wifi_connect":false}})"),
                                  std::string(R"({"format":7})"), std::string(100 * 1024, ' ')}) {
     keep(text);
     EXPECT_EQ(rawStatus(), defaults) << text.substr(0, 60);
