@@ -47,7 +47,8 @@ void gameManager::setResult(const model::GameList& list) {
     return;
   }
   grid_->setResult(list);
-  grid_->loadImages();
+  // A focused grid has just asked for them in its fill pass.
+  if (!grid_->isOnFocus) grid_->loadImages();
   noGameNotice->setVisible(false);
   grid_->view->setVisible(true);
   hasData = true;

@@ -85,7 +85,8 @@ bool myGamesLayout::gridShown() const { return grid_->view->isVisible(); }
 void myGamesLayout::setResult(const model::GameList& data) {
   if (!data.empty()) {
     grid_->showGames(data);
-    grid_->loadImages();
+    // A focused grid has just asked for them in its fill pass.
+    if (!grid_->isOnFocus) grid_->loadImages();
     notice_.reset();
     grid_->view->setVisible(true);
     return;

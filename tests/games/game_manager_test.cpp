@@ -255,15 +255,15 @@ TEST_F(GameManagerTest, ThirtyGamesRecycleTheTwentyFourTiles) {
 }
 
 TEST_F(GameManagerTest, PostersAreAskedOnceForTheTilesThatChanged) {
+  // One request a list, focused or not.
+  manager->setResult(games(2));
+  EXPECT_EQ(types(), std::vector<std::string>{"javaLoadImage"});
+  make();
   manager->onFocus();
+  events.clear();
   manager->setResult(games(3));
-  const auto* request = [&]() -> const engine::ComponentEvent* {
-    for (const auto& e : events) {
-      if (e.evtType == "javaLoadImage") return &e;
-    }
-    return nullptr;
-  }();
-  ASSERT_NE(request, nullptr);
+  ASSERT_EQ(types(), std::vector<std::string>{"javaLoadImage"});
+  const auto* request = &events.front();
   const auto& list = testing_support::imageRequestsOf(*request);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].request, "p/1?imageView2/2/h/256");

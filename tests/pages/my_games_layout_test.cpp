@@ -125,6 +125,21 @@ TEST_F(MyGamesLayoutTest, NothingInstalledShowsTheNoticeAndTheButtonTakesTheFocu
   EXPECT_EQ(text.text(), "哎呀，人家心里空空的，去下载点游戏吧！");
 }
 
+TEST_F(MyGamesLayoutTest, EachListAsksForItsPostersOnce) {
+  const auto requests = [&] {
+    int n = 0;
+    for (const auto& e : events) n += e.evtType == "javaLoadImage" ? 1 : 0;
+    events.clear();
+    return n;
+  };
+  page->setResult(installed(3));
+  EXPECT_EQ(requests(), 1);
+  page->onFocus(Direction::left);
+  requests();
+  page->setResult(installed(4));
+  EXPECT_EQ(requests(), 1);
+}
+
 TEST_F(MyGamesLayoutTest, WhereTheFocusEnters) {
   page->setResult(installed(7));
   // From the third page (the right): the button.
