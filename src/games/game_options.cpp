@@ -32,7 +32,7 @@ constexpr std::array<gameOptions::Action, 9> kActions{{
 
 std::span<const gameOptions::Action> gameOptions::actions() { return kActions; }
 
-std::optional<std::vector<std::string_view>> gameOptions::modeOf(int code) {
+std::vector<std::string_view> gameOptions::modeOf(int code) {
   switch (code) {
     case 1:  // waiting
     case 2:  // preparing
@@ -43,7 +43,9 @@ std::optional<std::vector<std::string_view>> gameOptions::modeOf(int code) {
     case 6: return std::vector<std::string_view>{"install", "detail", "uninstall"};  // not installed
     case 7: return std::vector<std::string_view>{"start", "detail", "uninstall"};    // installed
     case 8: return std::vector<std::string_view>{"start", "update", "detail", "uninstall"};  // not updated
-    default: return std::nullopt;
+    // Any other state (installing, not downloaded, a code of the host's own) offers the detail
+    // page alone: the buttons of the game chosen before would act on this one.
+    default: return std::vector<std::string_view>{"detail"};
   }
 }
 
@@ -101,10 +103,9 @@ widgets::staticButton* gameOptions::buttonAt(int position) const {
 
 void gameOptions::setMode(int code) {
   auto mode = modeOf(code);
-  if (!mode) return;
   if (widgets::staticButton* old = buttonAt(currentFocusedButtonId)) old->lostFocus();
   for (auto& b : buttons_) b->view->setVisible(false);
-  currentButtonNames = std::move(*mode);
+  currentButtonNames = std::move(mode);
   const double n = static_cast<double>(currentButtonNames.size());
   for (size_t i = 0; i < currentButtonNames.size(); ++i) {
     widgets::staticButton& b = *button(currentButtonNames[i]);

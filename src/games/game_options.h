@@ -5,7 +5,6 @@
 // game's id and then "back", so the menu closes after each; back alone closes it too. Events
 // leave on the channel "gameOptions".
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,15 +47,15 @@ class gameOptions : public widgets::popUpWindow {
   };
   // The nine actions, in the order the buttons are made.
   static std::span<const Action> actions();
-  // The actions a state code offers, left to right; none for a code without a mode.
-  static std::optional<std::vector<std::string_view>> modeOf(int code);
+  // The actions a state code offers, left to right; the detail page alone for a code without a
+  // mode of its own.
+  static std::vector<std::string_view> modeOf(int code);
 
   // Builds the menu inside parent, every button hidden; lang "CHN" gives Chinese captions.
   gameOptions(engine::Group& parent, std::string_view lang);
   ~gameOptions() override;
 
-  // Shows the buttons of the state's mode, centred in one row, the first focused; a code without
-  // a mode changes nothing.
+  // Shows the buttons of the state's mode, centred in one row, the first focused.
   void setMode(int code);
   // Reports the focused action with currentAppId, then "back".
   void clickButton();

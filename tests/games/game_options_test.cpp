@@ -94,14 +94,18 @@ TEST_F(GameOptionsTest, EachStateShowsItsButtonsCentredInOneRow) {
   }
 }
 
-TEST_F(GameOptionsTest, ACodeWithoutAModeKeepsTheButtonsBeforeAnyModeEnterDoesNothing) {
+TEST_F(GameOptionsTest, ACodeWithoutAModeOffersTheDetailAloneBeforeAnyModeEnterDoesNothing) {
   press("enter");
   EXPECT_TRUE(sent().empty());
-  menu->setMode(7);
   for (int code : {0, 9, 10, -1}) {
+    menu->setMode(7);
     menu->setMode(code);
-    EXPECT_EQ(shown(), (Names{"start", "detail", "uninstall"})) << code;
+    EXPECT_EQ(shown(), Names{"detail"}) << code;
+    EXPECT_DOUBLE_EQ(menu->button("detail")->view->x(), 960);
+    EXPECT_EQ(focusedAction(), "detail");
   }
+  press("enter");
+  EXPECT_EQ(sent(), (Names{"detail 611", "back "}));
 }
 
 TEST_F(GameOptionsTest, LeftAndRightWrapAround) {
