@@ -5,6 +5,7 @@
 // component borders; a feature is the part of it that belongs to one family of screens.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ class ShellContext {
   using HostHandler = std::function<void(const std::string& data)>;
   using EventHandler = std::function<void(const engine::Value& value)>;
   using ImageHandler = std::function<void(int buttonId, const std::string& path)>;
+  // With the receipt's `structId` too (none when the receipt carries none).
+  using StructImageHandler =
+      std::function<void(const std::optional<std::string>& structId, int buttonId, const std::string& path)>;
   using DetailClosedHandler = std::function<void()>;
   enum class Order { last, first };
 
@@ -56,6 +60,8 @@ class ShellContext {
   virtual void listenTo(engine::DisplayObject& view, engine::EventName channel) = 0;
   // Image replies whose receipt names this scene, with the tile number of the receipt.
   virtual void onImageScene(std::string scene, ImageHandler handler) = 0;
+  // Image replies of a scene whose receipts carry a `structId` (the category screen's).
+  virtual void onStructImageScene(std::string scene, StructImageHandler handler) = 0;
   // A panel opened by "loadPanel": from a page of the flipper (only while the flipper has the
   // focus, which it loses first) or from the top strip. The handler gets the event's value.
   virtual void onLoadPanel(std::string panel, EventHandler handler) = 0;

@@ -111,6 +111,10 @@ void Shell::onEvent(engine::EventName channel, engine::EventName type, EventHand
 
 void Shell::onImageScene(std::string scene, ImageHandler handler) { imageScenes_[std::move(scene)].push_back(std::move(handler)); }
 
+void Shell::onStructImageScene(std::string scene, StructImageHandler handler) {
+  structImageScenes_[std::move(scene)].push_back(std::move(handler));
+}
+
 void Shell::onLoadPanel(std::string panel, EventHandler handler) { panels_[std::move(panel)].push_back(std::move(handler)); }
 
 void Shell::onDetailClosed(std::string prevPanel, DetailClosedHandler handler) {
@@ -218,6 +222,11 @@ void Shell::onImageData(const std::string& data) {
   const auto* number = std::get_if<std::int64_t>(&reply->receipt.buttonId);
   if (number == nullptr || *number < 1 || *number > 100000) {
     engine::log::debug("image reply without a tile number ignored: ", scene);
+    return;
+  }
+  if (const auto it = structImageScenes_.find(scene); it != structImageScenes_.end()) {
+    const std::vector<StructImageHandler> handlers = it->second;
+    for (const auto& handler : handlers) handler(reply->receipt.structId, static_cast<int>(*number), reply->path);
     return;
   }
   updateImage(scene, static_cast<int>(*number), reply->path);

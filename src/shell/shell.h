@@ -101,6 +101,7 @@ class Shell : private ShellContext {
   void onEvent(engine::EventName channel, engine::EventName type, EventHandler handler, Order order) override;
   void listenTo(engine::DisplayObject& view, engine::EventName channel) override;
   void onImageScene(std::string scene, ImageHandler handler) override;
+  void onStructImageScene(std::string scene, StructImageHandler handler) override;
   void onLoadPanel(std::string panel, EventHandler handler) override;
   void assignSlot(const char* name, widgets::FocusComponent* component) override;
   void setDeviceManagerKeys(std::function<bool()> isFocused, std::function<void()> open) override;
@@ -208,6 +209,7 @@ class Shell : private ShellContext {
   // (channel, event type); the names are the dispatching components' constants.
   std::map<std::pair<std::string, std::string>, std::vector<EventHandler>> eventRoutes_;
   std::map<std::string, std::vector<ImageHandler>, std::less<>> imageScenes_;
+  std::map<std::string, std::vector<StructImageHandler>, std::less<>> structImageScenes_;
   std::map<std::string, std::vector<EventHandler>, std::less<>> panels_;
   std::map<std::string, std::vector<DetailClosedHandler>, std::less<>> detailClosed_;
   std::function<bool()> deviceManagerFocused_;

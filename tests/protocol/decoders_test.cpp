@@ -161,12 +161,15 @@ TEST(CategoryPage, DecodesTwiceNestedGamesPerCategory) {
   EXPECT_EQ(page->games.at("113").at(0).appId, "611");
   EXPECT_TRUE(page->games.at("downloadorder").empty());
   EXPECT_EQ(page->pageCount, (HostNumber{1, false}));
+  EXPECT_EQ(page->platformId, "fc");
 
   Json later = reply;
   later.erase("category_info");
+  later.erase("platform_id");
   const auto next = decodeCategoryPage(text(later));
   ASSERT_TRUE(next);
   EXPECT_EQ(next->categories, std::nullopt);
+  EXPECT_EQ(next->platformId, std::nullopt);
 }
 
 TEST(TopicResult, DecodesTheTopicAndItsGames) {

@@ -442,6 +442,7 @@ std::optional<CategoryPage> decodeCategoryPage(std::string_view data) {
       page.games.emplace(categoryId, std::move(*games));
     }
     page.pageCount = hostNumber(*object, "page_count");
+    if (field(*object, "platform_id")) page.platformId = text(*object, "platform_id");
     return page;
   });
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "model/catalogue.h"
 #include "model/device.h"
 #include "model/game_detail.h"
 #include "model/game_entry.h"
@@ -29,6 +30,7 @@
 namespace shell {
 
 // The records the UI's pages and grids share with the protocol (src/model).
+using model::CategoryInfo;
 using model::CellDesc;
 using model::CellRect;
 using model::DownloadStatus;
@@ -39,6 +41,7 @@ using model::HostNumber;
 using model::ImageReceipt;
 using model::ImageRequest;
 using model::ImageRequestList;
+using model::PlatformDesc;
 
 // Game state codes shared by `app_state` and `state_code`.
 enum class GameState : int {
@@ -52,17 +55,6 @@ enum class GameState : int {
   installed = 7,
   updateAvailable = 8,
   installing = 9,
-};
-
-// One element of the platform list.
-struct PlatformDesc {
-  std::optional<CellRect> cell;  // struct_position
-  std::string platformId;        // struct_name_id: the platform's code name
-  std::string caption;           // struct_name
-  std::string games;             // struct_app_count, shown unchanged
-  std::string newGames;          // struct_new
-  std::string onClick;           // struct_id: the platform id later requests carry
-  friend bool operator==(const PlatformDesc&, const PlatformDesc&) = default;
 };
 
 // One search topic.
@@ -141,18 +133,12 @@ struct TopListPage {
   friend bool operator==(const TopListPage&, const TopListPage&) = default;
 };
 
-// A category of the category screen.
-struct CategoryInfo {
-  std::string structId;
-  std::string name;
-  friend bool operator==(const CategoryInfo&, const CategoryInfo&) = default;
-};
-
 // One page of a category screen (TV-remote games or a platform; only "ok" replies are decoded).
 struct CategoryPage {
   std::optional<std::vector<CategoryInfo>> categories;  // category_info, when sent
   std::map<std::string, GameList> games;                // category id -> that page's games
   std::optional<HostNumber> pageCount;
+  std::optional<std::string> platformId;                // platform_id, when sent (platform replies)
   friend bool operator==(const CategoryPage&, const CategoryPage&) = default;
 };
 
