@@ -3,6 +3,7 @@
 #include "shell/features/catalogue.h"
 #include "shell/features/search.h"
 #include "shell/features/device_manager.h"
+#include "shell/features/game_management.h"
 
 namespace shell {
 
@@ -10,6 +11,8 @@ std::vector<std::unique_ptr<ShellFeature>> makeFeatures() {
   std::vector<std::unique_ptr<ShellFeature>> features;
   features.push_back(std::make_unique<CatalogueFeature>());
   features.push_back(std::make_unique<SearchFeature>());
+  // The game manager and its menu before the device manager, which opens above them.
+  features.push_back(std::make_unique<GameManagementFeature>());
   features.push_back(std::make_unique<DeviceManagerFeature>());
   return features;
 }
