@@ -115,8 +115,9 @@ void GameManagementFeature::registerEvents() {
       {gameOptions::kResume, GameAction::download},      {gameOptions::kUninstall, GameAction::uninstall},
       {gameOptions::kCancel, GameAction::cancelDownload}, {gameOptions::kCancelUnzip, GameAction::cancelUnzip},
   };
-  for (const auto& [event, action] : actions) {
-    c.onEvent(gameOptions::kChannel, event,
+  for (const auto& entry : actions) {
+    const GameAction action = entry.second;  // a structured binding cannot be captured by every compiler we build with
+    c.onEvent(gameOptions::kChannel, entry.first,
               [this, action](const Value& id) { context_->sender().send(outbound::gameAction(action, id.toText())); });
   }
 
