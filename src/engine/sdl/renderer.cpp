@@ -248,9 +248,13 @@ void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& re
   for (const Clip& region : regions) {
     applyClip(region);
     const SDL_Rect r{region.x, region.y, region.w, region.h};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &r);
+    // Most screens start with an opaque wall picture over the whole canvas: the rectangle is then
+    // not cleared first, as the picture replaces every pixel of it.
+    if (firstDrawn(stage.root(), rootTransform(), 1.0, region, region) != FirstDrawn::coversRegion) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, &r);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // The tree, the pictures of the video views it reached here, then the system layer.
     videos_.clear();
@@ -271,6 +275,45 @@ void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& re
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   ++stats_.framesDrawn;
+}
+
+CanvasRenderer::FirstDrawn CanvasRenderer::firstDrawn(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha,
+                                                       Clip clip, const Clip& region) {
+  // The same walk as drawObject's, up to the first leaf that draws in the rectangle.
+  if (pruneByArea_ && !object.paintState().area.intersects(clip)) return FirstDrawn::nothing;
+  const auto placed = place(object, parentToCanvas, parentAlpha, clip);
+  if (!placed) return FirstDrawn::nothing;
+  const Affine& m = placed->m;
+  if (isGroup(object.kind())) {
+    for (const auto& child : static_cast<const Group&>(object).children()) {
+      if (const FirstDrawn first = firstDrawn(*child, m, placed->alpha, placed->clip, region); first != FirstDrawn::nothing) return first;
+    }
+    return FirstDrawn::nothing;
+  }
+  if (object.kind() == ObjectKind::video || leafArea(object, m, placed->clip).isEmpty()) return FirstDrawn::nothing;  // videos come after the tree
+  if (!placed->clip.contains(region) || !m.isAxisAligned() || m.a <= 0 || m.d <= 0 || toByte(placed->alpha) != 255) return FirstDrawn::other;
+  const Bounds box = object.localBounds();
+  const double x0 = std::round(m.a * box.x + m.tx), x1 = std::round(m.a * box.right() + m.tx);
+  const double y0 = std::round(m.d * box.y + m.ty), y1 = std::round(m.d * box.bottom() + m.ty);
+  Clip covered{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+  if (object.kind() == ObjectKind::image) {
+    // Drawn as drawObject draws it: an opaque image replaces what is under it, and one prepared
+    // for this size is copied at its own size.
+    const auto& image = static_cast<const Image&>(object);
+    const auto d = images_.drawable(image.source(), image.shape());
+    if (!d || !d->opaque) return FirstDrawn::other;
+    if (std::abs(covered.w - d->width) <= 1 && std::abs(covered.h - d->height) <= 1) covered = {covered.x, covered.y, d->width, d->height};
+  } else if (object.kind() == ObjectKind::rect) {
+    // A square, opaque fill on whole pixels without an outline is one plain fill.
+    const auto& rect = static_cast<const Rect&>(object);
+    const bool whole = x0 == m.a * box.x + m.tx && x1 == m.a * box.right() + m.tx && y0 == m.d * box.y + m.ty && y1 == m.d * box.bottom() + m.ty;
+    if (!whole || toByte(rect.fill().a * placed->alpha) != 255 || rect.cornerRadius() > 0 || (rect.stroke().a > 0 && rect.strokeWidth() > 0)) {
+      return FirstDrawn::other;
+    }
+  } else {
+    return FirstDrawn::other;
+  }
+  return covered.contains(region) ? FirstDrawn::coversRegion : FirstDrawn::other;
 }
 
 bool CanvasRenderer::applyClip(const Clip& clip) {
@@ -458,7 +501,8 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
       SDL_SetTextureBlendMode(copy, blend);
       SDL_SetTextureColorMod(copy, r, g, b);
       SDL_SetTextureAlphaMod(copy, a);
-      SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
+      const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+      copyExact(copy, {0, 0, to.w, to.h}, to, flip, 0);
       return;
     }
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -482,12 +526,22 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
 }
 
 SDL_Texture* CanvasRenderer::scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip) {
-  // Only a scaled, unflipped copy that the clip cuts through needs one (a flipped copy is drawn
-  // through a scaled texture of SDL's own); far outside the canvas nothing shows anyway.
-  if (scaled_ == nullptr || flip != SDL_FLIP_NONE || (w == src.w && h == src.h)) return nullptr;
+  // Every scaled copy is drawn from the texture scaled once to its size, then copied at that
+  // size. Under a clip that cuts through it, this is what keeps its pixels those of the whole
+  // copy. It is also cheaper: a zoom draws the same sizes each time it runs, and a copy that
+  // several rectangles of a frame reach is scaled once, where the software renderer's own scaled
+  // blend makes and clears a scratch surface of the full size every time. A flipped copy is
+  // turned only where the clip shows it, not whole (a mirror image lies mostly off the canvas).
+  // Far outside the canvas nothing shows anyway.
+  if (scaled_ == nullptr || (w == src.w && h == src.h)) return nullptr;
   if (std::abs(x) > 1e5 || std::abs(y) > 1e5 || w > 1e5 || h > 1e5) return nullptr;
+  if (flip != SDL_FLIP_NONE) {
+    // The software renderer scales a flipped copy into ARGB8888 before turning it; the scaled
+    // copy keeps the source's format, so only then are the pixels the same.
+    Uint32 format = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+  }
   const Clip box{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
-  if (currentClip_.contains(box)) return nullptr;
   SDL_Texture* copy = scaled_->get(texture, src.x, src.y, src.w, src.h, box.w, box.h);
   if (scaled_->made()) {
     // Making it switched targets, which dropped the clip.

@@ -5,7 +5,8 @@
 // Scaled first and then copied at its own size, the image is the same under any clip: SDL's
 // software renderer draws a copy that crosses the canvas's edge this way too, with the scaled
 // texture in the source's own format, blended as the source would be, so the pixels are exactly
-// those of a direct scaled copy.
+// those of a direct scaled copy. Kept by size, they also spare the frames of a zoom most of its
+// scaling: the zoom passes through the same sizes each time it runs.
 #include <cstdint>
 #include <list>
 #include <unordered_map>
