@@ -395,7 +395,7 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
         // An opaque image at full opacity covers what is under it: no blending needed.
         const bool cover = d->opaque && toByte(alpha) == 255;
         SDL_SetTextureBlendMode(d->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        drawTexture(d->texture, 0, 0, d->width, d->height, d->width, d->height, box, m, alpha, Color{}, {true, d->cornerRows});
+        drawTexture(d->texture, 0, 0, d->width, d->height, d->width, d->height, box, m, alpha, Color{}, {true, d->cornerRows, d->opaque});
       }
       break;
     }
@@ -488,14 +488,41 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
       SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
       SDL_SetTextureAlphaMod(texture, opacity);
       const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), sw, sh};
-      copyExact(texture, src, to, flip, opacity == 255 ? fit.cornerRows : 0);  // faded, every row blends
+      // Faded, the rows that are opaque in every pixel come from a copy without an alpha channel
+      // (fadingCopy); only the rounded corners' rows blend pixel by pixel.
+      const int band = fit.opaque ? 0 : fit.cornerRows;
+      SDL_Texture* faded = nullptr;
+      if (opacity < 255 && (fit.opaque || band > 0) && 2 * band < sh) {
+        faded = fadingCopy(texture, {src.x, src.y + band, sw, sh - 2 * band}, sw, sh - 2 * band);
+      }
+      if (faded == nullptr) {
+        copyExact(texture, src, to, flip, opacity == 255 ? fit.cornerRows : 0);  // faded, every row blends
+        return;
+      }
+      SDL_SetTextureBlendMode(faded, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(faded, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+      SDL_SetTextureAlphaMod(faded, opacity);
+      // The middle rows stay in the middle under a flip.
+      copyExact(faded, {0, 0, sw, sh - 2 * band}, {to.x, to.y + band, sw, sh - 2 * band}, flip, 0);
+      if (band > 0) {
+        const Clip clip = currentClip_;
+        for (const Clip& rows : {Clip{to.x, to.y, sw, band}, Clip{to.x, to.y + sh - band, sw, band}}) {
+          if (applyClip(clip.intersect(rows))) copyExact(texture, src, to, flip, 0);
+        }
+        applyClip(clip);
+      }
       return;
     }
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
     const Uint8 r = toByte(tint.r), g = toByte(tint.g), b = toByte(tint.b), a = toByte(tint.a * alpha);
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);
-    if (SDL_Texture* copy = scaledCopy(texture, src, x0, y0, x1 - x0, y1 - y0, flip)) {
+    SDL_Texture* copy = nullptr;
+    if (fit.opaque && a < 255 && std::abs(x0) <= 1e5 && std::abs(y0) <= 1e5 && x1 - x0 <= 1e5 && y1 - y0 <= 1e5) {
+      copy = fadingCopy(texture, src, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    }
+    if (copy == nullptr) copy = scaledCopy(texture, src, x0, y0, x1 - x0, y1 - y0, flip);
+    if (copy != nullptr) {
       SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
       SDL_GetTextureBlendMode(texture, &blend);
       SDL_SetTextureBlendMode(copy, blend);
@@ -541,8 +568,20 @@ SDL_Texture* CanvasRenderer::scaledCopy(SDL_Texture* texture, const SDL_Rect& sr
     Uint32 format = 0;
     if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
   }
-  const Clip box{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
-  SDL_Texture* copy = scaled_->get(texture, src.x, src.y, src.w, src.h, box.w, box.h);
+  return copyOf(texture, src, static_cast<int>(w), static_cast<int>(h), 0);
+}
+
+SDL_Texture* CanvasRenderer::fadingCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+  // Faded, an image with an alpha channel is blended by the software renderer's slow general
+  // loop even where every pixel is opaque; without one, by its fast loop for one opacity.
+  if (scaled_ == nullptr) return nullptr;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || !SDL_ISPIXELFORMAT_ALPHA(format)) return nullptr;
+  return copyOf(texture, src, w, h, SDL_PIXELFORMAT_RGB888);
+}
+
+SDL_Texture* CanvasRenderer::copyOf(SDL_Texture* texture, const SDL_Rect& src, int w, int h, uint32_t format) {
+  SDL_Texture* copy = scaled_->get(texture, src.x, src.y, src.w, src.h, w, h, format);
   if (scaled_->made()) {
     // Making it switched targets, which dropped the clip.
     const Clip clip = currentClip_;

@@ -144,12 +144,18 @@ class CanvasRenderer {
   struct Fit {
     bool prepared = false;  // made for the box's size: copied pixel for pixel when upright and unscaled
     int cornerRows = 0;     // opaque but for this many rows at the top and bottom (rounded corners)
+    bool opaque = false;    // every pixel opaque
   };
   void drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box, const Affine& toCanvas,
                    double alpha, Color tint, const Fit& fit);
   // The texture's area scaled to the size it is drawn at (whole pixels at x, y), kept for the
   // frames to come, when the software renderer draws; else null (then SDL scales it itself).
   SDL_Texture* scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip);
+  // An opaque texture's area at w x h without its alpha channel, when the software renderer
+  // draws it faded; else null.
+  SDL_Texture* fadingCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+  // Makes a copy in scaled_ and puts back the clip that making it dropped.
+  SDL_Texture* copyOf(SDL_Texture* texture, const SDL_Rect& src, int w, int h, uint32_t format);
   // Copies the texels of src onto dst of the same size (flipped as asked), within the current clip.
   void copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows);
   bool applyClip(const Clip& clip);
