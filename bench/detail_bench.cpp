@@ -13,8 +13,8 @@
 // The memory is taken after each opening and closing, once the allocator has handed its free
 // pages back to the system: the resident memory, the heap's bytes in use and the image cache's.
 // Besides the difference to the first opening, it reports the difference to the second and the
-// growth by the trend from the third: the second opening is the first to zoom the screen open
-// (the first only fades it in), and by then the allocator's thresholds have settled (README).
+// growth by the trend from the third: by the second opening the allocator's thresholds have
+// settled, and what a thread's heap keeps since then stays the same (README).
 #include <malloc.h>
 #include <unistd.h>
 
