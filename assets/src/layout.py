@@ -206,6 +206,79 @@ def _progress_ani():
     return Sheet("progress_ani", {"any": "progressAni.png"}, 256, 256, frames)
 
 
+# --------------------------------------------------------------------------- device manager
+# The settings tiles' icons: (name, x, y, w, h) in frame order, the geometry the screens draw at.
+SETTINGS_FRAMES = (
+    ("searchGamepad", 0, 0, 200, 136), ("glass", 0, 140, 96, 118),
+    ("autoOn", 200, 0, 140, 140), ("autoOff", 340, 0, 140, 140), ("update", 480, 0, 140, 140),
+    ("takeoverOn", 620, 0, 140, 140), ("takeoverOff", 760, 0, 140, 140),
+    ("assistantOn", 200, 140, 140, 140), ("assistantOff", 340, 140, 140, 140),
+    ("advanced", 480, 140, 140, 140), ("storage", 620, 140, 140, 140), ("about", 760, 140, 140, 140),
+    ("mouseOn", 0, 280, 145, 115), ("mouseOff", 145, 280, 145, 115),
+    ("touchOn", 290, 280, 145, 115), ("touchOff", 435, 280, 145, 115),
+    ("wifiOn", 580, 280, 145, 115), ("wifiOff", 725, 280, 145, 115),
+    ("usbOn", 0, 395, 145, 115), ("usbOff", 145, 395, 145, 115),
+    ("bluetoothOn", 290, 395, 145, 115), ("bluetoothOff", 435, 395, 145, 115),
+    ("introduction", 580, 395, 145, 115), ("rootBadge", 725, 395, 161, 67),
+)
+
+
+def _settings():
+    return Sheet("settings", {"any": "settings.png"}, 1024, 512, [Frame(*f) for f in SETTINGS_FRAMES])
+
+
+def _storage():
+    frames = [Frame("internalOn", 0, 0, 256, 256), Frame("internalOff", 256, 0, 256, 256),
+              Frame("cardOn", 0, 256, 256, 256), Frame("cardOff", 256, 256, 256, 256)]
+    return Sheet("storage", {"any": "storage.png"}, 512, 512, frames)
+
+
+def _about_us():
+    frames = [Frame("logo", 0, 0, 255, 255), Frame("chatCode", 256, 0, 256, 256), Frame("groupCode", 0, 256, 256, 256)]
+    return Sheet("about_us", {"any": "aboutus.png"}, 512, 512, frames)
+
+
+# --------------------------------------------------------------------------- platform logos
+# The platform list's logos: frame k matches tile badge frame k + 15, so a logo shows the same
+# name and family colour as that platform's badge (BADGES); badges left blank leave their logo
+# frame blank, and so do the frames that no platform key names (LOGO_FRAMES).
+LOGO_COUNT = 60
+LOGO_W, LOGO_H = 373, 162
+# Platform key -> logo frame; AFBA and MAME share the arcade logo.
+LOGO_FRAMES = {
+    "AFBA": 1, "MAME": 1, "ThreeDO": 2, "Atari2600": 6, "AtariLynx": 11, "SEGA-CD": 12, "MD": 13,
+    "SEGA-32X": 14, "DC": 15, "SMS": 16, "Sega1000": 19, "GG": 20, "FC": 21, "SFC": 22, "GB": 23,
+    "GBC": 24, "GBA": 25, "N64": 30, "VB": 31, "ONS": 32, "PS": 36, "PSP": 37, "MSDOS": 42, "PCE": 43,
+    "PCECD": 44, "NGP": 49, "PCFX": 50, "WSC": 56, "WS": 57, "Vectrex": 59, "ANDROID": 60,
+}
+
+
+def logo_rect(frame):
+    """Rectangle corner of logo frame 1..60: five to a row, 380 x 170 apart."""
+    return (frame - 1) % 5 * 380, (frame - 1) // 5 * 170
+
+
+def _emuicons():
+    named = set(LOGO_FRAMES.values())
+    frames = []
+    for k in range(1, LOGO_COUNT + 1):
+        x, y = logo_rect(k)
+        label = " ".join(p for p in BADGES[k + 15][:2] if p) if k in named else "unused"
+        frames.append(Frame(f"logo{k} {label}", x, y, LOGO_W, LOGO_H))
+    return Sheet("emuicons", {"any": "emuicons.png"}, 2048, 2048, frames)
+
+
+# --------------------------------------------------------------------------- category selector
+def _category_selector():
+    frames = [
+        Frame("rankingCaption", 320, 0, 160, 40),
+        Frame("newCaption", 320, 40, 160, 40),
+        Frame("highlight", 0, 0, 296, 106),
+        Frame("flag", 325, 85, 45, 37),
+    ]
+    return Sheet("category_selector", _variants("categorySelector"), 512, 128, frames)
+
+
 SHEETS = {
     "splash": _splash(),
     "main": _main(),
@@ -213,6 +286,11 @@ SHEETS = {
     "pageselector": _page_selector(),
     "topSelector": _top_selector(),
     "progressAni": _progress_ani(),
+    "settings": _settings(),
+    "storage": _storage(),
+    "aboutus": _about_us(),
+    "emuicons": _emuicons(),
+    "categorySelector": _category_selector(),
 }
 
 # Single images: file -> (width, height). The backgrounds are stretched over the canvas.

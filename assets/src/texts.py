@@ -14,6 +14,8 @@ TEXTS = {
         "tabs": ("Search", "My Games", "Recommended", "TV Remote", "Gamepad", "Top List"),
         "userCentre": "User Centre",
         "deviceManager": "Devices",
+        "rankingCaption": "Top Charts",
+        "newCaption": "New Games",
     },
     "chs": {
         "brand": "乐谷游戏",
@@ -26,5 +28,7 @@ TEXTS = {
         "tabs": ("搜索", "我的游戏", "精选推荐", "遥控器游戏", "手柄游戏", "排行榜"),
         "userCentre": "用户中心",
         "deviceManager": "设备管理",
+        "rankingCaption": "下载排行",
+        "newCaption": "最新上架",
     },
 }

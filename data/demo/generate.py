@@ -41,6 +41,17 @@ BROKEN_VIDEO_PLACE = 3         # the featured game at this place of the top list
                                # that the demo host's server answers with 404 (the error alert)
 VIDEO_DIR = "videos"
 PAGE_SIZE = 32                 # records per server page (top list, categories)
+# Games added after the first GAME_COUNT, from a random generator of their own so that the first
+# games, their posters, videos, layouts and topics stay as they were: enough that every platform
+# has a few games in more than one category, that the FC list runs over a page, and that the
+# TV-remote list (control type with "a") holds more than a hundred games, which pages through.
+EXTRA_START = FIXED_START + 2
+EXTRA_COUNT = 96
+EXTRA_FC = 20                  # extra games for the FC, beyond the minimum
+MIN_GAMES_PER_PLATFORM = 5
+EXTRA_NEW_SHARE = 0.25         # the extra games are recent: more of them are new this week
+EXTRA_BELOW_PLACE = 40         # extra games are downloaded less than the first games' place 40
+MIN_REMOTE_GAMES = 101
 
 SAFE_ID = re.compile(r"^[0-9]{1,12}$")
 SAFE_FILE = re.compile(r"^[a-z0-9_]+\.jpg$")
@@ -193,29 +204,36 @@ def description(rng, genre, ctrl, players):
     return en, cn
 
 
-def make_games(rng, count, first_ids=None, names=None, allow_numbering=False):
-    """`count` games as internal records (payload records plus what the generator needs)."""
+def make_games(rng, count, first_ids=None, names=None, allow_numbering=False, platform_plan=None,
+               max_downloads=None, new_share=0.08, downloads_used=None):
+    """`count` games as internal records (payload records plus what the generator needs).
+    `platform_plan` gives each game's platform in turn (default: every platform once, then by
+    weight); `max_downloads` caps the download counts, which stay clear of `downloads_used`."""
     names = names or NameMaker(rng)
     platforms = list(words.PLATFORMS)
     genres = list(words.GENRES)
     order_platforms = rng.sample(platforms, len(platforms))   # every platform at least once
     order_genres = rng.sample(genres, len(genres))
     ids = first_ids or [str(x) for x in rng.sample(range(1000, 100000), count)]
-    downloads_used = set()
+    downloads_used = set() if downloads_used is None else set(downloads_used)
+    top_exponent = math.log10(max_downloads) if max_downloads else 6.4
     start = datetime.datetime(2021, 1, 1)
     span_days = (CATALOGUE_DATE - start.date()).days - 8
     games = []
     for i in range(count):
-        platform = order_platforms[i] if i < len(order_platforms) else weighted(rng, platforms, lambda p: p[4])
+        if platform_plan:
+            platform = platform_plan[i]
+        else:
+            platform = order_platforms[i] if i < len(order_platforms) else weighted(rng, platforms, lambda p: p[4])
         genre = order_genres[i] if i < len(order_genres) else rng.choice(genres)
         en, cn, py = names.make(genre, allow_numbering)
         ctrl = control_type(rng, platform[0])
         players = rng.choice(genre["players"])
-        downloads = int(10 ** rng.uniform(2.3, 6.4))
+        downloads = int(10 ** rng.uniform(2.3, top_exponent))
         while downloads in downloads_used and not allow_numbering:   # benchmark lists may tie
             downloads += 1
         downloads_used.add(downloads)
-        is_new = rng.random() < 0.08
+        is_new = rng.random() < new_share
         if is_new:
             when = datetime.datetime.combine(CATALOGUE_DATE, datetime.time()) - datetime.timedelta(
                 days=rng.randint(0, 6), seconds=rng.randint(0, 86399))
@@ -236,6 +254,38 @@ def make_games(rng, count, first_ids=None, names=None, allow_numbering=False):
         ))
     games.sort(key=lambda g: (-g["downloads"], g["app_id"]))
     return games
+
+
+def make_extra_games(base):
+    """The games added after the first ones (see EXTRA_COUNT), in download order."""
+    rng = random.Random(EXTRA_START)
+    platforms = list(words.PLATFORMS)
+    have = {p[0]: 0 for p in platforms}
+    for g in base:
+        have[g["platform"]] += 1
+    plan = [p for p in platforms for _ in range(max(0, MIN_GAMES_PER_PLATFORM - have[p[0]]))]
+    plan += [next(p for p in platforms if p[0] == "FC")] * EXTRA_FC
+    assert len(plan) <= EXTRA_COUNT, "the extra games do not reach every platform's minimum"
+    plan += [weighted(rng, platforms, lambda p: p[4]) for _ in range(EXTRA_COUNT - len(plan))]
+    rng.shuffle(plan)
+    taken = {g["app_id"] for g in base}
+    ids = [str(x) for x in rng.sample(range(1000, 100000), EXTRA_COUNT + len(taken)) if str(x) not in taken][:EXTRA_COUNT]
+    names = NameMaker(rng)
+    names.used_en.update(g["name_en"] for g in base)
+    names.used_cn.update(g["name_cn"] for g in base)
+    return make_games(rng, EXTRA_COUNT, ids, names, platform_plan=plan,
+                      max_downloads=base[EXTRA_BELOW_PLACE - 1]["downloads"], new_share=EXTRA_NEW_SHARE,
+                      downloads_used={g["downloads"] for g in base})
+
+
+def all_games():
+    """Every game of the committed catalogue, in download order: the first GAME_COUNT (with
+    their starting states) and the extra ones. Returns (all games, the first ones)."""
+    rng = random.Random(FIXED_START)
+    base = make_games(rng, GAME_COUNT)
+    assign_initial_states(rng, base)
+    games = sorted(base + make_extra_games(base), key=lambda g: (-g["downloads"], g["app_id"]))
+    return games, base
 
 
 def assign_initial_states(rng, games):
@@ -387,10 +437,13 @@ def pick_layout_games(page, games, taken_everywhere):
     return head + random.Random(f"layout:{page}").sample(rest, min(len(rest), 12))
 
 
-def make_layouts(games, topics, jobs):
+def make_layouts(games, topics, jobs, counted=None):
+    """The layout pages, their tiles picked from `games`; the summary tiles count `counted`
+    (default: the same games)."""
     by_topic = {t["id"]: t for t in topics}
-    remote_games = [g for g in games if "a" in g["ctrl"]]
-    gamepad_games = [g for g in games if "s" in g["ctrl"]]
+    counted = games if counted is None else counted
+    remote_games = [g for g in counted if "a" in g["ctrl"]]
+    gamepad_games = [g for g in counted if "s" in g["ctrl"]]
     counts = {
         "remote_more": (len(remote_games), sum(g["is_new"] for g in remote_games)),
         "gamepad_more": (len(gamepad_games), sum(g["is_new"] for g in gamepad_games)),
@@ -560,6 +613,12 @@ def validate(doc, layouts):
     present = {g["entry"]["struct_platform"] for g in doc["games"]}
     missing = {p[0] for p in words.PLATFORMS} - present
     assert not missing, f"platforms without games: {missing}"
+    for p in words.PLATFORMS:
+        mine = [g for g in doc["games"] if g["entry"]["struct_platform"] == p[0]]
+        assert len(mine) >= MIN_GAMES_PER_PLATFORM, f"platform {p[0]} has only {len(mine)} games"
+        assert len({c for g in mine for c in g["category_ids"]}) >= 2, f"platform {p[0]} has one category"
+    remote = [g for g in doc["games"] if "a" in g["entry"]["struct_ctrltype"]]
+    assert len(remote) >= MIN_REMOTE_GAMES, f"only {len(remote)} TV-remote games"
     counts = [int(g["entry"]["struct_download_cnt"]) for g in doc["games"]]
     assert counts == sorted(counts, reverse=True), "games are not in download order"
     videos = [g["detail"]["app_video_url"] for g in doc["games"] if g["detail"]["app_video_url"]]
@@ -592,18 +651,18 @@ def video_jobs(games, featured, poster_dir):
 
 
 def build_default(out, workers, with_posters, with_videos):
-    rng = random.Random(FIXED_START)
-    games = make_games(rng, GAME_COUNT)
-    assign_initial_states(rng, games)
+    games, base = all_games()
     featured = featured_places(games)
+    assert featured == featured_places(base), "an extra game reached the featured places"
     jobs = PosterJobs()
     for g in games:
         standard_posters(jobs, g, g["app_id"] in featured)
-    topics = make_topics(games)
+    # Topics and layouts show the first games, so that adding games leaves their artwork as it was.
+    topics = make_topics(base)
     for t in topics:
         members = [(m["poster_of"], m["genre"]["scene"], m["name_en"], m["name_cn"]) for m in t["games"][:3]]
         jobs.add(f"topic_{t['id']}_w.jpg", ("topic", t["id"], t["en"], t["cn"], members, WIDE_SIZE, 0.24))
-    layouts = make_layouts(games, topics, jobs)
+    layouts = make_layouts(base, topics, jobs, counted=games)
     doc = catalogue_document(games, featured)
     validate(doc, layouts)
 
@@ -631,8 +690,8 @@ def build_default(out, workers, with_posters, with_videos):
 
 
 def build_top_list(count, out):
-    """A catalogue of `count` games for benchmarks: the demo games first, then invented ones that
-    reuse the demo posters in turn. Same format as games.json, in download order."""
+    """A catalogue of `count` games for benchmarks: the first GAME_COUNT demo games, then invented
+    ones that reuse their posters in turn. Same format as games.json, in download order."""
     rng = random.Random(FIXED_START)
     base = make_games(rng, GAME_COUNT)
     assign_initial_states(rng, base)

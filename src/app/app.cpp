@@ -107,6 +107,14 @@ void App::makeHost() {
     if (folders_.documents) demo.documentsFolder = folders_.documents->path();
     if (options_.stateFolder) demo.stateFolder = *options_.stateFolder;
     if (options_.downloadRate) demo.downloadRate = *options_.downloadRate * 1024;
+    if (options_.storageCapacity) demo.storageCapacity = *options_.storageCapacity << 20;
+    // The box's status line goes to standard error (standard output is the bridge's) and into
+    // the window's title.
+    demo.statusLine = [this](const std::string& line) {
+      std::cerr << "demo box: " << line << std::endl;
+      platform_.setTitle(engine::sdl::PlatformOptions().title + " - " + line);
+    };
+    demo.rooted = options_.rooted;
     // On the manual clock every answer, images and download progress too, comes at an exact time.
     demo.synchronousImages = options_.manualClock;
     demo.synchronousDownloads = options_.manualClock;

@@ -18,6 +18,13 @@ std::optional<std::uint64_t> parseRate(const std::string& text) {
   if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 1'000'000) return std::nullopt;
   return value;
 }
+// A whole number of MiB, from 1 to a mebibyte of them (a tebibyte).
+std::optional<std::uint64_t> parseMebibytes(const std::string& text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > (1u << 20)) return std::nullopt;
+  return value;
+}
 }  // namespace
 
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args) {
@@ -53,9 +60,11 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       options.dirtyRegions = false;
     } else if (name == "--show-redraws") {
       options.showRedraws = true;
+    } else if (name == "--rooted") {
+      options.rooted = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
                name == "--font" || name == "--lang" || name == "--host" || name == "--control" || name == "--clock" ||
-               name == "--state" || name == "--download-rate") {
+               name == "--state" || name == "--download-rate" || name == "--storage-capacity") {
       const auto v = takeValue();
       if (!v || v->empty()) return name + " needs a value";
       if (name == "--screenshot") {
@@ -74,6 +83,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       } else if (name == "--download-rate") {
         options.downloadRate = parseRate(*v);
         if (!options.downloadRate) return "--download-rate needs a whole number of KiB per second from 1 to 1000000, not '" + *v + "'";
+      } else if (name == "--storage-capacity") {
+        options.storageCapacity = parseMebibytes(*v);
+        if (!options.storageCapacity) return "--storage-capacity needs a whole number of MiB from 1 to 1048576, not '" + *v + "'";
       } else if (name == "--host") {
         if (*v != "demo" && *v != "stdio") return "--host is demo or stdio; not '" + *v + "'";
         options.host = *v == "stdio" ? Options::Host::stdio : Options::Host::demo;
@@ -108,6 +120,9 @@ std::string usage(const std::string& program) {
          "                       (default: ~/.local/state/gamecentre)\n"
          "  --download-rate KIB  the demo host's download rate in KiB of package a second\n"
          "                       (default 18: a typical game takes about 25 s)\n"
+         "  --storage-capacity MIB  the demo box's storage for games, in MiB of their sizes\n"
+         "                       (default 4096; a small one shows the no-space warning)\n"
+         "  --rooted             the demo box reports root access: mouse and touch emulation can be on\n"
          "  --host demo|stdio    the built-in demo host (default) or a program on stdin/stdout\n"
          "  --control stdio      read the automation bridge's commands on stdin, beside the demo host\n"
          "  --clock real|manual  with the bridge: time moves only on advance commands\n"

@@ -29,7 +29,8 @@ constexpr double kFlipperY = 275;
 constexpr int kFirstPage = 3;
 }  // namespace
 
-Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform)
+Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform,
+             std::vector<std::unique_ptr<ShellFeature>> features)
     : stage_(stage),
       sender_(link),
       engineVideo_(videoPlatform == nullptr ? std::make_unique<games::EngineVideoPlatform>(stage) : nullptr),
@@ -38,8 +39,11 @@ Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPl
                                    .alert = [this](const widgets::KeyEvent& event) { return alertKey(event); },
                                    .keysOpen = [this] { return isInitReady_ && !transitions_.isTransAni(); },
                                    .userCentre = [this] { sender_.send(outbound::userCentre()); },
-                                   .deviceManagerFocused = [] { return false; },
-                                   .openDeviceManager = [] {},
+                                   .deviceManagerFocused = [this] { return deviceManagerFocused_ && deviceManagerFocused_(); },
+                                   .openDeviceManager =
+                                       [this] {
+                                         if (openDeviceManager_) openDeviceManager_();
+                                       },
                                    .gameDetailFocused = [this] { return gameInfoLayout_ && gameInfoLayout_->isOnFocus; },
                                    .priority = [this] { return keyPriority(); },
                                }) {
@@ -49,6 +53,7 @@ Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPl
     prioritySlots_.push_back({name, nullptr});
   }
   keyboardSource_ = std::make_unique<javaEmu>(stage_.root());
+  features_ = std::move(features);
   buildRoutes();
   buildEventRoutes();
   listenTo(*keyboardSource_->view, javaEmu::kChannel);
@@ -58,7 +63,7 @@ Shell::~Shell() = default;
 
 void Shell::buildRoutes() {
   const auto route = [this](std::string_view action, std::string_view key, Handler handler) {
-    routes_[{std::string(action), std::string(key)}] = handler;
+    onHostMessage(action, key, [this, handler](const std::string& data) { (this->*handler)(data); }, Order::last);
   };
   route(C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_LANGUAGE, &Shell::onLanguage);
   route(C::J_ACTION_APP_STATUS, C::J_STATUS_LOGIN_PROGRESS, &Shell::onLoginProgress);
@@ -91,7 +96,34 @@ void Shell::javaEventHandler(const HostMessage& message) {
     engine::log::debug("host message ignored: ", message.action, " / ", message.key);
     return;
   }
-  (this->*(it->second))(message.data);
+  // A handler may register others; the list it runs from is a copy.
+  const std::vector<HostHandler> handlers = it->second;
+  for (const auto& handler : handlers) handler(message.data);
+}
+
+void Shell::onHostMessage(std::string_view action, std::string_view key, HostHandler handler, Order order) {
+  addHandler(routes_[{std::string(action), std::string(key)}], std::move(handler), order);
+}
+
+void Shell::onEvent(engine::EventName channel, engine::EventName type, EventHandler handler, Order order) {
+  addHandler(eventRoutes_[{std::string(channel.text()), std::string(type.text())}], std::move(handler), order);
+}
+
+void Shell::onImageScene(std::string scene, ImageHandler handler) { imageScenes_[std::move(scene)].push_back(std::move(handler)); }
+
+void Shell::onStructImageScene(std::string scene, StructImageHandler handler) {
+  structImageScenes_[std::move(scene)].push_back(std::move(handler));
+}
+
+void Shell::onLoadPanel(std::string panel, EventHandler handler) { panels_[std::move(panel)].push_back(std::move(handler)); }
+
+void Shell::onDetailClosed(std::string prevPanel, DetailClosedHandler handler) {
+  detailClosed_[std::move(prevPanel)].push_back(std::move(handler));
+}
+
+void Shell::setDeviceManagerKeys(std::function<bool()> isFocused, std::function<void()> open) {
+  deviceManagerFocused_ = std::move(isFocused);
+  openDeviceManager_ = std::move(open);
 }
 
 void Shell::onLanguage(const std::string& data) {
@@ -192,10 +224,19 @@ void Shell::onImageData(const std::string& data) {
     engine::log::debug("image reply without a tile number ignored: ", scene);
     return;
   }
+  if (const auto it = structImageScenes_.find(scene); it != structImageScenes_.end()) {
+    const std::vector<StructImageHandler> handlers = it->second;
+    for (const auto& handler : handlers) handler(reply->receipt.structId, static_cast<int>(*number), reply->path);
+    return;
+  }
   updateImage(scene, static_cast<int>(*number), reply->path);
 }
 
 void Shell::updateImage(const std::string& scene, int buttonId, const std::string& path) {
+  if (const auto it = imageScenes_.find(scene); it != imageScenes_.end()) {
+    for (const auto& handler : it->second) handler(buttonId, path);
+    return;
+  }
   static const std::pair<const char*, int> kPagesByScene[] = {
       {"recommendedGames", 3}, {"remoteGames", 4}, {"controllerGames", 5}, {"topGameList", 6}};
   for (const auto& [tag, pageId] : kPagesByScene) {
@@ -349,8 +390,17 @@ void Shell::buildPages(const std::string& lang) {
     slot = page.get();
     return page;
   };
-  pages_.push_back(standIn("Search", "搜索", "search"));
-  pages_.push_back(standIn("My games", "我的游戏", "myGames"));
+  // Pages 1 and 2 come from their features; a build without one shows a stand-in.
+  auto featurePage = [&](int id) -> std::unique_ptr<widgets::Page> {
+    for (const auto& feature : features_) {
+      if (auto made = feature->makePage(*this, id, *pageFlipper_->scrollView, lang)) return made;
+    }
+    return nullptr;
+  };
+  auto searchPage = featurePage(1);
+  pages_.push_back(searchPage ? std::move(searchPage) : standIn("Search", "搜索", "search"));
+  auto myGamesPage = featurePage(2);
+  pages_.push_back(myGamesPage ? std::move(myGamesPage) : standIn("My games", "我的游戏", "myGames"));
   pages_.push_back(layout("recommendedGames", recommendedGames_));
   pages_.push_back(layout("remoteGames", remoteGames_));
   pages_.push_back(layout("controllerGames", controllerGames_));
@@ -366,6 +416,7 @@ void Shell::buildOverlays(const std::string& lang) {
   gameInfoLayout_->outerView->setPosition(engine::Stage::kWidth / 2, engine::Stage::kHeight / 2);
   gameInfoLayout_->outerView->setVisible(false);
   assignSlot("gameInfoLayout", gameInfoLayout_.get());
+  for (const auto& feature : features_) feature->build(*this, lang);
 }
 
 widgets::Page* Shell::page(int id) const {

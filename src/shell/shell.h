@@ -14,6 +14,7 @@
 
 #include "engine/input.h"
 #include "engine/stage.h"
+#include "shell/feature.h"
 #include "shell/gamepad_indicator.h"
 #include "shell/java_emu.h"
 #include "shell/key_pipeline.h"
@@ -42,11 +43,12 @@ class VideoPlatform;
 
 namespace shell {
 
-class Shell {
+class Shell : private ShellContext {
  public:
   // The video platform, if given, plays the game detail's previews in place of the engine's video
-  // views and system alert; it must outlive the shell.
-  Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform = nullptr);
+  // views and system alert; it must outlive the shell. The features are this build's unless given.
+  Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform = nullptr,
+        std::vector<std::unique_ptr<ShellFeature>> features = makeFeatures());
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
@@ -57,12 +59,12 @@ class Shell {
   void onKeyboard(const engine::KeyboardInput& input) { keyboardSource_->onKeyboard(input); }
   void setDevKeys(bool enabled) { keyboardSource_->enabled = enabled; }
 
-  const std::string& language() const { return language_; }
+  const std::string& language() const override { return language_; }
   bool isInitReady() const { return isInitReady_; }
   bool isTransAni() const { return transitions_.isTransAni(); }
   const splash* splashScreen() const { return splash_.get(); }
   const gamePadIndicator* gamepadIndicator() const { return gamepadIndicator_.get(); }
-  KeyPipeline& keys() { return keys_; }
+  KeyPipeline& keys() override { return keys_; }
   // The main screen's components (null until start-up has built them).
   widgets::topSelector* topStrip() const { return topSelector_.get(); }
   widgets::pageSelector* tabStrip() const { return pageSelector_.get(); }
@@ -81,7 +83,40 @@ class Shell {
   // The focus flag of every component the shell holds, by its name.
   std::vector<std::pair<std::string, bool>> focusStates() const;
 
+  // The feature of this type, if the build has it (for tests and tools).
+  template <class T>
+  T* feature() const {
+    for (const auto& f : features_) {
+      if (auto* found = dynamic_cast<T*>(f.get())) return found;
+    }
+    return nullptr;
+  }
+
  private:
+  // The context features use (feature.h).
+  engine::Stage& stage() override { return stage_; }
+  JLCommunication& sender() override { return sender_; }
+  ScreenTransitions& transitions() override { return transitions_; }
+  void onHostMessage(std::string_view action, std::string_view key, HostHandler handler, Order order) override;
+  void onEvent(engine::EventName channel, engine::EventName type, EventHandler handler, Order order) override;
+  void listenTo(engine::DisplayObject& view, engine::EventName channel) override;
+  void onImageScene(std::string scene, ImageHandler handler) override;
+  void onStructImageScene(std::string scene, StructImageHandler handler) override;
+  void onLoadPanel(std::string panel, EventHandler handler) override;
+  void assignSlot(const char* name, widgets::FocusComponent* component) override;
+  void setDeviceManagerKeys(std::function<bool()> isFocused, std::function<void()> open) override;
+  void setGamepadCount(int count) override { gamepadIndicator_->setGamepadCount(count); }
+  engine::Group& overlayLayer() override { return *overlayLayer_; }
+  widgets::topSelector& mainTopStrip() override { return *topSelector_; }
+  widgets::pageSelector& mainTabStrip() override { return *pageSelector_; }
+  widgets::pageFlipper& mainFlipper() override { return *pageFlipper_; }
+  games::gameInfoLayout& detailScreen() override { return *gameInfoLayout_; }
+  void loadGameDetail(const std::string& gameId, const std::string& prevPanel) override;
+  void onDetailClosed(std::string prevPanel, DetailClosedHandler handler) override;
+  void reportPage(std::string_view page) override;
+  void reportMainPage() override;
+  void requestInstalledGames() override;
+
   using Handler = void (Shell::*)(const std::string& data);
   bool alertKey(const widgets::KeyEvent& event);
   void buildRoutes();
@@ -114,14 +149,16 @@ class Shell {
   void buildOverlays(const std::string& lang);
 
   // Component events (shell_routes.cpp). One listener per channel hands every event to the table.
-  using EventHandler = void (Shell::*)(const engine::Value& value);
+  using EventMember = void (Shell::*)(const engine::Value& value);
   void buildEventRoutes();
-  void listenTo(engine::DisplayObject& view, engine::EventName channel);
   void onComponentEvent(const engine::ComponentEvent& event);
   void onDevKey(const engine::Value& key);
   void onTopStripFocused(const engine::Value& value);
   void onTopStripFocusLost(const engine::Value& side);
   void onTopStripPanel(const engine::Value& panel);
+  void onFlipperPanel(const engine::Value& value);
+  // Runs the handlers of a "loadPanel" panel; false if no feature opens it.
+  bool openPanel(const std::string& panel, const engine::Value& value);
   void onTabStripFocused(const engine::Value& value);
   void onTabStripFocusLost(const engine::Value& side);
   void onFlipPage(const engine::Value& tab);
@@ -142,16 +179,10 @@ class Shell {
   void onDetailInstall(const engine::Value& gameId);
   void onDetailStart(const engine::Value& gameId);
 
-  // Opens the game detail for a game, remembering where it was opened from.
-  void loadGameDetail(const std::string& gameId, const std::string& prevPanel);
   std::optional<DetailRecord> pullDetail();
-  void reportMainPage();
   // Puts the background over the whole screen and the footer on its bottom edge.
   void fitToScreen(const engine::Value& screen = {});
 
-  void reportPage(std::string_view page);
-  void requestInstalledGames();
-  void assignSlot(const char* name, widgets::FocusComponent* component);
   std::vector<widgets::FocusComponent*> keyPriority() const;
 
   engine::Stage& stage_;
@@ -165,9 +196,24 @@ class Shell {
   std::unique_ptr<javaEmu> keyboardSource_;
   std::unique_ptr<gamePadIndicator> gamepadIndicator_;
   KeyPipeline keys_;
-  std::map<std::pair<std::string, std::string>, Handler> routes_;  // (action, key); key "" for any key
+  // Handler lists run in order; `Order::first` puts a handler at the front.
+  template <class F>
+  static void addHandler(std::vector<F>& list, F handler, Order order) {
+    if (order == Order::first) {
+      list.insert(list.begin(), std::move(handler));
+    } else {
+      list.push_back(std::move(handler));
+    }
+  }
+  std::map<std::pair<std::string, std::string>, std::vector<HostHandler>> routes_;  // (action, key); key "" for any key
   // (channel, event type); the names are the dispatching components' constants.
-  std::map<std::pair<std::string_view, std::string_view>, EventHandler> eventRoutes_;
+  std::map<std::pair<std::string, std::string>, std::vector<EventHandler>> eventRoutes_;
+  std::map<std::string, std::vector<ImageHandler>, std::less<>> imageScenes_;
+  std::map<std::string, std::vector<StructImageHandler>, std::less<>> structImageScenes_;
+  std::map<std::string, std::vector<EventHandler>, std::less<>> panels_;
+  std::map<std::string, std::vector<DetailClosedHandler>, std::less<>> detailClosed_;
+  std::function<bool()> deviceManagerFocused_;
+  std::function<void()> openDeviceManager_;
   std::vector<engine::Subscription> listeners_;  // the shell's listeners on its components' views
 
   // Layers of the main screen, bottom to top: background, pages and strips, overlay screens,
@@ -196,6 +242,8 @@ class Shell {
   grids::PagedGridPanel* topGameList_ = nullptr;      // page 6
   std::unique_ptr<games::gameInfoLayout> gameInfoLayout_;
   std::vector<DetailRecord> gameDetailStack_;
+  // Last, so that the features' screens go before the shell's own components and layers.
+  std::vector<std::unique_ptr<ShellFeature>> features_;
 };
 
 }  // namespace shell

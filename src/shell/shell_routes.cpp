@@ -20,8 +20,8 @@ constexpr int kMyGamesTab = 2;
 }  // namespace
 
 void Shell::buildEventRoutes() {
-  const auto route = [this](engine::EventName channel, engine::EventName type, EventHandler handler) {
-    eventRoutes_[{channel.text(), type.text()}] = handler;
+  const auto route = [this](engine::EventName channel, engine::EventName type, EventMember handler) {
+    onEvent(channel, type, [this, handler](const engine::Value& value) { (this->*handler)(value); }, Order::last);
   };
   using widgets::pageFlipper;
   using widgets::pageSelector;
@@ -37,8 +37,8 @@ void Shell::buildEventRoutes() {
   route(pageSelector::kChannel, pageSelector::kFlipPage, &Shell::onFlipPage);
 
   // The flipper's own events and those of its pages, which it passes on under its channel. A
-  // page's "back" and "onClick" do nothing on the main screen; the screens that "loadPanel" and
-  // the topics open are not part of this build yet.
+  // page's "back" and "onClick" do nothing on the main screen; "loadPanel" opens what a feature
+  // registered for the panel.
   route(pageFlipper::kChannel, events::focused, &Shell::onFlipperFocused);
   route(pageFlipper::kChannel, events::focusLost, &Shell::onFlipperFocusLost);
   route(pageFlipper::kChannel, events::updatePage, &Shell::onFlipperPageChanged);
@@ -49,6 +49,7 @@ void Shell::buildEventRoutes() {
   route(pageFlipper::kChannel, events::startGame, &Shell::onStartGame);
   route(pageFlipper::kChannel, events::reportPage, &Shell::onFlipperReportPage);
   route(pageFlipper::kChannel, events::loadGameDetail, &Shell::onFlipperGameDetail);
+  route(pageFlipper::kChannel, events::loadPanel, &Shell::onFlipperPanel);
 
   // The game detail, with the events of its related games passed on under its channel; their
   // "focusLost", "search", "loadTopic", "loadPanel" and "onClick" do nothing.
@@ -76,7 +77,17 @@ void Shell::onComponentEvent(const engine::ComponentEvent& event) {
     engine::log::debug("component event not handled: ", event.name, " / ", event.evtType);
     return;
   }
-  (this->*(it->second))(event.value);
+  // A handler may register others; the list it runs from is a copy.
+  const std::vector<EventHandler> handlers = it->second;
+  for (const auto& handler : handlers) handler(event.value);
+}
+
+bool Shell::openPanel(const std::string& panel, const engine::Value& value) {
+  const auto it = panels_.find(panel);
+  if (it == panels_.end()) return false;
+  const std::vector<EventHandler> handlers = it->second;
+  for (const auto& handler : handlers) handler(value);
+  return true;
 }
 
 void Shell::onDevKey(const engine::Value& key) { keys_.pesdoJavaEventHandler({widgets::keyNamed(key.asString()), std::nullopt}); }
@@ -101,8 +112,8 @@ void Shell::onTopStripFocusLost(const engine::Value& side) {
 void Shell::onTopStripPanel(const engine::Value& panel) {
   if (panel.asString() == "userLogin") {
     sender_.send(outbound::userCentre());
-  } else if (panel.asString() == "deviceManager") {
-    engine::log::debug("the device manager is not part of this build yet");
+  } else if (!openPanel(panel.asString(), panel)) {
+    engine::log::debug("panel not part of this build: ", panel.asString());
   }
 }
 
@@ -178,6 +189,19 @@ void Shell::onFlipperReportPage(const engine::Value& page) {
   if (word == "gameManager") reportPage(C::PAGE_GAME_MANAGEMENT);
 }
 
+// A page's "loadPanel" carries a record with the panel's name; it acts only while the flipper
+// has the focus, which the flipper gives up before the panel opens.
+void Shell::onFlipperPanel(const engine::Value& value) {
+  if (!pageFlipper_->isOnFocus) return;
+  const std::string& panel = value["panel"].asString();
+  if (panels_.find(panel) == panels_.end()) {
+    engine::log::debug("panel not part of this build: ", panel);
+    return;
+  }
+  pageFlipper_->lostFocus();
+  openPanel(panel, value);
+}
+
 void Shell::onFlipperGameDetail(const engine::Value& gameId) {
   pageFlipper_->lostFocus();
   loadGameDetail(gameId.toText(), "pageFlipper");
@@ -216,8 +240,11 @@ void Shell::onDetailBack(const engine::Value&) {
       gameInfoLayout_->lostFocus();
       loadGameDetail(earlier->appId, earlier->prevPanel);
     }
+  } else if (const auto it = detailClosed_.find(record->prevPanel); it != detailClosed_.end()) {
+    const std::vector<DetailClosedHandler> handlers = it->second;
+    for (const auto& handler : handlers) handler();
   } else {
-    // The screens below the detail other than the main screen are not part of this build yet.
+    // A screen of a feature this build does not have: the detail just closes.
     engine::log::debug("game detail closed towards ", record->prevPanel);
     transitions_.backLayoutAnimation(*gameInfoLayout_);
   }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kCellWidth = cellButton::kCellWidth;
 constexpr double kCellHeight = cellButton::kCellHeight;
-constexpr double kStatusSize = 36;
+constexpr double kStatusSize = settingLayout::kStatusSize;
 
 int spanWidth(const model::CellRect& cell) { return cell.right - cell.left + 1; }
 int spanHeight(const model::CellRect& cell) { return cell.bottom - cell.top + 1; }

@@ -59,6 +59,7 @@ class settingLayout : public FocusComponent {
   static constexpr double kReflectAlpha = 0.2;
   static constexpr double kReflectLift = 40;    // puts the mirror's top edge 4 px under its button
   static constexpr double kFocusGrowth = 48;    // a focused button grows by this many px in height
+  static constexpr double kStatusSize = 36;     // the buttons' status line, in px
 
   // Makes the empty grid inside parent; lang "CHN" selects the Chinese captions.
   settingLayout(engine::Group& parent, std::string_view lang);

@@ -67,6 +67,18 @@ inline std::string fixtureGame(const std::string& id, std::uint64_t downloads, c
          std::to_string(kFixtureGameBytes) + R"(,"search_keys":["game"]})";
 }
 
+// The categories and platforms of games.json. The FC games are in 101 and 112, the MD games in
+// 104 and 112; no game is in 105, and the platform "GB" has no games. A category without an id
+// and a platform without a code are skipped by the reader.
+inline constexpr const char* kFixtureCategories =
+    R"([{"struct_id":"113","struct_name":"downloadorder"},{"struct_id":"101","struct_name":"Action","chs":{"struct_name":"动作"}},)"
+    R"({"struct_id":"104","struct_name":"Racing","chs":{"struct_name":"竞速"}},{"struct_id":"105","struct_name":"Sports"},)"
+    R"({"struct_id":"112","struct_name":"Casual","chs":{"struct_name":"休闲"}},{"struct_name":"No id"}])";
+inline constexpr const char* kFixturePlatforms =
+    R"([{"struct_id":"301","struct_name_id":"FC","struct_name":"FC","chs":{"struct_name":"红白机"}},)"
+    R"({"struct_id":"302","struct_name_id":"MD","struct_name":"MD"},{"struct_id":"303","struct_name_id":"GB","struct_name":"GB"},)"
+    R"({"struct_id":"304","struct_name":"No code"}])";
+
 // games.json: the games in reverse order (the reader sorts them), with records it must skip.
 inline std::string fixtureGamesJson(int games = kFixtureGames) {
   std::string list;
@@ -78,8 +90,8 @@ inline std::string fixtureGamesJson(int games = kFixtureGames) {
   list += fixtureGame("12'3", 5) + ",";          // an id the UI could not send back
   list += R"({"app_id":"7"},)";                  // no list entry
   list += R"("not a game")";
-  return R"({"format":"gamecentre-demo-catalogue/1","page_size":32,"categories":[{"struct_id":"113"}],"games":[)" + list +
-         "]}";
+  return R"({"format":"gamecentre-demo-catalogue/1","page_size":32,"categories":)" + std::string(kFixtureCategories) +
+         R"(,"platforms":)" + kFixturePlatforms + R"(,"games":[)" + list + "]}";
 }
 
 // A layout list of one record, captioned `caption`.

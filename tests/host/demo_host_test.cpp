@@ -200,7 +200,7 @@ TEST(DemoHostUser, WithoutAUserFileTheBuiltInDemoUserLogsIn) {
   EXPECT_EQ(info->icon, DemoHost::kDemoUserIcon);
 }
 
-TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheGamepadsAndTheUserState) {
+TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheDeviceTheGamepadsAndTheUserState) {
   plug(3, "Pad Three");
   EXPECT_TRUE(advance(1000).empty());  // nothing is reported before the UI is prepared
   ui.send(shell::outbound::prepared());
@@ -215,6 +215,8 @@ TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheGamepadsAndTheUser
       {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_RECOMMEND},
       {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE},
       {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_SEARCH},
+      {C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE},
+      {C::J_ACTION_APP_STATUS, C::J_STATUS_ROOT_ACCESS},
       {C::J_ACTION_APP_STATUS, C::J_STATUS_DEVICE_COUNT},
       {C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO},
   };
@@ -237,8 +239,12 @@ TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheGamepadsAndTheUser
   const auto topics = shell::decodeTopics(replies[5].data);
   ASSERT_TRUE(topics && topics->size() == 1u);
   EXPECT_EQ(topics->front().structId, "501");
-  EXPECT_EQ(gamepadNames(replies[6]), std::vector<std::string>{"Pad Three"});
-  const auto user = shell::decodeUserInfo(replies[7].data);
+  const auto device = shell::decodeDeviceStatus(replies[6].data);
+  ASSERT_TRUE(device && device->connectedDevice) << replies[6].data;
+  EXPECT_EQ(device->connectedDevice->size(), 1u);
+  EXPECT_EQ(replies[7].data, "0");  // not rooted unless told
+  EXPECT_EQ(gamepadNames(replies[8]), std::vector<std::string>{"Pad Three"});
+  const auto user = shell::decodeUserInfo(replies[9].data);
   ASSERT_TRUE(user.has_value());
   EXPECT_EQ(user->state, shell::UserState::loggedOut);
   EXPECT_TRUE(host.isPrepared());
@@ -313,6 +319,34 @@ TEST_F(DemoHostTest, TheTopListIsServedPageByPageInDownloadOrder) {
 
 // --- Images -----------------------------------------------------------------------------------
 
+TEST_F(DemoHostTest, CatalogueScreenRequestsAreAnsweredAfterTheLatencyInTheOrderAsked) {
+  ui.send(shell::outbound::platformList());
+  ui.send(shell::outbound::platformGames("302"));
+  ui.send(shell::outbound::platformCategoryPage("302", "downloadorder", 2));
+  ui.send(shell::outbound::remoteFirstPage());
+  ui.send(shell::outbound::remoteCategoryPage(2, "101"));
+  ui.send(shell::outbound::topicGames("501"));
+  ui.send(shell::outbound::platformGames("999"));  // no such platform: no answer
+  EXPECT_TRUE(advance(kLatency - 1).empty());
+  const auto replies = advance(1);
+  const std::vector<std::string_view> keys = {
+      JLCommunication::J_DATA_TYPE_GAMEPAD_MORE,          JLCommunication::J_ACTION_PAGE_DATA_PLATFORMCATEGORY,
+      JLCommunication::J_ACTION_PAGE_DATA_PLATFORMCATEGORY, JLCommunication::J_DATA_TYPE_REMOTE_MORE,
+      JLCommunication::J_DATA_TYPE_REMOTE_MORE,           JLCommunication::J_ACTION_PAGE_DATA_TOPIC};
+  ASSERT_EQ(replies.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_TRUE(is(replies[i], JLCommunication::J_ACTION_PAGE_DATA, keys[i])) << i;
+  EXPECT_EQ(replies[0].data, "[]");  // the fixture has no platform list
+  const auto first = shell::decodeCategoryPage(replies[1].data);
+  ASSERT_TRUE(first && first->categories) << replies[1].data;
+  EXPECT_EQ(first->categories->size(), 3u);  // the ranking, 104 and 112
+  const auto later = shell::decodeCategoryPage(replies[4].data);
+  ASSERT_TRUE(later && later->games.contains("101")) << replies[4].data;
+  EXPECT_EQ(later->games.at("101").size(), 31u);  // the 63 FC games of 101, after the first 32
+  const auto topic = shell::decodeTopicResult(replies[5].data);
+  ASSERT_TRUE(topic.has_value());
+  EXPECT_EQ(topic->structId, "501");
+}
+
 // The address of a poster on the host's own server.
 std::string poster(const DemoHost& host, const std::string& file) { return host.serverBase() + "posters/" + file; }
 
@@ -343,6 +377,7 @@ TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) 
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/2"), 3, "guess"), "tiny_h2.png", {3, 2}},
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/8"), "611", "gameInfoLayout"), "tiny_h8.png", {12, 8}},
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/6"), 0, "category", "113"), "tiny_h6.png", {9, 6}},
+      {imageRequest(poster(host, "tiny.png?imageView2/2/h/6"), 7, "topicLayout"), "tiny_h6.png", {9, 6}},
       {imageRequest(poster(host, "tiny_jpeg.jpg?imageView2/2/h/8"), 4, "myGames"), "tiny_jpeg_h8.jpg", {12, 8}},
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/4"), 5, "myGames"), "tiny_h4.png", {6, 4}},
       // No size, or one beyond what is served: the picture as it is.
@@ -526,21 +561,24 @@ TEST_F(DemoHostTest, UnreadableAndUnknownMessagesAreIgnored) {
 // --- Gamepads ---------------------------------------------------------------------------------
 
 TEST_F(DemoHostTest, EveryChangeOfTheConnectedGamepadsIsReportedOnceTheUiIsPrepared) {
+  // Each change sends the connected list and the device status that carries it, together.
+  const auto namesOf = [](const std::vector<shell::HostMessage>& replies) {
+    EXPECT_EQ(replies.size(), 2u);
+    std::vector<std::string> names = replies.empty() ? std::vector<std::string>() : gamepadNames(replies[0]);
+    if (replies.size() == 2) {
+      EXPECT_TRUE(is(replies[1], JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_ACTION_MANAGEMENT_STATE));
+      const auto status = shell::decodeDeviceStatus(replies[1].data);
+      EXPECT_TRUE(status && status->connectedDevice && status->connectedDevice->size() == names.size()) << replies[1].data;
+    }
+    return names;
+  };
   prepare();
   plug(1, "Pad One");
-  auto replies = advance(kLatency);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(gamepadNames(replies[0]), std::vector<std::string>{"Pad One"});
-
+  EXPECT_EQ(namesOf(advance(kLatency)), std::vector<std::string>{"Pad One"});
   plug(2, "");  // a gamepad without a name still gets one to show
-  replies = advance(kLatency);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(gamepadNames(replies[0]), (std::vector<std::string>{"Pad One", "Gamepad 2"}));
-
+  EXPECT_EQ(namesOf(advance(kLatency)), (std::vector<std::string>{"Pad One", "Gamepad 2"}));
   unplug(1);
-  replies = advance(kLatency);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(gamepadNames(replies[0]), std::vector<std::string>{"Gamepad 2"});
+  EXPECT_EQ(namesOf(advance(kLatency)), std::vector<std::string>{"Gamepad 2"});
 
   // Not changes: the same gamepad plugged again under its name, an unknown one unplugged.
   plug(2, "");
@@ -548,9 +586,8 @@ TEST_F(DemoHostTest, EveryChangeOfTheConnectedGamepadsIsReportedOnceTheUiIsPrepa
   EXPECT_TRUE(advance(1000).empty());
 
   unplug(2);
-  replies = advance(kLatency);
-  ASSERT_EQ(replies.size(), 1u);
-  EXPECT_TRUE(gamepadNames(replies[0]).empty());
+  const auto replies = advance(kLatency);
+  EXPECT_TRUE(namesOf(replies).empty());
   EXPECT_EQ(replies[0].data, "[]");
 }
 

@@ -19,6 +19,7 @@ void PrintTo(const GameStatus& status, std::ostream* out) {
   if (status.downloadPercent) *out << " download " << *status.downloadPercent << "%";
   if (status.unzipPercent) *out << " unzip " << *status.unzipPercent << "%";
   if (!status.speed.empty()) *out << " at " << status.speed;
+  if (status.error) *out << " error " << *status.error << " needs " << status.needSpace;
   *out << "}";
 }
 }  // namespace host::demo
@@ -27,6 +28,8 @@ using host::demo::DownloadEngine;
 using host::demo::DownloadEngineOptions;
 using host::demo::DownloadGame;
 using host::demo::GameStatus;
+using host::demo::PendingCounts;
+using host::demo::Storage;
 using host::demo::TransferOutcome;
 using host::demo::TransferRequest;
 
@@ -101,12 +104,24 @@ class DownloadEngineTest : public ::testing::Test {
   engine::Scheduler clock;
   FakeTransport transport;
   std::vector<GameStatus> reports;
+  // The box's storage: its capacity, the file system's free space (unmeasurable: no limit) and
+  // where it was measured.
+  std::uint64_t capacity = Storage::kDefaultCapacity;
+  std::optional<std::uint64_t> diskFree;
+  std::vector<std::filesystem::path> measuredAt;
+  std::filesystem::path downloadRoot;
   std::unique_ptr<DownloadEngine> engine = make();
 
   std::unique_ptr<DownloadEngine> make() {
     DownloadEngineOptions options;
     options.stateFolder = stateFolder.path();
     options.bytesPerSecond = kRate;
+    options.capacityBytes = capacity;
+    options.downloadRoot = downloadRoot;
+    options.freeSpace = [this](const std::filesystem::path& path) {
+      measuredAt.push_back(path);
+      return diskFree;
+    };
     return std::make_unique<DownloadEngine>(clock, transport, catalogueGames(), options,
                                             [this](const GameStatus& status) { reports.push_back(status); });
   }
@@ -116,12 +131,23 @@ class DownloadEngineTest : public ::testing::Test {
     return std::move(reports);
   }
   int state(const std::string& id) const { return engine->statusOf(id).value().state; }
+  static std::vector<std::string> ids(const std::vector<GameStatus>& games) {
+    std::vector<std::string> out;
+    for (const GameStatus& game : games) out.push_back(game.appId);
+    return out;
+  }
   std::vector<GameStatus> take() { return std::exchange(reports, {}); }
 };
 
 GameStatus status(std::string id, int state, std::optional<int> download = std::nullopt, std::optional<int> unzip = std::nullopt,
                   std::string speed = {}) {
-  return {std::move(id), state, download, unzip, std::move(speed)};
+  return {std::move(id), state, download, unzip, std::move(speed), std::nullopt, {}};
+}
+
+GameStatus noSpace(GameStatus status, int error, std::string need) {
+  status.error = error;
+  status.needSpace = std::move(need);
+  return status;
 }
 
 TEST_F(DownloadEngineTest, ADownloadGoesThroughEveryStateAtTheTicksOfItsClock) {
@@ -357,18 +383,142 @@ TEST_F(DownloadEngineTest, WhatTheBoxDidSurvivesARestart) {
   EXPECT_EQ(transport.started.back().from, 4 * kRate);
 }
 
-TEST(DownloadEngineState, AnUnreadableStateFileIsIgnoredAndGamesStartAsTheCatalogueSays) {
+// The catalogue's games hold 4.25 MB: 5 and 6 installed (1 MB each), 7 a quarter of its package,
+// 8 its package and its unpacked files (2 MB).
+constexpr std::uint64_t kSeedsHold = 4'250'000;
+
+TEST_F(DownloadEngineTest, ADownloadOrAnUnpackingThatDoesNotFitStopsWithTheSpaceMissingUntilSpaceIsFreed) {
+  EXPECT_EQ(engine->usedBytes(), kSeedsHold);
+  capacity = kSeedsHold + 500'000;  // half a game free
+  engine = make();
+  EXPECT_EQ(engine->freeBytes(), 500'000u);
+
+  // A download learns that it does not fit when preparing ends; it goes back to not downloaded
+  // and the next in line prepares.
+  ASSERT_TRUE(engine->download("1"));
+  ASSERT_TRUE(engine->download("2"));
+  take();
+  EXPECT_EQ(advance(DownloadEngine::kPrepareMs), (std::vector{noSpace(status("1", 0), 10, "489 KB"), status("2", 2)}));
+  EXPECT_TRUE(transport.started.empty());
+  EXPECT_EQ(advance(DownloadEngine::kPrepareMs), std::vector{noSpace(status("2", 0), 10, "489 KB")});
+  EXPECT_TRUE(engine->active().empty());
+
+  // Uninstalling gives the game's space back: the download fits, but unpacking needs the game's
+  // size once more. It stops paused at 100 %, its package kept.
+  ASSERT_TRUE(engine->uninstall("6"));
+  EXPECT_EQ(engine->freeBytes(), 1'500'000u);
+  ASSERT_TRUE(engine->download("1"));
+  const auto downloaded = advance(DownloadEngine::kPrepareMs + 10'000);
+  ASSERT_FALSE(downloaded.empty());
+  EXPECT_EQ(downloaded.back(), noSpace(status("1", 4, 100), 11, "489 KB"));
+  EXPECT_EQ(std::filesystem::file_size(engine->packageFile("1")), kPackage);
+  EXPECT_EQ(transport.alive, 0);
+
+  // Freeing more and resuming tries the unpacking again, from the package kept.
+  ASSERT_TRUE(engine->uninstall("8"));
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs + DownloadEngine::kTickMs);
+  EXPECT_EQ(state("1"), 5);
+  EXPECT_EQ(transport.started.back().from, kPackage);
+  clock.advance(2500);
+  EXPECT_EQ(state("1"), 6);
+}
+
+TEST_F(DownloadEngineTest, AnUpdateThatDoesNotFitLeavesTheGameInstalledWithItsUpdate) {
+  capacity = kSeedsHold + 999'999;
+  engine = make();
+  ASSERT_TRUE(engine->download("5"));
+  clock.advance(DownloadEngine::kPrepareMs);
+  EXPECT_EQ(engine->statusOf("5"), status("5", 8));
+  EXPECT_TRUE(engine->play("5"));
+  EXPECT_EQ(reports.back(), noSpace(status("5", 8), 10, "1 B"));
+}
+
+TEST_F(DownloadEngineTest, TheFileSystemsFreeSpaceUnderTheDownloadRootLimitsToo) {
+  downloadRoot = stateFolder.path() / "card";
+  diskFree = 300'000;
+  engine = make();
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs);
+  EXPECT_EQ(reports.back(), noSpace(status("1", 0), 10, "684 KB"));
+  ASSERT_FALSE(measuredAt.empty());
+  EXPECT_EQ(measuredAt.back(), downloadRoot);
+
+  diskFree = std::nullopt;
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs + 1000);
+  EXPECT_EQ(engine->packageFile("1"), downloadRoot / "1.part");
+  EXPECT_EQ(std::filesystem::file_size(downloadRoot / "1.part"), kRate);
+}
+
+TEST_F(DownloadEngineTest, TheListsHoldTheManagedAndTheInstalledGamesMostRecentFirstAcrossARestart) {
+  // At first the catalogue's games, in its order.
+  EXPECT_EQ(ids(engine->managedGames()), (std::vector<std::string>{"5", "6", "7", "8"}));
+  EXPECT_EQ(ids(engine->installedGames()), (std::vector<std::string>{"5", "6"}));
+  EXPECT_EQ(engine->pendingCounts(), (PendingCounts{1, 1, 1, 0}));
+
+  ASSERT_TRUE(engine->download("1"));
+  ASSERT_TRUE(engine->download("2"));
+  ASSERT_TRUE(engine->install("8"));
+  clock.advance(DownloadEngine::kInstallMs);
+  EXPECT_EQ(engine->managedGames(), (std::vector{status("2", 1), status("1", 3, 20, std::nullopt, "98 KB/s"), status("5", 8),
+                                                 status("6", 7), status("7", 4, 25), status("8", 7)}));
+  EXPECT_EQ(ids(engine->installedGames()), (std::vector<std::string>{"8", "5", "6"}));
+  EXPECT_EQ(engine->pendingCounts(), (PendingCounts{1, 0, 1, 2}));
+
+  // An update on its way keeps the game installed and playable; a cancelled download leaves the
+  // manager.
+  ASSERT_TRUE(engine->download("5"));
+  ASSERT_TRUE(engine->cancel("2"));
+  EXPECT_EQ(ids(engine->managedGames()), (std::vector<std::string>{"5", "1", "6", "7", "8"}));
+  EXPECT_EQ(ids(engine->installedGames()), (std::vector<std::string>{"8", "5", "6"}));
+  EXPECT_TRUE(engine->play("5"));
+  EXPECT_EQ(engine->pendingCounts(), (PendingCounts{0, 0, 1, 2}));
+
+  engine.reset();
+  engine = make();
+  EXPECT_EQ(ids(engine->managedGames()), (std::vector<std::string>{"5", "1", "6", "7", "8"}));
+  EXPECT_EQ(ids(engine->installedGames()), (std::vector<std::string>{"8", "5", "6"}));
+}
+
+TEST(DownloadEngineState, ACorruptStateFileIsSetAsideAndGamesStartAsTheCatalogueSays) {
   const testing_support::ScratchFolder folder;
-  for (const std::string& text : {std::string("not json"), std::string(R"({"games":[1,2]})"),
-                                 std::string(R"({"games":{"1":{"state":"7"},"2":{"state":12},"99":{"state":7},"3":5}})")}) {
+  const auto file = folder.path() / "downloads.json";
+  const auto aside = folder.path() / "downloads.json.corrupt";
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (const std::string& text : {std::string("not json"), std::string(R"({"format":"gamecentre-demo-downl)"),
+                                 std::string(R"([1,2])"), std::string(R"({"format":"gamecentre-demo-downloads/1","games":[1,2]})"),
+                                 std::string(R"({"format":"another/9","games":{"1":{"state":7}}})")}) {
     SCOPED_TRACE(text);
-    std::ofstream(folder.path() / "downloads.json", std::ios::trunc) << text;
+    std::ofstream(file, std::ios::trunc) << text;
     engine::Scheduler clock;
     FakeTransport transport;
     DownloadEngine engine(clock, transport, catalogueGames(), {folder.path(), kRate, false}, nullptr);
-    for (const char* id : {"1", "2", "3"}) EXPECT_EQ(engine.statusOf(id).value().state, 0);
+    EXPECT_EQ(engine.statusOf("1").value().state, 0);
     EXPECT_EQ(engine.statusOf("6").value().state, 7);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(read(aside), text);  // kept as it was, for whoever looks into it
+    // The next change writes a state file that reads.
+    ASSERT_TRUE(engine.uninstall("6"));
+    DownloadEngine again(clock, transport, catalogueGames(), {folder.path(), kRate, false}, nullptr);
+    EXPECT_EQ(again.statusOf("6").value().state, 0);
+    std::filesystem::remove(file);
   }
+}
+
+TEST(DownloadEngineState, UnreadableRecordsOfAGoodStateFileAreSkippedOneByOne) {
+  const testing_support::ScratchFolder folder;
+  std::ofstream(folder.path() / "downloads.json")
+      << R"({"format":"gamecentre-demo-downloads/1","games":{"1":{"state":"7"},"2":{"state":12},"99":{"state":7},"3":5,"4":{"state":7}}})";
+  engine::Scheduler clock;
+  FakeTransport transport;
+  DownloadEngine engine(clock, transport, catalogueGames(), {folder.path(), kRate, false}, nullptr);
+  for (const char* id : {"1", "2", "3"}) EXPECT_EQ(engine.statusOf(id).value().state, 0);
+  EXPECT_EQ(engine.statusOf("4").value().state, 7);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "downloads.json.corrupt"));
 }
 
 TEST(DownloadEngineRecords, StatusRecordsAndSpeedsAreWrittenAsTheBoxWritesThem) {
@@ -377,6 +527,8 @@ TEST(DownloadEngineRecords, StatusRecordsAndSpeedsAreWrittenAsTheBoxWritesThem) 
   EXPECT_EQ(host::demo::statusJson(status("611", 5, std::nullopt, 60)),
             R"({"app_id":"611","state_code":5,"dzip_progress":"60%","download_speed":"","need_Space":""})");
   EXPECT_EQ(host::demo::statusJson(status("611", 7)), R"({"app_id":"611","state_code":7,"download_speed":"","need_Space":""})");
+  EXPECT_EQ(host::demo::statusJson(noSpace(status("611", 4, 100), 11, "1.1 GB")),
+            R"({"app_id":"611","state_code":4,"download_progress":"100%","download_speed":"","error_state":11,"need_Space":"1.1 GB"})");
   const std::vector<std::pair<double, std::string>> speeds = {
       {0, "0 B/s"}, {999, "999 B/s"}, {1000, "1 KB/s"}, {250 * 1024, "250 KB/s"}, {1.25 * 1024 * 1024, "1.2 MB/s"}};
   for (const auto& [rate, text] : speeds) EXPECT_EQ(host::demo::speedText(rate), text) << rate;

@@ -161,12 +161,15 @@ TEST(CategoryPage, DecodesTwiceNestedGamesPerCategory) {
   EXPECT_EQ(page->games.at("113").at(0).appId, "611");
   EXPECT_TRUE(page->games.at("downloadorder").empty());
   EXPECT_EQ(page->pageCount, (HostNumber{1, false}));
+  EXPECT_EQ(page->platformId, "fc");
 
   Json later = reply;
   later.erase("category_info");
+  later.erase("platform_id");
   const auto next = decodeCategoryPage(text(later));
   ASSERT_TRUE(next);
   EXPECT_EQ(next->categories, std::nullopt);
+  EXPECT_EQ(next->platformId, std::nullopt);
 }
 
 TEST(TopicResult, DecodesTheTopicAndItsGames) {
@@ -302,6 +305,12 @@ TEST(DeviceStatus, SwitchesAreOffOnlyForTheTextZero) {
   EXPECT_EQ(status->storagePath, "SD card");
   EXPECT_EQ(status->aboutUs, "v2");
   EXPECT_EQ(status->connectedDevice, std::nullopt);
+  // A text left out is told apart from an empty one: the screen keeps what it shows.
+  const auto sparse = decodeDeviceStatus(R"({"version_name":"","about_us":null})");
+  ASSERT_TRUE(sparse);
+  EXPECT_EQ(sparse->versionName, std::string());
+  EXPECT_EQ(sparse->storagePath, std::nullopt);
+  EXPECT_EQ(sparse->aboutUs, std::nullopt);
 }
 
 TEST(DeviceStatus, ConnectedGamepadsComeAsNestedJsonText) {

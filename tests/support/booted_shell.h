@@ -1,6 +1,7 @@
 #pragma once
 // A shell booted to its main screen against a recording host, on the virtual clock, with
 // helpers that keep scenario tests as readable as the behaviour they check.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,12 @@ namespace testing_support {
 
 class BootedShellTest : public StageTest {
  protected:
+  // This build's features unless a test gives its own.
+  explicit BootedShellTest(std::vector<std::unique_ptr<shell::ShellFeature>> features = shell::makeFeatures())
+      : app(stage, host, nullptr, std::move(features)) {}
+
   RecordingHost host;
-  shell::Shell app{stage, host};
+  shell::Shell app;
 
   void SetUp() override { boot("EN"); }
 

@@ -141,6 +141,8 @@ Platform::~Platform() {
   SDL_QuitSubSystem(subsystems_);
 }
 
+void Platform::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
 std::string Platform::rendererName() const {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";

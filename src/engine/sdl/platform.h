@@ -48,6 +48,8 @@ class Platform {
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   bool isHeadless() const { return headless_; }
+  // Sets the window's title (shown by the desktop, and nowhere when headless).
+  void setTitle(const std::string& title);
   // The name of the renderer in use ("software", "opengl", ...).
   std::string rendererName() const;
   // Where the canvas sits in the window now.

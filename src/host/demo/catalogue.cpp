@@ -182,9 +182,17 @@ class GameEntryReader final : public nlohmann::json_sax<Json> {
 
   std::vector<CatalogueGame> games;  // in file order
   int skipped = 0;                   // records without a list entry
+  std::vector<CatalogueCategory> categories;
+  std::vector<CataloguePlatform> platforms;
 
   bool start_object(std::size_t) override {
-    if (inGameList()) {
+    if (inListOf("categories")) {
+      category_ = {};
+      translatedName_.reset();
+    } else if (inListOf("platforms")) {
+      platform_ = {};
+      translatedName_.reset();
+    } else if (inGameList()) {
       game_ = CatalogueGame{};
       translations_.clear();
       detailTranslations_.clear();
@@ -199,7 +207,15 @@ class GameEntryReader final : public nlohmann::json_sax<Json> {
   }
   bool end_object() override {
     frames_.pop_back();
-    if (inGameList()) finishGame();
+    if (inGameList()) {
+      finishGame();
+    } else if (inListOf("categories")) {
+      if (translatedName_) category_.name = std::move(*translatedName_);
+      if (!category_.id.empty()) categories.push_back(std::move(category_));
+    } else if (inListOf("platforms")) {
+      if (translatedName_) platform_.name = std::move(*translatedName_);
+      if (!platform_.id.empty() && !platform_.code.empty()) platforms.push_back(std::move(platform_));
+    }
     return true;
   }
   bool start_array(std::size_t) override {
@@ -216,7 +232,23 @@ class GameEntryReader final : public nlohmann::json_sax<Json> {
   }
   bool string(string_t& value) override {
     if (inside({"games", "[]", "category_ids"})) {
-      if (game_.mainCategory.empty()) game_.mainCategory = std::move(value);
+      if (game_.mainCategory.empty()) game_.mainCategory = value;
+      game_.categoryIds.push_back(std::move(value));
+      return true;
+    }
+    if (inside({"categories", "[]"}) || inside({"platforms", "[]"})) {
+      const bool category = inside({"categories", "[]"});
+      if (key_ == "struct_id") {
+        (category ? category_.id : platform_.id) = std::move(value);
+      } else if (key_ == "struct_name") {
+        (category ? category_.name : platform_.name) = std::move(value);
+      } else if (key_ == "struct_name_id" && !category) {
+        platform_.code = std::move(value);
+      }
+      return true;
+    }
+    if (inside({"categories", "[]", "chs"}) || inside({"platforms", "[]", "chs"})) {
+      if (chinese_ && key_ == "struct_name") translatedName_ = std::move(value);
       return true;
     }
     if (const auto member = entryField(key_); member != nullptr) {
@@ -269,7 +301,9 @@ class GameEntryReader final : public nlohmann::json_sax<Json> {
     return std::equal(names.begin(), names.end(), frames_.begin() + 1,
                       [](std::string_view name, const Frame& frame) { return frame.name == name; });
   }
-  bool inGameList() const { return inside({"games"}) && frames_.back().list; }
+  bool inGameList() const { return inListOf("games"); }
+  // True directly inside the file's list `name`, where its elements open and close.
+  bool inListOf(std::string_view name) const { return inside({name}) && frames_.back().list; }
 
   void number(std::uint64_t value) {
     if (inside({"games", "[]"}) && key_ == "size_bytes") {
@@ -298,12 +332,22 @@ class GameEntryReader final : public nlohmann::json_sax<Json> {
   std::vector<Frame> frames_;
   std::string key_;
   CatalogueGame game_;
+  CatalogueCategory category_;
+  CataloguePlatform platform_;
+  std::optional<std::string> translatedName_;  // the "chs" name of the category or platform read
   bool hasEntry_ = false;
   std::vector<std::pair<std::string CatalogueGame::*, std::string>> translations_;  // from "chs"
   std::vector<std::pair<std::string CatalogueDetail::*, std::string>> detailTranslations_;
 };
 
-std::vector<CatalogueGame> readGames(const fs::path& path, bool chinese, const std::string& base) {
+// What games.json holds besides the games: its categories and platforms.
+struct GamesFile {
+  std::vector<CatalogueGame> games;
+  std::vector<CatalogueCategory> categories;
+  std::vector<CataloguePlatform> platforms;
+};
+
+GamesFile readGames(const fs::path& path, bool chinese, const std::string& base) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     engine::log::debug("demo catalogue: ", path.string(), " not read: missing or unreadable");
@@ -333,7 +377,7 @@ std::vector<CatalogueGame> readGames(const fs::path& path, bool chinese, const s
   std::stable_sort(games.begin(), games.end(), [](const CatalogueGame& a, const CatalogueGame& b) {
     return a.downloads != b.downloads ? a.downloads > b.downloads : idBefore(a.appId, b.appId);
   });
-  return games;
+  return {std::move(games), std::move(reader.categories), std::move(reader.platforms)};
 }
 
 std::vector<CatalogueTopic> readTopics(const fs::path& path, bool chinese, const std::string& base) {
@@ -387,7 +431,10 @@ Catalogue Catalogue::read(const fs::path& dataFolder, const std::string& languag
       catalogue.layouts_[i] = std::move(*list);
     }
   }
-  catalogue.games_ = readGames(gamesFile.empty() ? dataFolder / "games.json" : gamesFile, chinese, addressBase);
+  GamesFile file = readGames(gamesFile.empty() ? dataFolder / "games.json" : gamesFile, chinese, addressBase);
+  catalogue.games_ = std::move(file.games);
+  catalogue.categories_ = std::move(file.categories);
+  catalogue.platforms_ = std::move(file.platforms);
   catalogue.index_.reserve(catalogue.games_.size());
   for (std::size_t i = 0; i < catalogue.games_.size(); ++i) catalogue.index_.emplace(catalogue.games_[i].appId, i);
   catalogue.topics_ = readTopics(dataFolder / "topics.json", chinese, addressBase);
@@ -403,20 +450,39 @@ const CatalogueGame* Catalogue::find(std::string_view appId) const {
   return it == index_.end() ? nullptr : &games_[it->second];
 }
 
+namespace {
+
+nlohmann::ordered_json entryOf(const CatalogueGame& game) {
+  return {{"app_id", game.appId},
+          {"struct_name", game.name},
+          {"struct_background", game.background},
+          {"struct_icon", game.icon},
+          {"struct_platform", game.platform},
+          {"struct_ctrltype", game.ctrlType},
+          {"struct_onclick", game.onClick},
+          {"struct_download_cnt", game.downloadCount},
+          {"struct_app_count", game.appCount}};
+}
+
+std::string listText(const nlohmann::ordered_json& list) {
+  return list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
 std::string entriesJson(std::span<const CatalogueGame> games) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const CatalogueGame& game : games) {
-    list.push_back({{"app_id", game.appId},
-                    {"struct_name", game.name},
-                    {"struct_background", game.background},
-                    {"struct_icon", game.icon},
-                    {"struct_platform", game.platform},
-                    {"struct_ctrltype", game.ctrlType},
-                    {"struct_onclick", game.onClick},
-                    {"struct_download_cnt", game.downloadCount},
-                    {"struct_app_count", game.appCount}});
+  for (const CatalogueGame& game : games) list.push_back(entryOf(game));
+  return listText(list);
+}
+
+std::string entriesJson(std::span<const CatalogueGame* const> games, EntryPlaces places) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const CatalogueGame* game : games) {
+    list.push_back(entryOf(*game));
+    if (places == EntryPlaces::numbered) list.back()["struct_position"] = std::to_string(list.size());
   }
-  return list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return listText(list);
 }
 
 }  // namespace host::demo

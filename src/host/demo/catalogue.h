@@ -60,7 +60,25 @@ struct CatalogueGame {
   std::optional<CatalogueDetail> detail;  // none when the record has no detail
   std::uint64_t sizeBytes = 0;  // size_bytes: the download's declared size
   std::string mainCategory;     // the first of category_ids
+  std::vector<std::string> categoryIds;  // category_ids: every genre category of the game
   friend bool operator==(const CatalogueGame&, const CatalogueGame&) = default;
+};
+
+// A category of the category screens, in the host's language: the download ranking ("113",
+// named "downloadorder") and the genres.
+struct CatalogueCategory {
+  std::string id;    // struct_id
+  std::string name;  // struct_name
+  friend bool operator==(const CatalogueCategory&, const CatalogueCategory&) = default;
+};
+
+// An emulator platform: the id platform requests carry, its code (struct_platform of its games)
+// and its display name in the host's language.
+struct CataloguePlatform {
+  std::string id;    // struct_id
+  std::string code;  // struct_name_id
+  std::string name;  // struct_name
+  friend bool operator==(const CataloguePlatform&, const CataloguePlatform&) = default;
 };
 
 // An editorial topic and its games, in the order it shows them.
@@ -99,6 +117,9 @@ class Catalogue {
   // The game of an app id; nullptr for none.
   const CatalogueGame* find(std::string_view appId) const;
   const std::vector<CatalogueTopic>& topics() const { return topics_; }
+  // The categories of games.json, in its order (the ranking first), and its platforms.
+  const std::vector<CatalogueCategory>& categories() const { return categories_; }
+  const std::vector<CataloguePlatform>& platforms() const { return platforms_; }
   // The demo account of user.json, when it has one.
   const std::optional<CatalogueUser>& user() const { return user_; }
 
@@ -108,9 +129,16 @@ class Catalogue {
   std::unordered_map<std::string, std::size_t> index_;  // app id -> place in games_
   std::vector<CatalogueTopic> topics_;
   std::optional<CatalogueUser> user_;
+  std::vector<CatalogueCategory> categories_;
+  std::vector<CataloguePlatform> platforms_;
 };
 
 // The JSON text of the list entries of `games`, in their order.
 std::string entriesJson(std::span<const CatalogueGame> games);
+
+// Whether a list of entries carries each game's place in it (struct_position, from 1, as text).
+enum class EntryPlaces { omitted, numbered };
+// The same for games picked from the catalogue.
+std::string entriesJson(std::span<const CatalogueGame* const> games, EntryPlaces places = EntryPlaces::omitted);
 
 }  // namespace host::demo

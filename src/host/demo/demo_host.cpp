@@ -12,16 +12,18 @@
 
 #include "engine/image_transcoder.h"
 #include "engine/log.h"
+#include "host/demo/device_state.h"
 #include "host/demo/download_engine.h"
+#include "host/demo/game_lists.h"
 #include "host/demo/http_client.h"
 #include "host/demo/http_server.h"
 #include "host/demo/image_service.h"
 #include "host/demo/loose_reader.h"
 #include "host/demo/package.h"
+#include "host/demo/request_fields.h"
 #include "host/demo/transfer.h"
 #include "host/remote_keys.h"
 #include "shell/protocol/jl_communication.h"
-#include "shell/protocol/utf8.h"
 
 namespace host::demo {
 
@@ -30,10 +32,9 @@ using C = shell::JLCommunication;
 
 namespace {
 
-// A gamepad name is shown by the UI; one from the platform is kept short and valid UTF-8.
-constexpr std::size_t kMaxGamepadNameBytes = 64;
-// How much of an unreadable message goes to the debug log.
+// How much of an unreadable message goes to the debug log, and of a message to the UI.
 constexpr std::size_t kLoggedTextBytes = 160;
+constexpr std::size_t kLoggedMessageBytes = 16000;
 // The largest poster the image service fetches.
 constexpr std::size_t kMaxPosterBytes = 16u << 20;
 // How long a synchronous image reply waits for its picture (the fetch's own time-outs are shorter).
@@ -86,26 +87,6 @@ std::string logged(const std::string& text) {
 
 std::string progressData(int progress) { return dumped({{"progress", progress}}); }
 
-// A whole number in [low, high] at data[name], sent as digits (the UI's form) or as a number.
-std::optional<std::int64_t> wholeNumberAt(const Json& data, const char* name, std::int64_t low, std::int64_t high) {
-  const auto it = data.is_object() ? data.find(name) : data.end();
-  if (it == data.end()) return std::nullopt;
-  std::int64_t value = 0;
-  if (it->is_number_integer()) {
-    value = it->get<std::int64_t>();
-  } else if (it->is_string()) {
-    const std::string& digits = it->get_ref<const std::string&>();
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || digits.front() == '-' || error != std::errc() || end != digits.data() + digits.size()) {
-      return std::nullopt;
-    }
-  } else {
-    return std::nullopt;
-  }
-  if (value < low || value > high) return std::nullopt;
-  return value;
-}
-
 // The app id of a request's data {'app_id':'<digits>'}; nullopt for anything else.
 std::optional<std::string> appIdOf(const Json& data) {
   const auto it = data.is_object() ? data.find("app_id") : data.end();
@@ -148,12 +129,6 @@ std::vector<DownloadGame> downloadGames(const Catalogue& catalogue) {
     games.push_back(std::move(out));
   }
   return games;
-}
-
-std::string gamepadName(const engine::GamepadDeviceInput& input) {
-  // Cut first, then repair, so a name cut inside a character still ends well-formed.
-  std::string name = shell::repairUtf8(std::string_view(input.name).substr(0, kMaxGamepadNameBytes));
-  return name.empty() ? "Gamepad " + std::to_string(input.gamepadId) : name;
 }
 
 }  // namespace
@@ -213,10 +188,27 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
   downloads.stateFolder = options_.stateFolder;
   downloads.bytesPerSecond = std::max<std::uint64_t>(1, options_.downloadRate);
   downloads.synchronous = options_.synchronousDownloads;
+  downloads.capacityBytes = options_.storageCapacity;
+  device_ = std::make_unique<DeviceState>(
+      scheduler_, DeviceOptions{options_.language, options_.latencyMs, options_.stateFolder, options_.rooted},
+      [this](shell::HostMessage message) { toUi(std::move(message)); },
+      [this](const Storages::Entry&) { storeDownloadsInChosenStorage(); });
+  // Downloads go to the storage chosen in the device manager, and the space there is its own.
+  downloads.downloadRoot = device_->storages().chosen().root;
+  downloads.freeSpace = [this](const std::filesystem::path& root) { return device_->storages().freeBytesAt(root); };
   // Status records go to the UI at once: they are the engine's own ticks, not answers.
   downloads_ = std::make_unique<DownloadEngine>(scheduler_, *transport_, downloadGames(catalogue_), std::move(downloads),
-                                                [this](const GameStatus& status) { post(statusMessage(status)); });
+                                                [this](const GameStatus& status) { toUi(statusMessage(status)); });
+  storeDownloadsInChosenStorage();
   buildRoutes();
+}
+
+void DemoHost::storeDownloadsInChosenStorage() {
+  std::vector<std::filesystem::path> others;
+  for (const Storages::Entry& storage : device_->storages().entries()) {
+    if (storage.id != device_->storages().chosen().id) others.push_back(storage.root);
+  }
+  downloads_->setDownloadRoot(device_->storages().chosen().root, std::move(others));
 }
 
 DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options, engine::ImageTranscoder& transcoder)
@@ -244,6 +236,10 @@ void DemoHost::buildRoutes() {
   route(C::L_REQUEST_IMAGE, "loadImage", &DemoHost::onImages);
   route(C::L_REQUEST_DETAIL, "detail_games", &DemoHost::onDetail);
   route(C::L_REQUEST_DETAIL, "guess_games", &DemoHost::onGuess);
+  route(C::L_REQUEST_PLATFORM_DATA, "platform_data", &DemoHost::onPlatformList);
+  route(C::L_REQUEST_PLATFORM_DATA, "platform_game_data", &DemoHost::onPlatformGames);
+  route(C::L_REQUEST_REMOTE_DATA, "", &DemoHost::onRemoteGames);
+  route(C::L_REQUEST_TOPIC, "topic_games", &DemoHost::onTopic);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD, &DemoHost::onDownload);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD_PAUSE, &DemoHost::onPause);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_DOWNLOAD_CANCEL, &DemoHost::onCancel);
@@ -251,6 +247,8 @@ void DemoHost::buildRoutes() {
   route(C::L_REQUEST_DOWNLOAD, C::GAME_INSTALL, &DemoHost::onInstall);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_UNINSTALL, &DemoHost::onUninstall);
   route(C::L_REQUEST_DOWNLOAD, C::GAME_PLAY, &DemoHost::onPlay);
+  route(C::L_REQUEST_MYGAME, C::KEY_INSTALLED_GAMES, &DemoHost::onInstalledGames);
+  route(C::L_REQUEST_MYGAME, C::KEY_GAME_MANAGEMENT, &DemoHost::onManagedGames);
 }
 
 void DemoHost::send(const std::string& text) {
@@ -267,13 +265,20 @@ void DemoHost::send(const std::string& text) {
   }
   const std::string keyText = key == message->end() ? std::string() : key->get<std::string>();
   const auto route = routes_.find({action->get<std::string>(), keyText});
-  if (route == routes_.end()) {
+  const bool deviceMessage = route == routes_.end() && device_->handles(action->get<std::string>(), keyText);
+  if (route == routes_.end() && !deviceMessage) {
     engine::log::debug("demo host: no answer for ", action->get<std::string>(), " / ", keyText);
     return;
   }
   const auto data = message->find("data");
   try {
-    (this->*route->second)(data == message->end() ? Json(std::string()) : *data);
+    const Json empty = std::string();
+    const Json& payload = data == message->end() ? empty : *data;
+    if (deviceMessage) {
+      device_->handle(action->get<std::string>(), keyText, payload);
+    } else {
+      (this->*route->second)(payload);
+    }
   } catch (const std::exception& error) {
     // A handler reading a field of an unexpected type; the message is dropped like garbage.
     engine::log::debug("demo host: message ignored (", error.what(), "): ", logged(text));
@@ -284,7 +289,7 @@ void DemoHost::onPrepared(const Json&) {
   prepared_ = true;
   // What the box sends unasked once the UI is ready, in this order: the main screen's three
   // layouts and the search page's recommendations, the first top-list page, the search topics,
-  // then the gamepads and the user state. All leave after the same latency, in this order.
+  // then the device status, the root flag, the gamepads and the user state. All leave after the same latency, in this order.
   const std::vector<shell::HostMessage> afterPrepared = {
       layoutMessage(C::J_DATA_TYPE_HOT, Layout::hot),
       layoutMessage(C::J_DATA_TYPE_REMOTE, Layout::remote),
@@ -292,7 +297,9 @@ void DemoHost::onPrepared(const Json&) {
       layoutMessage(C::J_ACTION_PAGE_DATA_SEARCH_RECOMMEND, Layout::searchRecommend),
       topListFirstPageMessage(),
       layoutMessage(C::J_DATA_TYPE_SEARCH, Layout::searchTopics),
-      gamepadsMessage(),
+      device_->statusMessage(),
+      device_->rootMessage(),
+      device_->gamepadsMessage(),
       userInfoMessage(),
   };
   for (const shell::HostMessage& message : afterPrepared) reply(message);
@@ -343,19 +350,19 @@ void DemoHost::onImages(const Json& data) {
     if (options_.synchronousImages) {
       // The worker fetches and scales meanwhile; the reply leaves at its exact time.
       later(options_.latencyMs, [this, done, reply = std::move(reply)] {
-        if (arrived(done)) post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), reply});
+        if (arrived(done)) toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), reply});
       });
     }
   }
 }
 
 bool DemoHost::storeAndAnnounce(const ImageJob& job) {
-  // Runs on the worker thread: it reads only what never changes after construction, and post()
+  // Runs on the worker thread: it reads only what never changes after construction, and toUi()
   // is thread-safe.
   const int port = server_->port();
   const bool stored = storeImage(job, options_.documentsFolder, *transcoder_,
                                  [port](const std::string& path) { return fetchWhole(port, path, kMaxPosterBytes); });
-  if (stored && !options_.synchronousImages) post({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
+  if (stored && !options_.synchronousImages) toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_IMAGE_DATA), job.reply});
   return stored;
 }
 
@@ -459,19 +466,34 @@ void DemoHost::onCancel(const Json& data) { gameAction(data, "cancel", &Download
 void DemoHost::onCancelUnzip(const Json& data) { gameAction(data, "cancel unpacking", &DownloadEngine::cancelUnzip); }
 void DemoHost::onInstall(const Json& data) { gameAction(data, "install", &DownloadEngine::install); }
 void DemoHost::onUninstall(const Json& data) { gameAction(data, "uninstall", &DownloadEngine::uninstall); }
-void DemoHost::onPlay(const Json& data) { gameAction(data, "start", &DownloadEngine::play); }
+void DemoHost::onPlay(const Json& data) {
+  const auto appId = appIdOf(data);
+  if (!appId) {
+    engine::log::debug("demo host: start request without a readable app id ignored");
+    return;
+  }
+  later(options_.latencyMs, [this, id = *appId] {
+    if (!downloads_->play(id)) return;
+    const CatalogueGame* game = catalogue_.find(id);
+    if (options_.statusLine) options_.statusLine("playing " + (game ? game->name : id) + " (" + id + ")");
+  });
+}
+
+void DemoHost::onInstalledGames(const Json&) {
+  // The lists are taken when the answer leaves, so they hold what the box did meanwhile.
+  later(options_.latencyMs, [this] {
+    toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_MYGAMES), installedGamesData(*downloads_, catalogue_)});
+  });
+}
+
+void DemoHost::onManagedGames(const Json&) {
+  later(options_.latencyMs, [this] {
+    toUi({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT),
+          managedGamesData(*downloads_, catalogue_)});
+  });
+}
 
 // --- Status messages of the box ---------------------------------------------------------------
-
-shell::HostMessage DemoHost::gamepadsMessage() const {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const Gamepad& pad : gamepads_) {
-    list.push_back({{"gamepad_name", pad.name},
-                    {"gamepad_id", pad.id},
-                    {"gamepad_address", "usb:" + std::to_string(pad.id)}});
-  }
-  return {std::string(C::J_ACTION_APP_STATUS), std::string(C::J_STATUS_DEVICE_COUNT), dumped(list)};
-}
 
 shell::HostMessage DemoHost::userInfoMessage() const {
   const CatalogueUser user = catalogue_.user().value_or(CatalogueUser{kDemoUserName, kDemoUserIcon});
@@ -512,7 +534,17 @@ void DemoHost::start() {
 void DemoHost::reply(shell::HostMessage message) { postAfter(options_.latencyMs, std::move(message)); }
 
 void DemoHost::postAfter(engine::Millis delay, shell::HostMessage message) {
-  later(delay, [this, message = std::move(message)] { post(message); });
+  later(delay, [this, message = std::move(message)] { toUi(message); });
+}
+
+void DemoHost::toUi(shell::HostMessage message) {
+  // With --log-level debug the log shows every message the UI receives (from any thread).
+  if (engine::log::enabled(engine::log::Level::debug)) {
+    const std::string& data = message.data;
+    engine::log::debug("demo host -> UI: ", message.action, " / ", message.key, " ",
+                       data.size() <= kLoggedMessageBytes ? data : data.substr(0, kLoggedMessageBytes) + "...");
+  }
+  post(std::move(message));
 }
 
 void DemoHost::later(engine::Millis delay, std::function<void()> fn) {
@@ -542,7 +574,7 @@ void DemoHost::onInput(const engine::InputEvent& input) {
 
 void DemoHost::postKey(bool press, int androidCode) {
   // Keys are input, not answers: they go to the UI at once.
-  post(keyEventMessage(press, androidCode));
+  toUi(keyEventMessage(press, androidCode));
 }
 
 void DemoHost::onKeyboard(const engine::KeyboardInput& input) {
@@ -583,18 +615,10 @@ void DemoHost::onGamepadAxis(const engine::GamepadAxisInput& input) {
 }
 
 void DemoHost::onGamepadDevice(const engine::GamepadDeviceInput& input) {
-  const auto pad = std::find_if(gamepads_.begin(), gamepads_.end(), [&](const Gamepad& g) { return g.id == input.gamepadId; });
   if (input.connected) {
-    const std::string name = gamepadName(input);
-    if (pad != gamepads_.end()) {
-      if (pad->name == name) return;
-      pad->name = name;
-    } else {
-      gamepads_.push_back({input.gamepadId, name});
-    }
+    if (!device_->gamepads().plugged(input.gamepadId, input.name)) return;
   } else {
-    if (pad == gamepads_.end()) return;
-    gamepads_.erase(pad);
+    if (!device_->gamepads().unplugged(input.gamepadId)) return;
     // A gamepad pulled out with keys down would leave the UI repeating a direction for ever.
     if (const auto keys = padKeys_.find(input.gamepadId); keys != padKeys_.end()) {
       for (int code : keys->second.buttons) postKey(false, code);
@@ -608,8 +632,9 @@ void DemoHost::onGamepadDevice(const engine::GamepadDeviceInput& input) {
 }
 
 void DemoHost::gamepadsChanged() {
-  // Before the UI is prepared the list is only kept; the prepared sequence reports it.
-  if (prepared_) reply(gamepadsMessage());
+  // Before the UI is prepared the list is only kept; the prepared sequence reports it. The
+  // device status carries the list too, so the device manager and the footer change together.
+  if (prepared_) device_->reportGamepads();
 }
 
 }  // namespace host::demo

@@ -25,6 +25,7 @@
 #include "engine/input.h"
 #include "engine/scheduler.h"
 #include "host/demo/catalogue.h"
+#include "host/demo/storage.h"
 #include "shell/protocol/host_link.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ class ImageWorker;
 class HttpServer;
 class HttpTransport;
 class DownloadEngine;
+class DeviceState;
 struct GameStatus;
 
 // Looks up one environment variable: nullopt when it is not set.
@@ -70,6 +72,14 @@ struct DemoHostOptions {
   // Each tick of the download engine waits for the transfer to have fetched what the rate
   // allowed, so that progress follows the clock exactly (manual clock).
   bool synchronousDownloads = false;
+  // What the box's games may hold at most, in their declared sizes; the free space of the
+  // storage chosen for downloads limits it further (storage.h, storages.h).
+  std::uint64_t storageCapacity = Storage::kDefaultCapacity;
+  // The box's status line: what it is doing that a user of a box would see, such as the game
+  // it started. None: only the log says so.
+  std::function<void(const std::string& line)> statusLine;
+  // The root flag the box reports: mouse and touch emulation can be switched on only when rooted.
+  bool rooted = false;
 
   // The options of a desktop run: language from the locale, the per-user state folder. The
   // program then applies its command line (--lang, --documents) on top.
@@ -92,13 +102,6 @@ class DemoHost : public shell::HostLink {
   // Games per top-list page when a request names no page size, and the most it may name.
   static constexpr std::int64_t kPageSize = 32;
   static constexpr std::int64_t kMaxPageSize = 100;
-
-  // A gamepad connected to the box.
-  struct Gamepad {
-    int id = 0;
-    std::string name;
-    friend bool operator==(const Gamepad&, const Gamepad&) = default;
-  };
 
   // Starts the host's web server and reads the catalogue of options.dataFolder (and
   // options.topListFile) once, its addresses given out on the server. Without a transcoder
@@ -130,8 +133,8 @@ class DemoHost : public shell::HostLink {
   // True once the UI has said it is prepared.
   bool isPrepared() const { return prepared_; }
   bool isUserLoggedIn() const { return userLoggedIn_; }
-  // The connected gamepads, in the order they were connected.
-  const std::vector<Gamepad>& gamepads() const { return gamepads_; }
+  // The device side of the box: settings, storages, gamepads (device_state.h).
+  const DeviceState& device() const { return *device_; }
   // "http://127.0.0.1:<port>/" of the host's web server; empty when it could not start.
   std::string serverBase() const;
   // The download engine, which knows every game's state.
@@ -155,6 +158,8 @@ class DemoHost : public shell::HostLink {
   };
 
   void buildRoutes();
+  // New downloads go to the storage chosen in the device manager.
+  void storeDownloadsInChosenStorage();
   // Message handlers, by (action, key).
   void onPrepared(const nlohmann::json& data);
   void onUserCentre(const nlohmann::json& data);
@@ -162,6 +167,12 @@ class DemoHost : public shell::HostLink {
   void onImages(const nlohmann::json& data);
   void onDetail(const nlohmann::json& data);
   void onGuess(const nlohmann::json& data);
+  // The catalogue screens: the platform list, a platform's and the TV-remote games by category,
+  // a topic's games (demo_host_catalogue.cpp).
+  void onPlatformList(const nlohmann::json& data);
+  void onPlatformGames(const nlohmann::json& data);
+  void onRemoteGames(const nlohmann::json& data);
+  void onTopic(const nlohmann::json& data);
   // The game actions: each is carried out by the download engine after the latency.
   void onDownload(const nlohmann::json& data);
   void onPause(const nlohmann::json& data);
@@ -170,10 +181,12 @@ class DemoHost : public shell::HostLink {
   void onInstall(const nlohmann::json& data);
   void onUninstall(const nlohmann::json& data);
   void onPlay(const nlohmann::json& data);
+  // The installed games of the my games page, and the game manager's list.
+  void onInstalledGames(const nlohmann::json& data);
+  void onManagedGames(const nlohmann::json& data);
   void gameAction(const nlohmann::json& data, const char* what, bool (DownloadEngine::*action)(std::string_view));
 
   // Status messages of the box and catalogue answers.
-  shell::HostMessage gamepadsMessage() const;
   shell::HostMessage userInfoMessage() const;
   shell::HostMessage layoutMessage(std::string_view key, Layout layout) const;
   shell::HostMessage topListFirstPageMessage() const;
@@ -191,6 +204,8 @@ class DemoHost : public shell::HostLink {
   void gamepadsChanged();
   void postKey(bool press, int androidCode);
 
+  // Posts `message` to the UI now (logged at debug level).
+  void toUi(shell::HostMessage message);
   // Posts `message` to the UI after the latency.
   void reply(shell::HostMessage message);
   void postAfter(engine::Millis delay, shell::HostMessage message);
@@ -212,7 +227,7 @@ class DemoHost : public shell::HostLink {
   bool started_ = false;
   bool prepared_ = false;
   bool userLoggedIn_ = false;
-  std::vector<Gamepad> gamepads_;
+  std::unique_ptr<DeviceState> device_;
   std::map<int, PadKeys> padKeys_;  // by gamepad id
   // Scales images off the UI thread; made with the first image request. Last, so that it is
   // stopped before anything its jobs use goes.

@@ -1,5 +1,8 @@
 #include "host/demo/download_engine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -42,6 +45,31 @@ int percentOf(std::uint64_t part, std::uint64_t whole) {
 
 std::string percentText(int percent) { return std::to_string(percent) + "%"; }
 
+bool inMotion(int state) { return state == waiting || state == preparing || state == downloading; }
+
+// Writes `text` to `path` through a file beside it, flushed to the disk and renamed into place:
+// whoever reads `path`, even after a crash in the middle, finds the old text or the new one.
+bool writeAtomically(const fs::path& path, const std::string& text) {
+  const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".part");
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  const bool complete = written == text.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  std::error_code error;
+  if (complete) fs::rename(temporary, path, error);
+  if (!complete || error) {
+    fs::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
 fs::path privateFolder() {
   std::random_device random;
   std::error_code error;
@@ -70,7 +98,8 @@ std::string statusJson(const GameStatus& status) {
   if (status.downloadPercent) record["download_progress"] = percentText(*status.downloadPercent);
   if (status.unzipPercent) record["dzip_progress"] = percentText(*status.unzipPercent);
   record["download_speed"] = status.speed;
-  record["need_Space"] = "";
+  if (status.error) record["error_state"] = *status.error;
+  record["need_Space"] = status.needSpace;
   return record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -78,9 +107,15 @@ std::string statusJson(const GameStatus& status) {
 
 DownloadEngine::DownloadEngine(engine::Scheduler& scheduler, Transport& transport, std::vector<DownloadGame> games,
                                DownloadEngineOptions options, Report report)
-    : scheduler_(scheduler), transport_(transport), options_(std::move(options)), report_(std::move(report)) {
+    : scheduler_(scheduler),
+      transport_(transport),
+      options_(std::move(options)),
+      report_(std::move(report)),
+      storage_({}, options_.capacityBytes, options_.freeSpace) {
+  std::size_t rank = 0;
   for (DownloadGame& source : games) {
     Game game;
+    game.rank = rank++;
     game.name = std::move(source.name);
     game.declared = source.declaredBytes;
     game.size = package::sizeFor(source.declaredBytes);
@@ -88,28 +123,40 @@ DownloadEngine::DownloadEngine(engine::Scheduler& scheduler, Transport& transpor
     // Only states at rest can be where a box starts from; one in motion starts paused.
     if (game.seedState == waiting || game.seedState == preparing || game.seedState == downloading) game.seedState = paused;
     if (game.seedState == paused) game.seedBytes = game.size * static_cast<std::uint64_t>(std::clamp(source.percent.value_or(0), 0, 100)) / 100;
+    // A game past its download holds its whole package (as far as the space goes).
+    if (game.seedState == unzipping || game.seedState == downloaded || game.seedState == installing) game.seedBytes = game.size;
     game.state = game.seedState;
     game.bytes = game.seedBytes;
     games_.emplace(std::move(source.appId), std::move(game));
   }
-  if (options_.stateFolder.empty()) {
-    packages_ = privateFolder();
-    privateFolder_ = true;
-  } else {
-    packages_ = options_.stateFolder / "packages";
-    load();
-  }
+  if (options_.stateFolder.empty()) privateFolder_ = privateFolder();
+  const fs::path home = options_.stateFolder.empty() ? privateFolder_ : options_.stateFolder;
+  storage_.setRoot(options_.downloadRoot.empty() ? home / "packages" : options_.downloadRoot);
+  if (!options_.stateFolder.empty()) load();
 }
 
 DownloadEngine::~DownloadEngine() {
   transfer_.reset();  // joins the transfer's thread before anything it writes to goes
-  if (privateFolder_) {
+  if (!privateFolder_.empty()) {
     std::error_code error;
-    fs::remove_all(packages_, error);
+    fs::remove_all(privateFolder_, error);
   }
 }
 
-fs::path DownloadEngine::packageFile(std::string_view appId) const { return packages_ / (std::string(appId) + ".part"); }
+fs::path DownloadEngine::packageFile(std::string_view appId) const {
+  const fs::path name = std::string(appId) + ".part";
+  std::error_code error;
+  for (const fs::path& root : otherRoots_) {
+    if (fs::exists(root / name, error) && !fs::exists(storage_.root() / name, error)) return root / name;
+  }
+  return storage_.root() / name;
+}
+
+void DownloadEngine::setDownloadRoot(fs::path root, std::vector<fs::path> otherRoots) {
+  if (!privateFolder_.empty() || root.empty()) return;  // a box without a state folder has one storage
+  storage_.setRoot(std::move(root));
+  otherRoots_ = std::move(otherRoots);
+}
 
 void DownloadEngine::load() {
   const fs::path path = options_.stateFolder / kStateFile;
@@ -117,14 +164,19 @@ void DownloadEngine::load() {
   if (!fs::exists(path, error)) return;
   const auto size = fs::file_size(path, error);
   if (error || size > kMaxStateFileBytes) {
-    engine::log::debug("demo download: ", path.string(), " not read");
+    setAside(path, error ? "it could not be measured" : "it is too large");
     return;
   }
   std::ifstream in(path, std::ios::binary);
   const Json file = Json::parse(in, nullptr, /*allow_exceptions=*/false);
-  const auto list = file.is_object() ? file.find("games") : file.end();
-  if (list == file.end() || !list->is_object()) {
-    engine::log::debug("demo download: ", path.string(), " holds no games");
+  if (file.is_discarded() || !file.is_object()) {
+    setAside(path, "it is not a JSON object");
+    return;
+  }
+  const auto format = file.find("format");
+  const auto list = file.find("games");
+  if (format == file.end() || *format != kStateFormat || list == file.end() || !list->is_object()) {
+    setAside(path, "it is not a list of games of this box");
     return;
   }
   for (const auto& [appId, record] : list->items()) {
@@ -142,9 +194,14 @@ void DownloadEngine::load() {
     g.bytes = bytes != record.end() && bytes->is_number_unsigned() ? std::min(bytes->get<std::uint64_t>(), g.size) : 0;
     const auto update = record.find("update");
     g.update = update != record.end() && update->is_boolean() && update->get<bool>();
+    for (const auto& [name, order] : {std::pair{"downloaded_at", &Game::downloadedAt}, std::pair{"installed_at", &Game::installedAt}}) {
+      const auto at = record.find(name);
+      g.*order = at != record.end() && at->is_number_unsigned() ? at->get<std::uint64_t>() : 0;
+      sequence_ = std::max(sequence_, g.*order);
+    }
     // What was moving when the box went off: downloads come back paused (from the bytes the
     // file kept, when it kept more), an installation back downloaded.
-    if (g.state == waiting || g.state == preparing || g.state == downloading || g.state == unzipping) {
+    if (inMotion(g.state) || g.state == unzipping) {
       const fs::path part = packageFile(appId);
       const auto kept = fs::exists(part, error) ? fs::file_size(part, error) : 0;
       g.bytes = g.state == unzipping ? g.size : std::min(std::max(g.bytes, error ? 0 : kept), g.size);
@@ -155,28 +212,35 @@ void DownloadEngine::load() {
   }
 }
 
+void DownloadEngine::setAside(const fs::path& path, const std::string& why) const {
+  // Kept for whoever wants to look at it; the box starts as the catalogue says.
+  fs::path aside = path;
+  aside += ".corrupt";
+  std::error_code error;
+  fs::rename(path, aside, error);
+  engine::log::warn("demo download: ", path.string(), " not read (", why, "); ",
+                    error ? "left where it is" : "set aside as " + aside.string(), ", every game as the catalogue says");
+}
+
 void DownloadEngine::save() const {
-  if (privateFolder_) return;
+  if (options_.stateFolder.empty()) return;
   nlohmann::ordered_json list = nlohmann::ordered_json::object();
   for (const auto& [appId, game] : games_) {
-    if (game.state == game.seedState && game.bytes == game.seedBytes && !game.update) continue;
-    list[appId] = {{"state", game.state}, {"bytes", game.bytes}, {"update", game.update}};
+    if (game.state == game.seedState && game.bytes == game.seedBytes && !game.update && game.downloadedAt == 0 &&
+        game.installedAt == 0) {
+      continue;
+    }
+    list[appId] = {{"state", game.state},
+                   {"bytes", game.bytes},
+                   {"update", game.update},
+                   {"downloaded_at", game.downloadedAt},
+                   {"installed_at", game.installedAt}};
   }
   const nlohmann::ordered_json file = {{"format", kStateFormat}, {"games", list}};
   std::error_code error;
   fs::create_directories(options_.stateFolder, error);
   const fs::path path = options_.stateFolder / kStateFile;
-  const fs::path temporary = options_.stateFolder / (std::string(".") + kStateFile + ".part");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << file.dump(1);
-    if (!out.flush()) {
-      engine::log::debug("demo download: ", temporary.string(), " not written");
-      return;
-    }
-  }
-  fs::rename(temporary, path, error);
-  if (error) engine::log::debug("demo download: ", path.string(), " not written: ", error.message());
+  if (!writeAtomically(path, file.dump(1))) engine::log::warn("demo download: ", path.string(), " not written");
 }
 
 // --- Game actions -----------------------------------------------------------------------------
@@ -204,6 +268,7 @@ bool DownloadEngine::download(std::string_view appId) {
     case updateAvailable:
       removePackage(id, *game);
       game->update = game->state == updateAvailable;
+      game->downloadedAt = ++sequence_;
       enqueue(id, *game);
       return true;
     case paused:
@@ -291,7 +356,7 @@ bool DownloadEngine::uninstall(std::string_view appId) {
 bool DownloadEngine::play(std::string_view appId) {
   Game* game = find(appId, "start");
   if (!game) return false;
-  if (game->state != installed && game->state != updateAvailable) return refuse(appId, *game, "start");
+  if (!isInstalled(*game)) return refuse(appId, *game, "start");
   engine::log::info("demo host: the box starts ", game->name, " (", std::string(appId), ")");
   return true;
 }
@@ -385,6 +450,96 @@ void DownloadEngine::removePackage(const std::string& appId, Game& game) {
   game.bytes = 0;
 }
 
+void DownloadEngine::stopForSpace(const std::string& appId, Game& game, int error, std::uint64_t missing) {
+  engine::log::info("demo download: ", game.name, " (", appId, ") stopped, ", spaceText(missing), " more space needed to ",
+                    error == kNoSpaceToUnpack ? "unpack" : "download");
+  stopActive();
+  // It rests where it can be tried again: paused when part of it is here, else as before.
+  if (game.bytes > 0) {
+    game.state = paused;
+  } else {
+    game.state = game.update ? updateAvailable : notDownloaded;
+    game.update = false;
+  }
+  GameStatus status = statusOf(appId, game);
+  status.error = error;
+  status.needSpace = spaceText(missing);
+  game.reported = status;
+  if (report_) report_(status);
+  save();
+  startNext();
+}
+
+// --- Lists and space --------------------------------------------------------------------------
+
+bool DownloadEngine::isInstalled(const Game& game) {
+  return game.state == installed || game.state == updateAvailable || (game.update && game.state != notDownloaded);
+}
+
+GameSpace DownloadEngine::spaceOf(const Game& game) {
+  GameSpace space;
+  space.declared = game.declared;
+  const bool holdsPackage = game.state != notDownloaded && game.state != installed && game.state != updateAvailable;
+  space.packageBytes = holdsPackage ? game.bytes : 0;
+  space.packageSize = game.size;
+  space.unpacked = game.state == unzipping || game.state == downloaded || game.state == installing;
+  space.installed = isInstalled(game);
+  return space;
+}
+
+std::uint64_t DownloadEngine::usedBytes() const {
+  std::uint64_t used = 0;
+  for (const auto& [appId, game] : games_) {
+    // The running download's bytes as the transfer has them now, between ticks too.
+    if (appId == active_ && transfer_) {
+      Game now = game;
+      now.bytes = transfer_->bytes();
+      used += heldBytes(spaceOf(now));
+    } else {
+      used += heldBytes(spaceOf(game));
+    }
+  }
+  return used;
+}
+
+std::vector<GameStatus> DownloadEngine::listed(bool (*belongs)(const Game&), std::uint64_t Game::*order) const {
+  std::vector<const std::pair<const std::string, Game>*> chosen;
+  for (const auto& entry : games_) {
+    if (belongs(entry.second)) chosen.push_back(&entry);
+  }
+  std::sort(chosen.begin(), chosen.end(), [order](const auto* a, const auto* b) {
+    if (a->second.*order != b->second.*order) return a->second.*order > b->second.*order;
+    return a->second.rank < b->second.rank;
+  });
+  std::vector<GameStatus> out;
+  out.reserve(chosen.size());
+  for (const auto* entry : chosen) out.push_back(statusOf(entry->first, entry->second));
+  return out;
+}
+
+std::vector<GameStatus> DownloadEngine::managedGames() const {
+  return listed([](const Game& game) { return game.state != notDownloaded; }, &Game::downloadedAt);
+}
+
+std::vector<GameStatus> DownloadEngine::installedGames() const { return listed(&isInstalled, &Game::installedAt); }
+
+PendingCounts DownloadEngine::pendingCounts() const {
+  PendingCounts counts;
+  for (const auto& [appId, game] : games_) {
+    switch (game.state) {
+      case updateAvailable: ++counts.toUpdate; break;
+      case downloaded: ++counts.toInstall; break;
+      case paused: ++counts.paused; break;
+      case waiting:
+      case preparing:
+      case downloading:
+      case unzipping: ++counts.downloading; break;
+      default: break;
+    }
+  }
+  return counts;
+}
+
 // --- The clock --------------------------------------------------------------------------------
 
 void DownloadEngine::ensureTicking() {
@@ -407,6 +562,7 @@ void DownloadEngine::tick() {
       if (now >= game.phaseEnd) {
         removePackage(appId, game);  // a box deletes the package once the game is installed
         game.update = false;
+        game.installedAt = ++sequence_;
         setState(appId, game, installed);
       } else {
         moving = true;
@@ -427,6 +583,12 @@ void DownloadEngine::tickActive(engine::Millis now) {
     const fs::path part = packageFile(appId);
     const auto kept = fs::exists(part, error) ? fs::file_size(part, error) : 0;
     game.bytes = std::min(std::max(game.bytes, error ? 0 : kept), game.size);
+    // The rest of the package must fit; what it holds already is counted in what is used.
+    const GameSpace space = spaceOf(game);
+    if (const auto missing = storage_.shortfall(space.declared - packageShare(space), usedBytes())) {
+      stopForSpace(appId, game, kNoSpaceToDownload, *missing);
+      return;
+    }
     transfer_ = transport_.start({appId, packagePath(appId), part, game.bytes, game.size});
     lastGrant_ = now;
     grantCarry_ = 0;
@@ -447,8 +609,13 @@ void DownloadEngine::tickActive(engine::Millis now) {
   game.bytes = transfer_->bytes();
   const TransferOutcome outcome = transfer_->outcome();
   if (outcome == TransferOutcome::complete) {
-    stopActive();
     game.bytes = game.size;
+    // Unpacking writes the game's files beside its package.
+    if (const auto missing = storage_.shortfall(game.declared, usedBytes())) {
+      stopForSpace(appId, game, kNoSpaceToUnpack, *missing);
+      return;
+    }
+    stopActive();
     game.phaseStart = now;
     const std::uint64_t rate = std::max<std::uint64_t>(1, options_.bytesPerSecond * kUnzipSpeedup);
     game.phaseEnd = now + std::max<engine::Millis>(kMinUnzipMs, static_cast<engine::Millis>(game.size * 1000 / rate));

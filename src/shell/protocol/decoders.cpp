@@ -442,6 +442,7 @@ std::optional<CategoryPage> decodeCategoryPage(std::string_view data) {
       page.games.emplace(categoryId, std::move(*games));
     }
     page.pageCount = hostNumber(*object, "page_count");
+    if (field(*object, "platform_id")) page.platformId = text(*object, "platform_id");
     return page;
   });
 }
@@ -587,9 +588,9 @@ std::optional<DeviceStatus> decodeDeviceStatus(std::string_view data) {
     status.wifiConnect = switchOn(*object, "wifi_connect");
     status.usbConnect = switchOn(*object, "usb_connect");
     status.bluetoothConnect = switchOn(*object, "bluetooth_connect");
-    status.versionName = text(*object, "version_name");
-    status.storagePath = text(*object, "storage_path");
-    status.aboutUs = text(*object, "about_us");
+    status.versionName = optText(*object, "version_name");
+    status.storagePath = optText(*object, "storage_path");
+    status.aboutUs = optText(*object, "about_us");
     // A missing, null or empty connected_device leaves the shown gamepads as they were.
     const Json* devices = field(*object, "connected_device");
     if (devices && !devices->is_null() && !isText(*object, "connected_device", "")) {

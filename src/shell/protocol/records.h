@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "model/catalogue.h"
+#include "model/device.h"
 #include "model/game_detail.h"
 #include "model/game_entry.h"
 #include "model/host_number.h"
@@ -28,6 +30,7 @@
 namespace shell {
 
 // The records the UI's pages and grids share with the protocol (src/model).
+using model::CategoryInfo;
 using model::CellDesc;
 using model::CellRect;
 using model::DownloadStatus;
@@ -38,6 +41,7 @@ using model::HostNumber;
 using model::ImageReceipt;
 using model::ImageRequest;
 using model::ImageRequestList;
+using model::PlatformDesc;
 
 // Game state codes shared by `app_state` and `state_code`.
 enum class GameState : int {
@@ -51,17 +55,6 @@ enum class GameState : int {
   installed = 7,
   updateAvailable = 8,
   installing = 9,
-};
-
-// One element of the platform list.
-struct PlatformDesc {
-  std::optional<CellRect> cell;  // struct_position
-  std::string platformId;        // struct_name_id: the platform's code name
-  std::string caption;           // struct_name
-  std::string games;             // struct_app_count, shown unchanged
-  std::string newGames;          // struct_new
-  std::string onClick;           // struct_id: the platform id later requests carry
-  friend bool operator==(const PlatformDesc&, const PlatformDesc&) = default;
 };
 
 // One search topic.
@@ -92,47 +85,11 @@ struct GuessReply {
 using model::kErrorNoSpaceToDownload;
 using model::kErrorNoSpaceToUnpack;
 
-// A gamepad, connected or found by a search.
-struct GamepadInfo {
-  std::string name;                 // gamepad_name
-  std::optional<std::int64_t> id;   // gamepad_id, a JSON whole number
-  std::string address;              // gamepad_address
-  std::optional<int> state;         // gamepad_state (scan results): 20 found ... 24 failed
-  friend bool operator==(const GamepadInfo&, const GamepadInfo&) = default;
-};
-
-// States of GamepadInfo::state.
-enum class GamepadState : int { found = 20, connecting = 21, connected = 22, pairing = 23, failed = 24 };
-
-// The device settings and status. A switch is off exactly when the host sent the text "0";
-// any other value, a missing one included, is on.
-struct DeviceStatus {
-  bool autoSetting = true;
-  bool takeoverMode = true;
-  bool gamepadAssistant = true;
-  bool supportMouse = true;
-  bool supportTouch = true;
-  bool wifiConnect = true;
-  bool usbConnect = true;
-  bool bluetoothConnect = true;
-  std::string versionName;
-  std::string storagePath;  // name of the storage in use
-  std::string aboutUs;
-  // The connected gamepads; empty when the host left the field out, which keeps the shown
-  // gamepad list and count as they were.
-  std::optional<std::vector<GamepadInfo>> connectedDevice;
-  friend bool operator==(const DeviceStatus&, const DeviceStatus&) = default;
-};
-
-// A storage that downloads can go to.
-struct StorageInfo {
-  std::string storageId;
-  std::string storageName;
-  std::string selectState;  // "1" marks the storage in use
-  std::string freeSpace;    // shown as worded
-  bool inUse() const { return selectState == "1"; }
-  friend bool operator==(const StorageInfo&, const StorageInfo&) = default;
-};
+// The device records (src/model/device.h).
+using model::DeviceStatus;
+using model::GamepadInfo;
+using model::GamepadState;
+using model::StorageInfo;
 
 // A stored image (only replies whose state is "ok" are decoded).
 struct ImageReply {
@@ -176,18 +133,12 @@ struct TopListPage {
   friend bool operator==(const TopListPage&, const TopListPage&) = default;
 };
 
-// A category of the category screen.
-struct CategoryInfo {
-  std::string structId;
-  std::string name;
-  friend bool operator==(const CategoryInfo&, const CategoryInfo&) = default;
-};
-
 // One page of a category screen (TV-remote games or a platform; only "ok" replies are decoded).
 struct CategoryPage {
   std::optional<std::vector<CategoryInfo>> categories;  // category_info, when sent
   std::map<std::string, GameList> games;                // category id -> that page's games
   std::optional<HostNumber> pageCount;
+  std::optional<std::string> platformId;                // platform_id, when sent (platform replies)
   friend bool operator==(const CategoryPage&, const CategoryPage&) = default;
 };
 
