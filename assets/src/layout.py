@@ -206,6 +206,17 @@ def _progress_ani():
     return Sheet("progress_ani", {"any": "progressAni.png"}, 256, 256, frames)
 
 
+# --------------------------------------------------------------------------- options menu icons
+def _game_options():
+    # Seven icons of 120 x 104 in two rows; the program draws each at its own size.
+    names = ["start", "install", "resume", "pause", "update", "detail", "remove"]
+    frames = []
+    for i, name in enumerate(names):
+        row, col = divmod(i, 4)
+        frames.append(Frame(name, 120 * col, 105 * row, 120, 104))
+    return Sheet("game_options", {"any": "gameOptions.png"}, 512, 256, frames)
+
+
 # --------------------------------------------------------------------------- device manager
 # The settings tiles' icons: (name, x, y, w, h) in frame order, the geometry the screens draw at.
 SETTINGS_FRAMES = (
@@ -286,6 +297,7 @@ SHEETS = {
     "pageselector": _page_selector(),
     "topSelector": _top_selector(),
     "progressAni": _progress_ani(),
+    "gameOptions": _game_options(),
     "settings": _settings(),
     "storage": _storage(),
     "aboutus": _about_us(),
@@ -300,4 +312,6 @@ IMAGES = {
     "singleGamePad.png": (64, 64),
     "mask.png": (200, 200),
     "progressMask.png": (123, 160),
+    "managerIcon.png": (256, 256),
+    "noGameIcon.png": (256, 256),
 }

@@ -107,6 +107,7 @@ void App::makeHost() {
     if (folders_.documents) demo.documentsFolder = folders_.documents->path();
     if (options_.stateFolder) demo.stateFolder = *options_.stateFolder;
     if (options_.downloadRate) demo.downloadRate = *options_.downloadRate * 1024;
+    demo.searchOffline = options_.offlineSearch;
     if (options_.storageCapacity) demo.storageCapacity = *options_.storageCapacity << 20;
     // The box's status line goes to standard error (standard output is the bridge's) and into
     // the window's title.

@@ -60,6 +60,8 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       options.dirtyRegions = false;
     } else if (name == "--show-redraws") {
       options.showRedraws = true;
+    } else if (name == "--offline-search") {
+      options.offlineSearch = true;
     } else if (name == "--rooted") {
       options.rooted = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
@@ -120,6 +122,7 @@ std::string usage(const std::string& program) {
          "                       (default: ~/.local/state/gamecentre)\n"
          "  --download-rate KIB  the demo host's download rate in KiB of package a second\n"
          "                       (default 18: a typical game takes about 25 s)\n"
+         "  --offline-search     the demo host answers every search with a network failure\n"
          "  --storage-capacity MIB  the demo box's storage for games, in MiB of their sizes\n"
          "                       (default 4096; a small one shows the no-space warning)\n"
          "  --rooted             the demo box reports root access: mouse and touch emulation can be on\n"

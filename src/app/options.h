@@ -29,6 +29,7 @@ struct Options {
   std::optional<std::string> language;        // the demo host's language (default from the locale)
   std::optional<std::string> stateFolder;     // what the demo host remembers (default per user)
   std::optional<std::uint64_t> downloadRate;  // the demo host's download rate, KiB of package a second
+  bool offlineSearch = false;                 // the demo host fails every search as if offline
   std::optional<std::uint64_t> storageCapacity;  // the demo box's storage, MiB of declared game sizes
   bool rooted = false;                        // the demo box reports root access (mouse and touch emulation)
   bool devKeys = false;                       // the development keyboard source, besides the host's keys

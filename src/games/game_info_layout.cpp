@@ -1,13 +1,11 @@
 #include "games/game_info_layout.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "engine/utf8.h"
+#include "games/status_text.h"
 #include "grids/paged_grid_panel.h"
 #include "widgets/cell_button.h"
 #include "widgets/page.h"
@@ -46,27 +44,6 @@ const gameInfoLayout::Texts kChinese{
     {"点击开始下载", "等待中", "准备开始下载", "下载中...\n点击暂停下载", "暂停中...\n点击恢复下载", "正在解压文件",
      "点击安装游戏", "点击开始游戏", "点击升级游戏", "正在安装游戏"}};
 
-// The number of a percentage text ("45%"): all its characters but the last, which is "%".
-std::optional<double> percentOf(std::string_view text) {
-  if (text.size() < 2 || text.size() > 16 || text.back() != '%') return std::nullopt;
-  const std::string_view digits = text.substr(0, text.size() - 1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// A percentage as the bar's text shows it: whole numbers without a fraction.
-std::string numberText(double value) {
-  char out[32];
-  if (std::trunc(value) == value && std::abs(value) < 1e15) {
-    std::snprintf(out, sizeof out, "%.0f", value);
-  } else {
-    std::snprintf(out, sizeof out, "%g", value);
-  }
-  return out;
-}
-
 // The first `count` characters of a UTF-8 text.
 std::string firstCharacters(const std::string& text, size_t count) {
   size_t at = 0;
@@ -88,15 +65,6 @@ const char* detailProblem(const model::GameDetail& r) {
   }
   if (!fits(r.appDescription, kMaxDescription)) return "an oversized description";
   if (r.appDownloadProgress && !percentOf(*r.appDownloadProgress)) return "a malformed progress";
-  return nullptr;
-}
-
-// Why a status record cannot be applied, or none when it can.
-const char* statusProblem(const model::DownloadStatus& r) {
-  if (r.stateCode && !r.stateCode->whole()) return "a state code that is not a whole number";
-  if (r.downloadProgress && !percentOf(*r.downloadProgress)) return "a malformed download progress";
-  if (r.dzipProgress && !percentOf(*r.dzipProgress)) return "a malformed unzip progress";
-  if (!fits(r.downloadSpeed, kMaxText)) return "an oversized speed";
   return nullptr;
 }
 
@@ -227,6 +195,7 @@ bool gameInfoLayout::setData(const model::GameDetail& record) {
   nameText->setText(record.appName);
   downloadTile->setControlType(record.appCtrlType);
   downloadTile->setPlatform(record.appPlatform);
+  placeStateText();
 
   model::ImageRequestList requests;
   requests.push_back({record.appIcon + kPosterQuery, {.buttonId = record.appId, .scene = "gameInfoLayout"}});
@@ -245,6 +214,7 @@ void gameInfoLayout::updateState(int code) {
   gameState = code;
   if (code < 0 || code > 9) return;
   stateText->setText(langString.states[code]);
+  placeStateText();
   switch (code) {
     case 3:
     case 5:
@@ -267,7 +237,7 @@ void gameInfoLayout::updateState(int code) {
 
 void gameInfoLayout::updateStatus(const model::DownloadStatus& record) {
   if (record.appId != gameId) return;
-  if (const char* problem = statusProblem(record)) {
+  if (const char* problem = downloadStatusProblem(record)) {
     engine::log::debug("download status ignored: ", problem);
     return;
   }
@@ -286,6 +256,21 @@ void gameInfoLayout::updateStatus(const model::DownloadStatus& record) {
     setBarInfo(*record.dzipProgress);
   }
   if (record.errorState == model::kErrorNoSpaceToDownload || record.errorState == model::kErrorNoSpaceToUnpack) hideVideo();
+}
+
+// The state text stands centred on the tile's title bar, where the control icon and the platform
+// badge sit at the left end: a text that would reach over them moves right as far as it needs,
+// without leaving the tile.
+void gameInfoLayout::placeStateText() {
+  constexpr double kGap = 8;
+  const double half = stateText->width() / 2;
+  double iconsRight = -downloadTile->imageWidth / 2;
+  for (const engine::Image* icon : {downloadTile->ctrlIcon, downloadTile->platformIcon}) {
+    if (icon != nullptr && icon->isVisible()) iconsRight = std::max(iconsRight, icon->x() + icon->width());
+  }
+  double x = std::max(0.0, iconsRight + kGap + half);
+  x = std::min(x, std::max(0.0, downloadTile->imageWidth / 2 - kGap - half));
+  stateText->setX(x);
 }
 
 void gameInfoLayout::setBarInfo(std::string text) { bar->setProgressInfo(std::move(text)); }
@@ -331,6 +316,7 @@ void gameInfoLayout::prepareVideo() {
     const engine::Bounds place{kVideoX - kVideoW / 2, kVideoShownY - kVideoH / 2, kVideoW, kVideoH};
     video_ = videoPlatform_->createVideo(*view, place, [this](const VideoNotice& notice) { onVideoNotice(notice); });
     if (!video_) return;
+    if (isVideoHeld) video_->setY(kVideoHiddenY);  // a new view stands in its place at once
   }
   video_->load(*videoUrl);
 }
@@ -344,7 +330,8 @@ void gameInfoLayout::onVideoNotice(const VideoNotice& notice) {
     if (videoPlatform_ != nullptr) videoPlatform_->showAlert("Error!", notice.errorMessage);
     return;
   }
-  if (notice.phase == "ready" && video_) {
+  // A video that becomes ready while something covers the page waits, hidden, for showVideo.
+  if (notice.phase == "ready" && video_ && !isVideoHeld) {
     video_->play();
     isPlaying = true;
     video_->setY(kVideoShownY);
@@ -363,12 +350,14 @@ void gameInfoLayout::playPauseVideo() {
 }
 
 void gameInfoLayout::hideVideo() {
+  isVideoHeld = true;
   if (!video_) return;
   video_->pause();
   video_->setY(kVideoHiddenY);
 }
 
 void gameInfoLayout::showVideo() {
+  isVideoHeld = false;
   if (!isOnFocus || !video_) return;
   video_->play();
   video_->setY(kVideoShownY);

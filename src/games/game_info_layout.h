@@ -73,7 +73,8 @@ class gameInfoLayout : public widgets::popUpWindow {
   void setGuessIcon(int tile, const std::string& path);
   // Shows the related games of the game shown; lists for other games are ignored.
   void setGuessYouLike(const std::string& appId, std::optional<int> page, const model::GameList& list);
-  // Pauses the video and moves it off-screen; showVideo plays it and brings it back while focused.
+  // Pauses the video and moves it off-screen, also one that becomes ready later; showVideo plays
+  // it and brings it back while focused.
   void hideVideo();
   void showVideo();
 
@@ -94,6 +95,7 @@ class gameInfoLayout : public widgets::popUpWindow {
   bool isGuessReady = false;
   std::optional<std::string> videoUrl;
   bool isPlaying = false;
+  bool isVideoHeld = false;  // hidden by hideVideo until showVideo
 
   // The controls, for the shell's wiring and for tests.
   engine::Text* nameText = nullptr;
@@ -127,6 +129,7 @@ class gameInfoLayout : public widgets::popUpWindow {
   bool onDownloadTouch(const engine::TouchEvent& event);
   bool onVideoTouch(const engine::TouchEvent& event);
   void setBarInfo(std::string text);
+  void placeStateText();
 
   VideoPlatform* videoPlatform_;
   std::unique_ptr<widgets::cellButton> downloadTile_, videoTile_;

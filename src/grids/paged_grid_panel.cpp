@@ -86,6 +86,11 @@ PanelItem PagedGridPanel::itemFrom(const GameEntry& record) const {
   return item;
 }
 
+int PagedGridPanel::placeOf(const GameEntry& record, size_t index) {
+  const std::optional<int> position = model::wholeNumber(record.position);
+  return position && *position >= 1 ? *position : static_cast<int>(std::min<size_t>(index + 1, INT_MAX));
+}
+
 void PagedGridPanel::placeServerPage(const GameList& data, int page) {
   if (!buttonInfo) buttonInfo.emplace();
   const std::int64_t first = static_cast<std::int64_t>(page - 1) * kServerPageSize + 1;
@@ -112,11 +117,7 @@ void PagedGridPanel::setResult(const GameList& data, std::optional<int> page) {
     case RecordRule::byPosition: {
       // A place that is not a whole number from 1 on counts as the element's place in the list.
       buttonInfo.emplace();
-      for (size_t k = 0; k < data.size(); ++k) {
-        const std::optional<int> position = model::wholeNumber(data[k].position);
-        const int number = position && *position >= 1 ? *position : static_cast<int>(std::min<size_t>(k + 1, INT_MAX));
-        (*buttonInfo)[number] = itemFrom(data[k]);
-      }
+      for (size_t k = 0; k < data.size(); ++k) (*buttonInfo)[placeOf(data[k], k)] = itemFrom(data[k]);
       break;
     }
     case RecordRule::inOrder: {
@@ -198,11 +199,15 @@ void PagedGridPanel::updateScrollView() {
   updatePage();
 }
 
+std::pair<int, int> PagedGridPanel::boundItems() const {
+  const int size = config.pageSize();
+  if (currentPage <= 2) return {1, 3 * size};
+  return {(currentPage - 2) * size + 1, (currentPage + 1) * size};
+}
+
 void PagedGridPanel::updatePage() {
   if (!buttonInfo) return;
-  const int size = config.pageSize();
-  const int first = currentPage <= 2 ? 1 : (currentPage - 2) * size + 1;
-  const int last = currentPage <= 2 ? 3 * size : (currentPage + 1) * size;
+  const auto [first, last] = boundItems();
   askForFurtherPage(last);
   for (int item = first; item <= last; ++item) fillTile(item);
   if (!config.loadsImagesOnlyFocused || isOnFocus) loadImages();

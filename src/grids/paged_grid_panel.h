@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "grids/panel_config.h"
@@ -60,13 +61,18 @@ class PagedGridPanel : public pages::scrollCellLayout {
   // A page of results for a keyword; a new keyword starts the list over (search results). Other
   // configurations ignore the keyword.
   void setResult(const std::string& key, std::optional<int> page, const model::GameList& data);
+  // The list of a page that knows the grid only as a scrolling grid: setResult of that list.
+  void showGames(const model::GameList& list) override { setResult(list); }
   // Fills the tiles of the window from the records, hides tiles without one, asks for a further
   // page when the window reaches the end of the records held, then asks for the images.
-  void updatePage();
+  virtual void updatePage();
   // Arranges the pool around the current display page, scrolls to it, then fills it.
   void updateScrollView() override;
   // Puts the pool in its home layout: display pages 1 to 3.
   void resetPageOrder();
+  // The item numbers the window binds to tiles now, first and last: the three display pages
+  // around the current one.
+  std::pair<int, int> boundItems() const;
   // The tile numbers display page `page` uses, in reading order.
   std::vector<int> getButtonsByPage(int page) const;
   // Asks for the images of every tile marked needImageUpdate, in one "javaLoadImage" event whose
@@ -78,6 +84,9 @@ class PagedGridPanel : public pages::scrollCellLayout {
   void toTop();
   // Whether the panel holds any record.
   bool hasResult() const { return resultCount > 0; }
+  // The item number element `index` (from 0) of a list takes where records go by position: its
+  // "struct_position" when that is a whole number from 1 on, else its place in the list.
+  static int placeOf(const model::GameEntry& record, size_t index);
 
   // From the left or the right the top-of-list panels start at the top; the others take the focus
   // as a layout grid does.
@@ -102,14 +111,18 @@ class PagedGridPanel : public pages::scrollCellLayout {
   std::string searchKey;      // the keyword of the search results held
   std::string structId;       // the category shown, carried by image receipts where configured
 
+ protected:
+  // Shows item `item` on its tile, or hides the tile when there is no such record; grids with
+  // more on their tiles add to it.
+  virtual void fillTile(int item);
+  void hideTile(PanelTile& tile);
+
  private:
   PanelItem itemFrom(const model::GameEntry& record) const;
   // Writes one server page over its item numbers.
   void placeServerPage(const model::GameList& data, int page);
-  void fillTile(int item);
   // The control icon, caption, badge and corner of item `item`.
   void dressTile(PanelTile& tile, const PanelItem& record, int item);
-  void hideTile(PanelTile& tile);
   void askForFurtherPage(int windowEnd);
   // Display page 1, focus on the tile at cell (1, 1).
   void backToTop();
@@ -131,5 +144,6 @@ std::unique_ptr<PagedGridPanel> scrollPanel_3x6(engine::Group& parent, std::stri
 std::unique_ptr<PagedGridPanel> scrollPanel_3x3(engine::Group& parent, std::string_view lang);
 std::unique_ptr<PagedGridPanel> categoryPanel3(engine::Group& parent, std::string_view lang);
 std::unique_ptr<PagedGridPanel> searchResultPanel(engine::Group& parent, std::string_view lang);
+// The game manager's grid is a class of its own built on this one (games::gameManagementPanel).
 
 }  // namespace grids

@@ -14,7 +14,7 @@ using enum CaptionRule;
 using enum MoveRule;
 using enum EdgeRule;
 
-constexpr std::array<PanelConfig, 6> kConfigs{{
+constexpr std::array<PanelConfig, 7> kConfigs{{
     {.kind = PanelKind::allpeople, .name = "scrollPanel_allpeople", .tag = "topGameList",
      .columns = 4, .rows = 6, .tileCells = 4, .pageCellRows = 4, .windowCells = 16, .windowCellRows = 4,
      .startsWithList = true, .records = serverPages, .furtherPages = untilShortPage, .furtherEvent = events::requestAllPeoplePage,
@@ -63,6 +63,16 @@ constexpr std::array<PanelConfig, 6> kConfigs{{
      .loadsImagesOnlyFocused = false, .receiptStructId = false, .posterStroke = 0,
      .moves = fixedEdges, .up = stay, .down = stay, .left = focusLost, .right = firstColumnOfRow,
      .focus = FocusRule::layoutGrid, .reset = ResetRule::emptySearch},
+    // The game manager's grid (games::gameManagementPanel adds its state labels and bars): three
+    // tile rows in view, the whole list in one reply.
+    {.kind = PanelKind::gameManager, .name = "gameManagementPanel", .tag = "gameManager",
+     .columns = 4, .rows = 6, .tileCells = 4, .pageCellRows = 4, .windowCells = 16, .windowCellRows = 6,
+     .startsWithList = false, .records = byPosition, .furtherPages = none, .furtherEvent = engine::EventName{""},
+     .searchIcon = false, .caption = name, .captionMode = "c,p", .setsControlType = true, .setsPlatform = true,
+     .platformAtControl = false, .downloadsCorner = false, .showDownloadNumber = false, .sendsEmptyImageList = false,
+     .loadsImagesOnlyFocused = true, .receiptStructId = false, .posterStroke = 0,
+     .moves = fixedEdges, .up = focusLost, .down = focusLost, .left = focusLost, .right = focusLost,
+     .focus = FocusRule::layoutGrid, .reset = ResetRule::none},
 }};
 
 }  // namespace

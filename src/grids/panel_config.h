@@ -14,7 +14,7 @@ inline constexpr engine::EventName requestAllPeoplePage{"requestAllPeoplePage"};
 inline constexpr engine::EventName search{"search"};  // search results: a record with `key` and `page`
 }  // namespace events
 
-enum class PanelKind { allpeople, grid3x8, grid3x6, grid3x3, category, searchResult };
+enum class PanelKind { allpeople, grid3x8, grid3x6, grid3x3, category, searchResult, gameManager };
 
 // How setResult turns a list into records.
 enum class RecordRule {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "model/game_entry.h"
 #include "pages/cell_layout.h"
 
 namespace pages {
@@ -42,6 +43,9 @@ class scrollCellLayout : public cellLayout {
   // Focus plus scrolling: remembers the tile (the first one when none is given), snaps the window
   // to the block of scrollCellLimit rows holding the tile's top row, then shows the tile's focus.
   void setButtonFocus(LayoutTile* tile) override;
+  // Shows a list of games: grids built on this one that hold game lists replace it (the paged
+  // grids). Pages that show such a grid drive it through this, without knowing its kind.
+  virtual void showGames(const model::GameList& list) { (void)list; }
   // Drag scrolling on touchArea; never claims the touch.
   bool touchEventListener(const engine::TouchEvent& event);
 

@@ -72,8 +72,11 @@ class ShellContext {
   // The footer's gamepad indicator lights this many gamepads.
   virtual void setGamepadCount(int count) = 0;
 
-  // Where overlay screens are built, hidden, centred on the canvas.
-  virtual engine::Group& overlayLayer() = 0;
+  // Where overlay screens are built, hidden, centred on the canvas: screens beneath the game
+  // detail, which opens above them (the catalogue, the game manager), or dialogs above it (the
+  // device manager, the no-space warning).
+  enum class OverlayLevel { screens, dialogs };
+  virtual engine::Group& overlayLayer(OverlayLevel level = OverlayLevel::screens) = 0;
   virtual widgets::topSelector& mainTopStrip() = 0;
   virtual widgets::pageSelector& mainTabStrip() = 0;
   virtual widgets::pageFlipper& mainFlipper() = 0;

@@ -412,7 +412,11 @@ void Shell::buildPages(const std::string& lang) {
 }
 
 void Shell::buildOverlays(const std::string& lang) {
+  screensLayer_ = overlayLayer_->add<engine::Group>();
+  screensLayer_->setName("screens");
   gameInfoLayout_ = std::make_unique<games::gameInfoLayout>(*overlayLayer_, lang, videoPlatform_);
+  dialogsLayer_ = overlayLayer_->add<engine::Group>();
+  dialogsLayer_->setName("dialogs");
   gameInfoLayout_->outerView->setPosition(engine::Stage::kWidth / 2, engine::Stage::kHeight / 2);
   gameInfoLayout_->outerView->setVisible(false);
   assignSlot("gameInfoLayout", gameInfoLayout_.get());

@@ -106,7 +106,9 @@ class Shell : private ShellContext {
   void assignSlot(const char* name, widgets::FocusComponent* component) override;
   void setDeviceManagerKeys(std::function<bool()> isFocused, std::function<void()> open) override;
   void setGamepadCount(int count) override { gamepadIndicator_->setGamepadCount(count); }
-  engine::Group& overlayLayer() override { return *overlayLayer_; }
+  engine::Group& overlayLayer(OverlayLevel level) override {
+    return level == OverlayLevel::dialogs ? *dialogsLayer_ : *screensLayer_;
+  }
   widgets::topSelector& mainTopStrip() override { return *topSelector_; }
   widgets::pageSelector& mainTabStrip() override { return *pageSelector_; }
   widgets::pageFlipper& mainFlipper() override { return *pageFlipper_; }
@@ -221,6 +223,8 @@ class Shell : private ShellContext {
   engine::Group* backgroundLayer_ = nullptr;
   engine::Group* contentLayer_ = nullptr;
   engine::Group* overlayLayer_ = nullptr;
+  engine::Group* screensLayer_ = nullptr;  // in the overlay layer, beneath the game detail
+  engine::Group* dialogsLayer_ = nullptr;  // in the overlay layer, above the game detail
   engine::Group* chromeLayer_ = nullptr;
   engine::Image* background_ = nullptr;
   engine::Group* footer_ = nullptr;

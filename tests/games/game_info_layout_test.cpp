@@ -449,3 +449,25 @@ TEST_F(GameInfoLayoutTest, AVideoErrorShowsTheAlertAndNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The state text shares the tile's title bar with the control icon and the platform badge at its
+// left end: it stays centred where it can and moves right where it would cover them.
+TEST_F(GameInfoLayoutTest, TheStateTextStaysClearOfTheTileIcons) {
+  open();
+  const auto iconsRight = [&] { return page.downloadTile->platformIcon->x() + page.downloadTile->platformIcon->width(); };
+  for (int code : {0, 3, 4, 7, 9}) {
+    auto d = detail();
+    d.appState = code;
+    d.appPlatform = "FC";
+    ASSERT_TRUE(page.setData(d));
+    ASSERT_NE(page.downloadTile->platformIcon, nullptr);
+    const double left = page.stateText->x() - page.stateText->width() / 2;
+    const double right = page.stateText->x() + page.stateText->width() / 2;
+    EXPECT_GE(left, iconsRight()) << code;
+    EXPECT_LE(right, page.downloadTile->imageWidth / 2) << code;
+  }
+}
+
+}  // namespace

@@ -307,5 +307,14 @@ TEST(ImageList, ReceiptsSurviveTheHostsEcho) {
   }
 }
 
+// A keyword is never cut or padded, however long: the host gets the text that was typed or sent.
+TEST(SafeForm, ALongKeywordGoesOutWholeInsideItsQuotes) {
+  const std::string keyword(10000, 'K');
+  const auto message = outbound::searchResultPage(keyword, 3);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->data, "{'keyword':'" + keyword + "','page_size' : '32','page_count' : '3'}");
+  EXPECT_EQ(outbound::searchResultPage(keyword + "\x01", 3), std::nullopt);
+}
+
 }  // namespace
 }  // namespace shell

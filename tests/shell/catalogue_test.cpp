@@ -16,6 +16,7 @@
 #include "pages/cell_layout.h"
 #include "shell/features/catalogue.h"
 #include "support/booted_shell.h"
+#include "support/draw_order.h"
 #include "widgets/page_flipper.h"
 
 namespace {
@@ -101,17 +102,11 @@ TEST_F(CatalogueTest, BuiltHiddenAndCentredBeneathTheDetail) {
     EXPECT_EQ(screen->outerView->y(), 540);
   }
   // The detail opens above each of them.
-  const engine::Group& overlays = *platformList().outerView->parent();
-  const auto indexOf = [&](const engine::DisplayObject* object) {
-    for (size_t i = 0; i < overlays.numChildren(); ++i) {
-      if (&overlays.child(i) == object) return static_cast<int>(i);
-    }
-    return -1;
-  };
-  const int detail = indexOf(app.gameDetail()->outerView.get());
-  EXPECT_GT(detail, indexOf(platformList().outerView.get()));
-  EXPECT_GT(detail, indexOf(categories().outerView.get()));
-  EXPECT_GT(detail, indexOf(topic().outerView.get()));
+  const auto order = [&](const widgets::popUpWindow& screen) { return testing_support::drawOrder(stage.root(), screen.outerView.get()); };
+  const int detail = order(*app.gameDetail());
+  EXPECT_GT(detail, order(platformList()));
+  EXPECT_GT(detail, order(categories()));
+  EXPECT_GT(detail, order(topic()));
 }
 
 TEST_F(CatalogueTest, PlatformCategoryDetailAndBackThreeTimesReturnsToTheTileTheWalkBeganOn) {

@@ -9,6 +9,7 @@
 #include "shell/features/device_manager.h"
 #include "games/game_info_layout.h"
 #include "support/booted_shell.h"
+#include "support/draw_order.h"
 #include "support/fake_video.h"
 #include "widgets/top_selector.h"
 
@@ -240,6 +241,9 @@ TEST_F(DeviceManagerOverDetailTest, ThePreviewGivesWayAndComesBack) {
   videos.notify({"ready", std::nullopt, ""});
   ASSERT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
   press(100);  // Y
+  const auto* dm = app.feature<shell::DeviceManagerFeature>()->screen();
+  EXPECT_GT(testing_support::drawOrder(stage.root(), dm->outerView.get()),
+            testing_support::drawOrder(stage.root(), app.gameDetail()->outerView.get()));  // drawn above the detail
   EXPECT_EQ(videos.last()->y, games::gameInfoLayout::kVideoHiddenY);
   EXPECT_EQ(videos.last()->calls.back(), "y -1000");
   press(4);  // back: the keys return to the detail, and so does its preview

@@ -115,7 +115,10 @@ TEST_F(MainScreenTest, ArrowsMoveTheFocusBetweenStripsAndPages) {
 TEST_F(MainScreenTest, TabsFlipPagesAndTheMyGamesTabAsksForInstalledGames) {
   press("left");
   EXPECT_EQ(app.flipper()->focusedPageId, 2);
-  EXPECT_EQ(sent(), Names{"{'action':'lua_request_my_game','key':installed_games,'data':''}"});
+  // The page asks its grid's posters as it becomes current (none yet: an empty list), then the
+  // tab strip asks for the installed games.
+  EXPECT_EQ(sent(), (Names{"{'action':'lua_request_image','key':loadImage,'data':[]}",
+                           "{'action':'lua_request_my_game','key':installed_games,'data':''}"}));
   press("left");
   press("left");  // wraps from tab 1 to tab 6
   EXPECT_EQ(app.tabStrip()->focusedButtonId, 6);

@@ -39,6 +39,7 @@ class FakeVideoPlatform : public games::VideoPlatform {
     auto state = std::make_shared<State>();
     state->onNotice = std::move(onNotice);
     state->place = place;
+    state->y = place.y + place.height / 2;  // a new view stands where it is placed, as the engine's do
     views.push_back(state);
     return std::make_unique<Surface>(state);
   }

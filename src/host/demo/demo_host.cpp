@@ -12,6 +12,7 @@
 
 #include "engine/image_transcoder.h"
 #include "engine/log.h"
+#include "host/demo/catalogue_answers.h"
 #include "host/demo/device_state.h"
 #include "host/demo/download_engine.h"
 #include "host/demo/game_lists.h"
@@ -183,6 +184,8 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
           }})),
       catalogue_(Catalogue::read(options_.dataFolder, options_.language, options_.topListFile, server_->base())) {
   served_.store(&catalogue_, std::memory_order_release);
+  searchIndex_ = SearchIndex(catalogue_, readSearchKeys(options_.topListFile.empty() ? options_.dataFolder / "games.json"
+                                                                                      : options_.topListFile));
   transport_ = std::make_unique<HttpTransport>(server_->port());
   DownloadEngineOptions downloads;
   downloads.stateFolder = options_.stateFolder;
@@ -236,6 +239,8 @@ void DemoHost::buildRoutes() {
   route(C::L_REQUEST_IMAGE, "loadImage", &DemoHost::onImages);
   route(C::L_REQUEST_DETAIL, "detail_games", &DemoHost::onDetail);
   route(C::L_REQUEST_DETAIL, "guess_games", &DemoHost::onGuess);
+  route(C::L_REQUEST_SEARCH_RESULT, "search_result", &DemoHost::onSearchResult);
+  route(C::L_REQUEST_SEARCH_RESULT, C::PAGE_SEARCH_ALBUM, &DemoHost::onSearchAlbum);
   route(C::L_REQUEST_PLATFORM_DATA, "platform_data", &DemoHost::onPlatformList);
   route(C::L_REQUEST_PLATFORM_DATA, "platform_game_data", &DemoHost::onPlatformGames);
   route(C::L_REQUEST_REMOTE_DATA, "", &DemoHost::onRemoteGames);
@@ -448,6 +453,15 @@ void DemoHost::onGuess(const Json& data) {
       {"app_id", game->appId},
   };
   reply({std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_DETAIL_GUESS), dumped(answer)});
+}
+
+void DemoHost::onSearchResult(const Json& data) {
+  if (auto answer = searchAnswer(catalogue_, searchIndex_, data, options_.searchOffline)) reply(std::move(*answer));
+}
+
+// A search topic's games come as a topic tile's do, under their own key.
+void DemoHost::onSearchAlbum(const Json& data) {
+  if (auto answer = topicAnswer(catalogue_, data, C::J_ACTION_PAGE_DATA_SEARCH_ALBUM_RESULT)) reply(std::move(*answer));
 }
 
 void DemoHost::gameAction(const Json& data, const char* what, bool (DownloadEngine::*action)(std::string_view)) {

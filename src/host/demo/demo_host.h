@@ -25,6 +25,7 @@
 #include "engine/input.h"
 #include "engine/scheduler.h"
 #include "host/demo/catalogue.h"
+#include "host/demo/search_index.h"
 #include "host/demo/storage.h"
 #include "shell/protocol/host_link.h"
 
@@ -72,6 +73,8 @@ struct DemoHostOptions {
   // Each tick of the download engine waits for the transfer to have fetched what the rate
   // allowed, so that progress follows the clock exactly (manual clock).
   bool synchronousDownloads = false;
+  // Every keyword search fails as if the box had no network (the search page's failure message).
+  bool searchOffline = false;
   // What the box's games may hold at most, in their declared sizes; the free space of the
   // storage chosen for downloads limits it further (storage.h, storages.h).
   std::uint64_t storageCapacity = Storage::kDefaultCapacity;
@@ -167,6 +170,9 @@ class DemoHost : public shell::HostLink {
   void onImages(const nlohmann::json& data);
   void onDetail(const nlohmann::json& data);
   void onGuess(const nlohmann::json& data);
+  // A page of keyword search results (search_index.h), and a search topic's games.
+  void onSearchResult(const nlohmann::json& data);
+  void onSearchAlbum(const nlohmann::json& data);
   // The catalogue screens: the platform list, a platform's and the TV-remote games by category,
   // a topic's games (demo_host_catalogue.cpp).
   void onPlatformList(const nlohmann::json& data);
@@ -218,6 +224,7 @@ class DemoHost : public shell::HostLink {
   // Started first, so that the catalogue's addresses can name it; stopped first (~DemoHost).
   std::unique_ptr<HttpServer> server_;
   Catalogue catalogue_;
+  SearchIndex searchIndex_;
   // The catalogue, for the server's threads, once it is read.
   std::atomic<const Catalogue*> served_ = nullptr;
   std::unique_ptr<HttpTransport> transport_;

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "games/game_info_layout.h"
 #include "pages/cell_layout.h"
+#include "search/search_topic_panel.h"
 #include "shell/language.h"
 #include "shell/protocol/decoders.h"
 #include "shell/protocol/jl_communication.h"
@@ -19,7 +20,6 @@ using C = JLCommunication;
 namespace events = widgets::events;
 
 namespace {
-constexpr engine::EventName kRequestTopic{"requestTopic"};  // the search page's topics: `structId`, `topicName`
 constexpr const char* kRemoteTitle = "TV Remote";
 constexpr const char* kRemoteTitleChinese = "遥控器游戏";
 
@@ -50,8 +50,6 @@ void CatalogueFeature::buildScreens(const std::string& lang) {
                                        static_cast<widgets::popUpWindow*>(topicLayout_.get())}) {
     placeHidden(*screen);
   }
-  // The game detail opens above every catalogue screen.
-  context_->detailScreen().outerView->toFront();
   context_->assignSlot("emuPanel2", emuPanel_.get());
   context_->assignSlot("categoryLayout", categoryLayout_.get());
   context_->assignSlot("topicLayout", topicLayout_.get());
@@ -139,7 +137,7 @@ void CatalogueFeature::registerEvents() {
     flipper.lostFocus();
     openTopic(topic["structId"].toText(), topic["topicName"].toText(), TopicSource::tile);
   });
-  context.onEvent(widgets::pageFlipper::kChannel, kRequestTopic, [this, &flipper](const engine::Value& topic) {
+  context.onEvent(widgets::pageFlipper::kChannel, search::events::requestTopic, [this, &flipper](const engine::Value& topic) {
     flipper.lostFocus();
     openTopic(topic["structId"].toText(), topic["topicName"].toText(), TopicSource::search);
   });

@@ -18,7 +18,7 @@ DeviceManagerFeature::~DeviceManagerFeature() = default;
 
 void DeviceManagerFeature::build(ShellContext& context, const std::string& lang) {
   context_ = &context;
-  screen_ = std::make_unique<device::deviceManager>(context.overlayLayer(), lang);
+  screen_ = std::make_unique<device::deviceManager>(context.overlayLayer(ShellContext::OverlayLevel::dialogs), lang);
   screen_->outerView->setPosition(engine::Stage::kWidth / 2, engine::Stage::kHeight / 2);
   screen_->outerView->setVisible(false);
   context.assignSlot("deviceManager", screen_.get());

@@ -26,6 +26,7 @@
 #include "model/host_number.h"
 #include "model/image_request.h"
 #include "model/layout_cell.h"
+#include "model/search_topic.h"
 
 namespace shell {
 
@@ -57,14 +58,8 @@ enum class GameState : int {
   installing = 9,
 };
 
-// One search topic.
-struct TopicDesc {
-  std::string caption;           // struct_name
-  std::optional<CellRect> cell;  // struct_position
-  std::string structId;          // struct_id
-  std::string onClick;           // struct_onclick ("search" for a search topic)
-  friend bool operator==(const TopicDesc&, const TopicDesc&) = default;
-};
+// One search topic (src/model, shared with the search page).
+using model::TopicDesc;
 
 // The detail reply: a detail when the host's state was "ok", none for a failure (the screen
 // shows its error text).
