@@ -18,6 +18,7 @@
 #include "shell/features/device_manager.h"
 #include "shell/features/game_management.h"
 #include "shell/shell.h"
+#include "support/draw_order.h"
 #include "support/fake_video.h"
 #include "support/keys.h"
 #include "support/recording_host.h"
@@ -30,6 +31,7 @@ namespace {
 
 using C = shell::JLCommunication;
 using Names = std::vector<std::string>;
+using testing_support::drawOrder;
 
 // Games `first` to `last` as the host lists them, in state `state`.
 std::string gameList(int first, int last, int state) {
@@ -237,13 +239,7 @@ TEST_F(GameManagementTest, ADetailOpenedFromTheMenuReturnsToTheManager) {
   EXPECT_EQ(app.gameDetailStack().back().prevPanel, "gameOptions");
   // The detail takes the keys over the manager beneath it, and is drawn above it.
   EXPECT_EQ(focused(), (Names{"gameInfoLayout", "gameManager"}));
-  const auto& layer = *manager().outerView->parent();
-  size_t detailAt = 0, managerAt = 0;
-  for (size_t i = 0; i < layer.numChildren(); ++i) {
-    if (&layer.child(i) == app.gameDetail()->outerView.get()) detailAt = i;
-    if (&layer.child(i) == manager().outerView.get()) managerAt = i;
-  }
-  EXPECT_GT(detailAt, managerAt);
+  EXPECT_GT(drawOrder(stage.root(), app.gameDetail()->outerView.get()), drawOrder(stage.root(), manager().outerView.get()));
 
   advance(1000);
   press("back");
@@ -287,6 +283,7 @@ TEST_F(GameManagementTest, ClosingTheWarningOverTheDetailPlaysItsVideoAgain) {
   EXPECT_EQ(focused().front(), "noSpaceWarning");
   EXPECT_EQ(warning().body->text(), "350MB more space required for downloading.");
   EXPECT_EQ(videos.last()->y, -1000);  // the detail hid its video beneath the warning
+  EXPECT_GT(drawOrder(stage.root(), warning().outerView.get()), drawOrder(stage.root(), app.gameDetail()->outerView.get()));
   press("back");
   EXPECT_EQ(videos.last()->calls.back(), "y 470");
   EXPECT_EQ(focused().front(), "gameInfoLayout");
@@ -334,15 +331,9 @@ TEST_F(GameManagementTest, TheDeviceManagerOpensAboveTheManager) {
   auto* devices = app.feature<shell::DeviceManagerFeature>()->screen();
   ASSERT_NE(devices, nullptr);
   EXPECT_EQ(focused(), (Names{"deviceManager", "gameManager"}));
-  const auto& layer = *manager().outerView->parent();
-  size_t devicesAt = 0, managerAt = 0, optionsAt = 0;
-  for (size_t i = 0; i < layer.numChildren(); ++i) {
-    if (&layer.child(i) == devices->outerView.get()) devicesAt = i;
-    if (&layer.child(i) == manager().outerView.get()) managerAt = i;
-    if (&layer.child(i) == options().outerView.get()) optionsAt = i;
-  }
-  EXPECT_GT(devicesAt, managerAt);
-  EXPECT_GT(devicesAt, optionsAt);
+  const int devicesAt = drawOrder(stage.root(), devices->outerView.get());
+  EXPECT_GT(devicesAt, drawOrder(stage.root(), manager().outerView.get()));
+  EXPECT_GT(devicesAt, drawOrder(stage.root(), options().outerView.get()));
   press("back");
   EXPECT_EQ(focused(), Names{"gameManager"});
 }

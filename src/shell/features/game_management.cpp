@@ -53,15 +53,15 @@ void GameManagementFeature::build(ShellContext& context, const std::string& lang
   registerEvents();
 }
 
-// The detail opened from the menu, and the warning, come to the front as they open, so that they
-// lie above the manager whatever the order the screens were built in.
+// The manager and the menu lie beneath the game detail, which opens above them; the warning is a
+// dialog above the detail.
 void GameManagementFeature::buildScreens(const std::string& lang) {
   engine::Group& layer = context_->overlayLayer();
   manager_ = std::make_unique<games::gameManager>(layer, lang);
   options_ = std::make_unique<games::gameOptions>(layer, lang);
   placeOverlay(*manager_);
   placeOverlay(*options_);
-  warning_ = std::make_unique<games::noSpaceWarning>(layer, lang);
+  warning_ = std::make_unique<games::noSpaceWarning>(context_->overlayLayer(ShellContext::OverlayLevel::dialogs), lang);
   placeOverlay(*warning_);
   warning_->setLoadingMode(false);
 
@@ -150,7 +150,6 @@ void GameManagementFeature::onStatusWarning(const std::string& data) {
   // The detail's video is drawn above everything: it steps aside for the warning, whichever
   // game the record is about.
   context_->detailScreen().hideVideo();
-  warning_->outerView->toFront();
   context_->transitions().loadLayoutAnimation(*warning_);
   warning_->setInfo(status->needSpace, mode);
 }
@@ -191,9 +190,7 @@ void GameManagementFeature::closeOptions() {
   requestManagementList();
 }
 
-// The detail opens above the manager and the menu, whatever was built after them.
 void GameManagementFeature::openOptionsDetail(const Value& gameId) {
-  context_->detailScreen().outerView->toFront();
   context_->loadGameDetail(gameId.toText(), "gameOptions");
 }
 
