@@ -9,6 +9,13 @@
 // host's messages are delivered, the player's events and newest picture are taken, decoded
 // posters are taken and the stage is drawn. Only that is timed; the loop then sleeps to the next
 // 33 ms of real time, as the program does, so the player decodes at its own pace meanwhile.
+//
+// The memory is taken after each opening and closing, once the allocator has handed its free
+// pages back to the system: the resident memory, the heap's bytes in use and the image cache's.
+// Besides the difference to the first opening, it reports the difference to the second and the
+// growth by the trend from the third: by the second opening the allocator's thresholds have
+// settled, and what a thread's heap keeps since then stays the same (README).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +60,30 @@ long residentKiB() {
   return resident * sysconf(_SC_PAGESIZE) / 1024;
 }
 
+// The memory after an opening and closing. The allocator first hands the free pages of its heaps
+// back to the system, so that the resident memory counts what is in use, not what a freed
+// texture of the moment left behind; the heap's bytes in use are the allocations alive.
+struct Memory {
+  long residentKiB = 0;
+  long heapKiB = 0;
+  long imageCacheKiB = 0;
+};
+Memory measureMemory(const engine::sdl::ImageCache& images) {
+  malloc_trim(0);
+  const struct mallinfo2 info = mallinfo2();
+  return {residentKiB(), static_cast<long>((info.uordblks + info.hblkhd) / 1024), static_cast<long>(images.bytesUsed() / 1024)};
+}
+
+// The growth per opening: the least-squares slope of the resident memory over the openings.
+double slopeKiB(const std::vector<Memory>& after, size_t from) {
+  double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (size_t i = from; i < after.size(); ++i) {
+    const double x = static_cast<double>(i), y = static_cast<double>(after[i].residentKiB);
+    n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+  }
+  return n < 2 ? 0 : (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
 // The first video view in the tree below `object`, if any.
 const engine::VideoView* findVideo(const engine::DisplayObject& object) {
   if (const auto* view = dynamic_cast<const engine::VideoView*>(&object)) return view;
@@ -74,7 +105,7 @@ double percentile(std::vector<double> values, double p) {
 struct Options {
   double seconds = 5;
   int openings = 20;
-  bool trace = false;  // the resident memory after each opening
+  bool trace = false;  // the memory after each opening
   bool dirtyRegions = true;  // off: every frame draws the whole canvas
 };
 
@@ -230,15 +261,17 @@ int main(int argc, char** argv) {
 
   key(host::android::dpadLeft);  // back onto "Button Hop"
   frames(15);
-  long first = 0, second = 0;
+  std::vector<Memory> after;  // after opening i + 1
   for (int i = 1; i <= options.openings; ++i) {
     if (!open(withVideo, true) || !close()) return 1;
-    if (i == 1) first = residentKiB();
-    if (i == 2) second = residentKiB();
-    if (options.trace) std::printf("opening %d: resident %ld KiB\n", i, residentKiB());
+    after.push_back(measureMemory(images));
+    if (options.trace) {
+      std::printf("opening %2d: resident %ld KiB, heap in use %ld KiB, image cache %ld KiB\n", i, after.back().residentKiB,
+                  after.back().heapKiB, after.back().imageCacheKiB);
+    }
   }
-  const long last = residentKiB();
-
+  const long first = after.front().residentKiB, last = after.back().residentKiB;
+  const long second = after.size() >= 2 ? after[1].residentKiB : first;
   std::printf("\n%-34s %8s %8s %8s %7s\n", "frame time (step + draw)", "p50 ms", "p95 ms", "max ms", "frames");
   std::printf("%-34s %8.2f %8.2f %8.2f %7zu%s\n", "detail, preview playing", percentile(videoTimes, 0.5), percentile(videoTimes, 0.95),
               percentile(videoTimes, 1), videoTimes.size(), stillPlaying ? "" : "  (the preview stopped meanwhile)");
@@ -253,9 +286,17 @@ int main(int argc, char** argv) {
   if (options.openings >= 2) {
     std::printf("  %d minus 2:        %+8ld KiB (%+.2f MiB)\n", options.openings, last - second, (last - second) / 1024.0);
   }
+  // The openings from the third on: the first two fill what is made once and kept (see README).
+  const double growth = after.size() >= 4 ? slopeKiB(after, 2) * static_cast<double>(after.size() - 3) : 0;
+  if (after.size() >= 4) {
+    std::printf("  growth over openings 3 to %d, by the trend of all of them: %+.0f KiB (%+.2f MiB)\n", options.openings, growth,
+                growth / 1024.0);
+  }
   const bool frameGoal = percentile(videoTimes, 0.95) < 33.0;
   const bool memoryGoal = last - first <= 2048;
-  std::printf("\ngoals: p95 under 33 ms while playing: %s; memory within 2 MiB: %s\n", frameGoal ? "met" : "MISSED",
-              memoryGoal ? "met" : "MISSED");
+  const bool afterWarmUp = last - second <= 2048 && growth <= 2048;
+  std::printf("\ngoals: p95 under 33 ms while playing: %s; memory within 2 MiB of after the first: %s; of after the second, and by the "
+              "trend from the third: %s\n",
+              frameGoal ? "met" : "MISSED", memoryGoal ? "met" : "MISSED", afterWarmUp ? "met" : "MISSED");
   return 0;
 }

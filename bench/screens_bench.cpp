@@ -3,7 +3,7 @@
 // virtual clock in frames of 33 ms. A frame is the UI thread's whole work for one tick: the clock
 // step (timers, tweens, host messages), the textures of decoded posters and the drawing.
 //
-//   screens_bench [--lang EN|CHN] [--dirty on|off|both] [--seconds S] [--repeat N] [--csv]
+//   screens_bench [--lang EN|CHN] [--dirty on|off|both] [--seconds S] [--repeat N] [--csv] [--until SCENARIO]
 //
 // Each scenario reports the wall time of the frames it drew (p50, p95, max) and its CPU per
 // second of animation: the thread CPU time of all its frames over the virtual seconds they
@@ -150,6 +150,7 @@ struct Options {
   double seconds = 5;  // length of the steady scenarios (full, idle, marquee)
   int repeat = 1;       // runs of each mode, alternating; their frames are pooled
   bool csv = false;
+  std::string until;  // the last scenario to run (all when empty), to profile one quickly
 };
 
 Options parse(int argc, char** argv) {
@@ -161,6 +162,7 @@ Options parse(int argc, char** argv) {
     if (name == "--seconds") o.seconds = std::max(1.0, std::atof(value.c_str())), ++i;
     if (name == "--repeat") o.repeat = std::max(1, std::atoi(value.c_str())), ++i;
     if (name == "--csv") o.csv = true;
+    if (name == "--until") o.until = value, ++i;
     if (name == "--dirty") {
       o.dirtyModes = value == "on" ? std::vector<bool>{true} : value == "off" ? std::vector<bool>{false} : std::vector<bool>{true, false};
       ++i;
@@ -433,6 +435,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
   Results r;
   Rig rig(scratch, options.lang, dirty);
   const int steadyFrames = static_cast<int>(options.seconds * 1000 / kFrameMs);
+  const auto finished = [&] { return !options.until.empty() && r.find(options.until) != nullptr; };
 
   rig.holdImageReplies("topGameList");  // the top list's posters, for the burst below
   for (int i = 0; i < 200 && !rig.booted(); ++i) rig.frame();
@@ -448,6 +451,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
   r.add("main full", rig.fullFrames(steadyFrames));
   rig.frames(2);
   r.add("main idle", rig.frames(steadyFrames));
+  if (finished()) return r;
 
   // Into the grid: the page takes the focus.
   rig.key(kDown);
@@ -476,6 +480,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     r.add("focus move", moves);
     r.figures["focus moves"] = 4.0 * steps;
   }
+  if (finished()) return r;
 
   // The marquee of one focused tile, nothing else moving.
   if (auto* scrolling = tileWithMarquee(*page, true)) {
@@ -485,6 +490,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
   } else {
     std::fprintf(stderr, "note: no tile of the main page has a caption too wide for it\n");
   }
+  if (finished()) return r;
 
   // The game detail of the first tile: enter opens it (the host answers with the record, its
   // posters and related games), and it stays open with its description while its video preview
@@ -505,6 +511,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     rig.pacedFrames(30);
     rig.framesUntilStill(60);
   }
+  if (finished()) return r;
 
   // Page slides: back on the tab strip, right to the second page and left again. The first
   // visit loads the second page's posters; the measured slides find them ready.
@@ -525,6 +532,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     }
     r.add("page slide", slides);
   }
+  if (finished()) return r;
 
   // The top list: left from the main page to page 6, through pages 2 and 1. Its 24 tiles asked
   // for their posters at start-up; the replies were held back (above), so it opens with its
@@ -564,6 +572,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
   rig.framesUntilStill(90);
 
   r.add("top list full", rig.fullFrames(steadyFrames));
+  if (finished()) return r;
   rig.key(kDown);
   rig.framesUntilStill(60);
   {
@@ -656,6 +665,7 @@ void printGoals(const std::vector<std::pair<bool, Results>>& runs) {
   });
   for (const auto& [dirty, results] : runs) {
     const auto& f = results.figures;
+    if (!f.contains("posters")) continue;  // stopped before the burst
     std::printf("posters (%s): %.0f posters (%.0f replies) delivered in one frame, %.0f frames until every one is a texture%s:",
                 kHasDirtyRegions ? (dirty ? "dirty on" : "dirty off") : "now", f.at("posters"), f.at("posters replies"),
                 f.at("posters frames"), f.at("posters shown") > 0 ? "" : " (not all shown!)");

@@ -38,6 +38,12 @@ struct StandIn : host::stdio::AutomationTarget {
     clock = ms > std::numeric_limits<std::int64_t>::max() - clock ? std::numeric_limits<std::int64_t>::max() : clock + ms;
     return clock;
   }
+  std::int64_t advanceDrawing(std::int64_t ms, std::vector<host::stdio::FrameTime>& frames) override {
+    fuzzing::require(ms <= host::stdio::kMaxDrawnAdvanceMs, "a drawn advance is at most a minute");
+    const std::int64_t now = advance(ms);
+    frames.push_back({now, 1.0, true});
+    return now;
+  }
   void touch(engine::TouchPhase, double, double) override {}
   void key(int) override {}
   std::string sceneJson() override { return R"({"kind":"group","children":[]})"; }

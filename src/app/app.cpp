@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <iostream>
 #include <system_error>
 #include <variant>
@@ -147,6 +149,24 @@ void App::deliver(const shell::HostMessage& message) {
 
 int64_t App::advance(int64_t ms) {
   stepThroughTimers(ms);
+  return scheduler_.now();
+}
+
+int64_t App::advanceDrawing(int64_t ms, std::vector<host::stdio::FrameTime>& frames) {
+  // Frames fall on the clock's frame times (frame k at k / kFramesPerSecond seconds, to the
+  // millisecond), wherever the advances begin and end; each is the real loop's work for a frame.
+  const engine::Millis end = engine::timeAfter(scheduler_.now(), ms);
+  for (auto k = static_cast<int64_t>(std::floor(static_cast<double>(scheduler_.now()) / kFrameMs)) + 1;; ++k) {
+    const auto at = static_cast<engine::Millis>(std::llround(static_cast<double>(k) * kFrameMs));
+    if (at > end) break;
+    if (at <= scheduler_.now()) continue;
+    const auto start = std::chrono::steady_clock::now();
+    stepThroughTimers(at - scheduler_.now());
+    images_.pump();
+    const bool drawn = renderer_.render(stage_);
+    frames.push_back({at, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), drawn});
+  }
+  stepThroughTimers(end - scheduler_.now());
   return scheduler_.now();
 }
 

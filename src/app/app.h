@@ -53,6 +53,7 @@ class App : public host::stdio::AutomationTarget {
   // The automation bridge's commands.
   void deliver(const shell::HostMessage& message) override;
   int64_t advance(int64_t ms) override;
+  int64_t advanceDrawing(int64_t ms, std::vector<host::stdio::FrameTime>& frames) override;
   void touch(engine::TouchPhase phase, double x, double y) override;
   void key(int androidCode) override;
   std::string sceneJson() override;

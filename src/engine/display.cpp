@@ -74,7 +74,10 @@ void DisplayObject::setAlpha(double v) {
   if (alpha_ != v) { alpha_ = v; changed(); }
 }
 void DisplayObject::setVisible(bool visible) {
-  if (isVisible_ != visible) { isVisible_ = visible; changed(); }
+  if (isVisible_ == visible) return;
+  isVisible_ = visible;
+  changed();
+  if (visible) stage_.resumeShownSprites();
 }
 void DisplayObject::setAnchor(double ax, double ay) {
   anchorX_ = ax;
@@ -219,6 +222,7 @@ DisplayObject* Group::insert(std::unique_ptr<DisplayObject> object) {
   object->parent_ = this;
   children_.push_back(std::move(object));
   children_.back()->changed();  // drawn where it now is; the rest of the group is unchanged
+  stage().resumeShownSprites();  // a sprite moved out of a hidden group runs again
   return children_.back().get();
 }
 
@@ -365,17 +369,35 @@ void Sprite::play() {
   playing_ = true;
   startedAt_ = stage().scheduler().now();
   startIndex_ = index_;
-  ticker_ = stage().scheduler().addTicker([this](Millis now) { tick(now); });
+  if (isVisibleInTree()) {
+    ticker_ = stage().scheduler().addTicker([this](Millis now) { tick(now); });
+  } else {
+    stage().parkHiddenSprite(*this);
+  }
 }
 
 void Sprite::pause() {
   if (!playing_) return;
   playing_ = false;
-  stage().scheduler().removeTicker(ticker_);
+  if (ticker_ != 0) stage().scheduler().removeTicker(ticker_);
   ticker_ = 0;
+  stage().unparkSprite(*this);
+}
+
+void Sprite::resume() {
+  if (!playing_ || ticker_ != 0) return;
+  ticker_ = stage().scheduler().addTicker([this](Millis now) { tick(now); });
+  tick(stage().scheduler().now());  // the frame it would show had it never stopped
 }
 
 void Sprite::tick(Millis now) {
+  if (!isVisibleInTree()) {
+    // Hidden: nothing to step until it is shown; its clock runs on meanwhile.
+    stage().scheduler().removeTicker(ticker_);
+    ticker_ = 0;
+    stage().parkHiddenSprite(*this);
+    return;
+  }
   const size_t count = sequence_.frames.size();
   const double frameTime = static_cast<double>(std::max<Millis>(1, sequence_.time)) / static_cast<double>(count);
   const auto steps = static_cast<size_t>(static_cast<double>(now - startedAt_) / frameTime);

@@ -362,9 +362,15 @@ class Sprite : public DisplayObject {
   };
   Sprite(Stage& stage, Sequence sequence, double width, double height);
   ~Sprite() override;
+  // A playing sprite that is hidden (itself or an ancestor) stops stepping until it is shown;
+  // it still counts as playing, and shows the frame its clock has reached.
   void play();
   void pause();
   bool isPlaying() const { return playing_; }
+  // Whether it steps its frames now: playing and not hidden.
+  bool isTicking() const { return ticker_ != 0; }
+  // Called by the stage when a parked sprite is visible again.
+  void resume();
   // The sheet frame shown now (counted from 1).
   int frame() const;
   void setFrameIndex(size_t index);

@@ -22,6 +22,24 @@ Stage::~Stage() {
   root_.reset();
 }
 
+void Stage::parkHiddenSprite(Sprite& sprite) {
+  if (std::find(parked_.begin(), parked_.end(), &sprite) == parked_.end()) parked_.push_back(&sprite);
+}
+
+void Stage::unparkSprite(const Sprite& sprite) { std::erase(parked_, &sprite); }
+
+void Stage::resumeParked() {
+  for (size_t i = 0; i < parked_.size();) {
+    Sprite* sprite = parked_[i];
+    if (!sprite->isVisibleInTree()) {
+      ++i;
+      continue;
+    }
+    parked_.erase(parked_.begin() + static_cast<std::ptrdiff_t>(i));
+    sprite->resume();  // may pause it for good (its loops ended meanwhile), never parks it
+  }
+}
+
 SystemAlert& Stage::alert() {
   if (!alert_) alert_ = std::make_unique<SystemAlert>(*this);
   return *alert_;

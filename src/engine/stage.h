@@ -96,6 +96,18 @@ class Stage {
     dirty_.clear();
   }
 
+  // Running sprites that are hidden (themselves or an ancestor) stop stepping their frames until
+  // they are shown again: a hidden sprite gives the stage nothing to draw, and an idle screen
+  // stays idle. A sprite parks itself here when it finds itself hidden; it leaves on its own
+  // when paused or destroyed.
+  void parkHiddenSprite(Sprite& sprite);
+  void unparkSprite(const Sprite& sprite);
+  // Something may have become visible (shown, or moved to another parent): the parked sprites
+  // that are visible now run again, at the frame their clock has reached meanwhile.
+  void resumeShownSprites() {
+    if (!parked_.empty()) resumeParked();
+  }
+
   // Keeps a removed object alive until the end of the current scheduler step.
   void destroyLater(std::unique_ptr<DisplayObject> object);
   // Called by objects as they are removed and destroyed, so no capture or running touch
@@ -105,8 +117,10 @@ class Stage {
  private:
   void collectHits(DisplayObject& object, const Affine& parentToCanvas, double x, double y,
                    std::vector<DisplayObject*>& hits, bool& hitAny);
+  void resumeParked();
   Scheduler& scheduler_;
   TextMetrics& textMetrics_;
+  std::vector<Sprite*> parked_;  // before the trees, which reach it as their sprites go
   ImageLoader* imageLoader_ = nullptr;
   VideoPlayer* videoPlayer_ = nullptr;
   Bounds screen_{0, 0, kWidth, kHeight};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/display.h"
@@ -94,6 +96,73 @@ TEST_F(DisplayTest, SpritePlaysItsSequenceOnTheClock) {
   advance(500);
   EXPECT_EQ(sprite->frame(), 6);  // one loop only
   EXPECT_FALSE(sprite->isPlaying());
+}
+
+// A hidden running sprite steps nothing and marks nothing, so an idle screen stays idle; shown
+// again, it is at the frame it would show had it never been hidden, and runs on from there.
+TEST_F(DisplayTest, AHiddenSpritePausesUntilShownAndThenShowsTheFrameItsClockReached) {
+  using engine::Sprite;
+  using Move = std::function<void(Group& parent, Sprite& sprite, Group& elsewhere)>;
+  struct Case {
+    const char* what;
+    int loopCount;
+    bool hiddenBeforePlay;
+    Move hide, show;
+  };
+  const Move hideParent = [](Group& parent, Sprite&, Group&) { parent.setVisible(false); };
+  const Move showParent = [](Group& parent, Sprite&, Group&) { parent.setVisible(true); };
+  const Case cases[] = {
+      {"its group is hidden and shown", 0, false, hideParent, showParent},
+      {"it is hidden and shown itself", 0, false, [](Group&, Sprite& s, Group&) { s.setVisible(false); },
+       [](Group&, Sprite& s, Group&) { s.setVisible(true); }},
+      {"it moves out of its hidden group", 0, false, hideParent, [](Group&, Sprite& s, Group& elsewhere) { elsewhere.adopt(s); }},
+      {"it starts playing while hidden", 0, true, hideParent, showParent},
+      {"its one loop ends while hidden", 1, false, hideParent, showParent},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::Scheduler clock;
+    engine::Stage st{clock, metrics};
+    auto* parent = st.root().add<Group>();
+    auto* elsewhere = st.root().add<Group>();
+    // Five frames over 500 ms, played from 30 ms: frame 1 + (t - 30) / 100, looping.
+    auto* sprite = parent->add<Sprite>(Sprite::Sequence{"sheet.png", {1, 2, 3, 4, 5}, 500, c.loopCount}, 10, 10);
+    auto frameAt = [&](engine::Millis t) { return c.loopCount == 1 && t - 30 >= 500 ? 5 : static_cast<int>((t - 30) / 100 % 5) + 1; };
+    clock.advance(30);
+    if (c.hiddenBeforePlay) c.hide(*parent, *sprite, *elsewhere);
+    sprite->play();
+    clock.advance(130);
+    if (!c.hiddenBeforePlay) c.hide(*parent, *sprite, *elsewhere);
+    clock.advance(33);
+    st.clearChanged();
+    const int hiddenFrame = sprite->frame();
+    for (int i = 0; i < 30; ++i) clock.advance(33);
+    EXPECT_FALSE(clock.isAnimating());
+    EXPECT_FALSE(st.needsRedraw());
+    EXPECT_EQ(sprite->frame(), hiddenFrame);
+    EXPECT_TRUE(sprite->isPlaying());
+
+    c.show(*parent, *sprite, *elsewhere);
+    EXPECT_EQ(sprite->frame(), frameAt(clock.now())) << "shown at " << clock.now();
+    EXPECT_EQ(sprite->isPlaying(), c.loopCount == 0);
+    for (int i = 0; i < 12; ++i) {
+      clock.advance(33);
+      EXPECT_EQ(sprite->frame(), frameAt(clock.now())) << "at " << clock.now();
+    }
+  }
+}
+
+// A sprite destroyed while it waits hidden is forgotten: showing what held it touches nothing.
+TEST_F(DisplayTest, ASpriteDestroyedWhileHiddenIsForgotten) {
+  auto* parent = root().add<Group>();
+  auto* sprite = parent->add<engine::Sprite>(engine::Sprite::Sequence{"sheet.png", {1, 2}, 200, 0}, 10, 10);
+  parent->setVisible(false);
+  sprite->play();
+  sprite->removeSelf();
+  advance(33);  // freed at the end of the step
+  parent->setVisible(true);
+  advance(33);
+  EXPECT_FALSE(scheduler.isAnimating());
 }
 
 TEST_F(DisplayTest, SceneDumpListsEveryObject) {

@@ -28,6 +28,12 @@ struct FakeTarget : host::stdio::AutomationTarget {
     bridge->send("{'action':'echo','key':'','data':''}");
   }
   int64_t advance(int64_t ms) override { return clock += ms; }
+  // Two frames: one halfway that drew, one at the end that drew nothing.
+  int64_t advanceDrawing(int64_t ms, std::vector<host::stdio::FrameTime>& frames) override {
+    frames.push_back({clock + ms / 2, 4.0004, true});
+    frames.push_back({clock + ms, 0.25, false});
+    return clock += ms;
+  }
   void touch(engine::TouchPhase phase, double x, double y) override {
     log.push_back("touch " + std::to_string(static_cast<int>(phase)) + " " + std::to_string(static_cast<int>(x)) + " " +
                   std::to_string(static_cast<int>(y)));
@@ -88,6 +94,8 @@ TEST_F(StdioBridgeTest, LinesNotUnderstoodGiveAnErrorAndChangeNothing) {
       R"({"cmd":"advance","ms":86400001})",             // more than a day
       R"({"cmd":"advance","ms":9223372036854775807})",  // would overflow the clock
       R"({"cmd":"advance","ms":18446744073709551615})",
+      R"({"cmd":"advance","ms":100,"frames":1})", R"({"cmd":"advance","ms":100,"frames":"yes"})",
+      R"({"cmd":"advance","ms":60001,"frames":true})",  // more than a minute of drawn frames
       R"({"cmd":"touch","phase":"tap","x":1,"y":2})", R"({"cmd":"screenshot"})", R"({"cmd":"fly"})", R"({"cmd":7})",
       R"({"cmd":"key"})", R"({"cmd":"key","key":"jump"})", R"({"cmd":"key","key":4})",
       R"({"cmd":"screenshot","path":"/tmp/a\u0000.png"})",  // the file would be /tmp/a
@@ -109,6 +117,19 @@ TEST_F(StdioBridgeTest, LinesNotUnderstoodGiveAnErrorAndChangeNothing) {
   out.str("");
   bridge.handleLine(R"({"cmd":"advance","ms":1,"deep":)" + nested(63) + "}", target);  // within the limit
   EXPECT_EQ(out.str(), "{\"reply\":\"advance\",\"now\":1}\n");
+}
+
+TEST_F(StdioBridgeTest, AnAdvanceThatDrawsItsFramesReportsEachFramesTime) {
+  EXPECT_EQ(run({
+                R"({"cmd":"advance","ms":100,"frames":true})",
+                R"({"cmd":"advance","ms":60000,"frames":true})",
+                R"({"cmd":"advance","ms":20,"frames":false})",
+            }),
+            (std::vector<std::string>{
+                R"({"reply":"advance","now":100,"frames":[{"at":50,"ms":4.0,"drawn":true},{"at":100,"ms":0.25,"drawn":false}]})",
+                R"({"reply":"advance","now":60100,"frames":[{"at":30100,"ms":4.0,"drawn":true},{"at":60100,"ms":0.25,"drawn":false}]})",
+                R"({"reply":"advance","now":60120})",
+            }));
 }
 
 TEST_F(StdioBridgeTest, AScreenshotThatCouldNotBeWrittenIsAnError) {

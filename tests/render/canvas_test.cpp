@@ -174,6 +174,52 @@ TEST(CanvasRenderer, DrawsImagesFromPixelsPreparedOncePerShape) {
   EXPECT_EQ(b.images.decodeCount(), decodes);
 }
 
+// A faded image is the image at full opacity scaled down in brightness, to within the rounding of
+// the blend: opaque or rounded, upright or flipped, at its own size or scaled. (Faded, the rows
+// opaque in every pixel are drawn from a copy without an alpha channel, the rounded corners'
+// rows as they are: a band in the wrong place would show as opaque corners or a seam.)
+TEST(CanvasRenderer, AFadedImageIsTheImageDimmedWhateverItsShapeFlipOrScale) {
+  ScratchFolder assets;
+  std::vector<uint8_t> picture;
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 60; ++x) picture.insert(picture.end(), {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 2), 200, 255});
+  }
+  ASSERT_TRUE(engine::sdl::writePng(assets.path() / "picture.png", 60, 90, picture));
+  struct Case {
+    const char* what;
+    double radius, yScale, scale;
+  };
+  const Case cases[] = {
+      {"opaque", 0, 1, 1}, {"rounded", 16, 1, 1}, {"rounded and flipped", 16, -1, 1},
+      {"opaque, scaled", 0, 1, 1.3}, {"rounded, scaled and flipped", 16, -1, 1.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Backend b(1280, 720, assets.path());
+    b.renderer.setPresenting(false);
+    auto* image = b.stage.root().add<engine::Image>(engine::ImageSource{engine::Folder::assets, "picture.png", 0}, 120, 180);
+    image->setCornerRadius(c.radius);
+    image->setPosition(400, 400);
+    image->setScale(c.scale, c.yScale * c.scale);
+    b.renderer.render(b.stage);
+    b.images.finishPending();
+    b.stage.markChanged();
+    b.renderer.render(b.stage);
+    const auto full = b.renderer.readCanvas();
+    image->setAlpha(0.5);
+    b.renderer.render(b.stage);
+    const auto faded = b.renderer.readCanvas();
+    int wrong = 0;
+    for (int y = 250; y < 550; ++y) {
+      for (int x = 300; x < 500; ++x) {
+        const Rgb f = render_testing::rgbOf(full.at(x, y));
+        if (!near(faded.at(x, y), {f.r / 2, f.g / 2, f.b / 2}, 2)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // A still screen costs nothing: no drawing and no text rendering until something changes.
 TEST(CanvasRenderer, DrawsOnlyWhenTheStageChangedAndRendersEachTextOnce) {
   Backend b;

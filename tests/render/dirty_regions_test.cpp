@@ -226,3 +226,44 @@ TEST_F(DirtyRegionsTest, EveryFrameEqualsTheWholeCanvasDrawnAfresh) {
   change("the page slides away", [](Scene& s) { s.page->animateTo({{TweenProperty::x, -1920}}, 500, Easing::easeOutExpo); }, 17);
   EXPECT_GE(partialFrames, 40) << "too few frames drew only what changed";
 }
+
+// A redrawn rectangle starts black, unless the first thing drawn in it is an opaque picture or
+// fill that replaces every pixel of it: a white square moves away, and where it was must show
+// what lies beneath it now, never the square.
+TEST(DirtyRegions, ARedrawnRectangleIsClearedUnlessAnOpaquePictureReplacesIt) {
+  struct Case {
+    const char* what;
+    double wallX, wallWidth, wallScale, wallAlpha;
+    uint8_t fileAlpha;
+    render_testing::Rgb expected;
+  };
+  const render_testing::Rgb wall{48, 96, 160}, black{0, 0, 0}, halfWall{24, 48, 80};
+  const Case cases[] = {
+      {"an opaque wall over the whole canvas", 960, 1920, 1, 1, 255, wall},
+      {"a wall scaled up to cover the canvas", 960, 960, 2, 1, 255, wall},
+      {"a wall that ends within the square's place", 520, 1920, 1, 1, 255, black},
+      {"a faded wall", 960, 1920, 1, 0.5, 255, halfWall},
+      {"a wall picture that is half transparent", 960, 1920, 1, 1, 128, halfWall},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder assets;
+    ASSERT_TRUE(engine::sdl::writePng(assets.path() / "wall.png", 64, 36, render_testing::solidRgba(64, 36, {0x3060A0}, c.fileAlpha)));
+    Backend b(1280, 720, assets.path());
+    b.renderer.setPresenting(false);
+    auto* picture = b.stage.root().add<Image>(ImageSource{Folder::assets, "wall.png", 0}, c.wallWidth, c.wallWidth * 1080 / 1920);
+    picture->setPosition(c.wallX, 540);
+    picture->setScale(c.wallScale);
+    picture->setAlpha(c.wallAlpha);
+    auto* square = b.stage.root().add<Rect>(100, 100);
+    square->setFill({1, 1, 1, 1});
+    square->setPosition(1500, 500);
+    b.renderer.render(b.stage);
+    b.images.finishPending();
+    b.renderer.render(b.stage);
+    square->setX(200);
+    b.renderer.render(b.stage);
+    EXPECT_FALSE(b.renderer.stats().wholeCanvas);
+    EXPECT_TRUE(render_testing::near(b.renderer.readCanvas().at(1500, 500), c.expected));
+  }
+}

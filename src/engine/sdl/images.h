@@ -84,8 +84,12 @@ class ImageCache : public ImageLoader {
     int cornerRows = 0;   // else opaque but for its rounded corners in this many rows at the top and bottom
   };
 
-  // sheets may be null (no frames known); it must outlive the cache.
-  ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget = 256ull << 20,
+  // sheets may be null (no frames known); it must outlive the cache. The default budget holds the
+  // prepared images of about three screens (a screen of posters with its wall picture takes some
+  // 30 to 40 MiB): a page slide or the game detail finds its neighbours' images ready, and a box
+  // sharing a gigabyte or two between the UI, the host and the games is not asked for more. What
+  // falls out is prepared again from its file when it is shown again.
+  ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget = 96ull << 20,
              ImageLimits limits = {});
   ~ImageCache() override;
   ImageCache(const ImageCache&) = delete;

@@ -248,9 +248,13 @@ void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& re
   for (const Clip& region : regions) {
     applyClip(region);
     const SDL_Rect r{region.x, region.y, region.w, region.h};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderFillRect(renderer_, &r);
+    // Most screens start with an opaque wall picture over the whole canvas: the rectangle is then
+    // not cleared first, as the picture replaces every pixel of it.
+    if (firstDrawn(stage.root(), rootTransform(), 1.0, region, region) != FirstDrawn::coversRegion) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderFillRect(renderer_, &r);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     // The tree, the pictures of the video views it reached here, then the system layer.
     videos_.clear();
@@ -271,6 +275,45 @@ void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& re
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   ++stats_.framesDrawn;
+}
+
+CanvasRenderer::FirstDrawn CanvasRenderer::firstDrawn(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha,
+                                                       Clip clip, const Clip& region) {
+  // The same walk as drawObject's, up to the first leaf that draws in the rectangle.
+  if (pruneByArea_ && !object.paintState().area.intersects(clip)) return FirstDrawn::nothing;
+  const auto placed = place(object, parentToCanvas, parentAlpha, clip);
+  if (!placed) return FirstDrawn::nothing;
+  const Affine& m = placed->m;
+  if (isGroup(object.kind())) {
+    for (const auto& child : static_cast<const Group&>(object).children()) {
+      if (const FirstDrawn first = firstDrawn(*child, m, placed->alpha, placed->clip, region); first != FirstDrawn::nothing) return first;
+    }
+    return FirstDrawn::nothing;
+  }
+  if (object.kind() == ObjectKind::video || leafArea(object, m, placed->clip).isEmpty()) return FirstDrawn::nothing;  // videos come after the tree
+  if (!placed->clip.contains(region) || !m.isAxisAligned() || m.a <= 0 || m.d <= 0 || toByte(placed->alpha) != 255) return FirstDrawn::other;
+  const Bounds box = object.localBounds();
+  const double x0 = std::round(m.a * box.x + m.tx), x1 = std::round(m.a * box.right() + m.tx);
+  const double y0 = std::round(m.d * box.y + m.ty), y1 = std::round(m.d * box.bottom() + m.ty);
+  Clip covered{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+  if (object.kind() == ObjectKind::image) {
+    // Drawn as drawObject draws it: an opaque image replaces what is under it, and one prepared
+    // for this size is copied at its own size.
+    const auto& image = static_cast<const Image&>(object);
+    const auto d = images_.drawable(image.source(), image.shape());
+    if (!d || !d->opaque) return FirstDrawn::other;
+    if (std::abs(covered.w - d->width) <= 1 && std::abs(covered.h - d->height) <= 1) covered = {covered.x, covered.y, d->width, d->height};
+  } else if (object.kind() == ObjectKind::rect) {
+    // A square, opaque fill on whole pixels without an outline is one plain fill.
+    const auto& rect = static_cast<const Rect&>(object);
+    const bool whole = x0 == m.a * box.x + m.tx && x1 == m.a * box.right() + m.tx && y0 == m.d * box.y + m.ty && y1 == m.d * box.bottom() + m.ty;
+    if (!whole || toByte(rect.fill().a * placed->alpha) != 255 || rect.cornerRadius() > 0 || (rect.stroke().a > 0 && rect.strokeWidth() > 0)) {
+      return FirstDrawn::other;
+    }
+  } else {
+    return FirstDrawn::other;
+  }
+  return covered.contains(region) ? FirstDrawn::coversRegion : FirstDrawn::other;
 }
 
 bool CanvasRenderer::applyClip(const Clip& clip) {
@@ -352,7 +395,7 @@ void CanvasRenderer::drawObject(const DisplayObject& object, const Affine& paren
         // An opaque image at full opacity covers what is under it: no blending needed.
         const bool cover = d->opaque && toByte(alpha) == 255;
         SDL_SetTextureBlendMode(d->texture, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        drawTexture(d->texture, 0, 0, d->width, d->height, d->width, d->height, box, m, alpha, Color{}, {true, d->cornerRows});
+        drawTexture(d->texture, 0, 0, d->width, d->height, d->width, d->height, box, m, alpha, Color{}, {true, d->cornerRows, d->opaque});
       }
       break;
     }
@@ -445,20 +488,48 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
       SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
       SDL_SetTextureAlphaMod(texture, opacity);
       const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), sw, sh};
-      copyExact(texture, src, to, flip, opacity == 255 ? fit.cornerRows : 0);  // faded, every row blends
+      // Faded, the rows that are opaque in every pixel come from a copy without an alpha channel
+      // (fadingCopy); only the rounded corners' rows blend pixel by pixel.
+      const int band = fit.opaque ? 0 : fit.cornerRows;
+      SDL_Texture* faded = nullptr;
+      if (opacity < 255 && (fit.opaque || band > 0) && 2 * band < sh) {
+        faded = fadingCopy(texture, {src.x, src.y + band, sw, sh - 2 * band}, sw, sh - 2 * band);
+      }
+      if (faded == nullptr) {
+        copyExact(texture, src, to, flip, opacity == 255 ? fit.cornerRows : 0);  // faded, every row blends
+        return;
+      }
+      SDL_SetTextureBlendMode(faded, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureColorMod(faded, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+      SDL_SetTextureAlphaMod(faded, opacity);
+      // The middle rows stay in the middle under a flip.
+      copyExact(faded, {0, 0, sw, sh - 2 * band}, {to.x, to.y + band, sw, sh - 2 * band}, flip, 0);
+      if (band > 0) {
+        const Clip clip = currentClip_;
+        for (const Clip& rows : {Clip{to.x, to.y, sw, band}, Clip{to.x, to.y + sh - band, sw, band}}) {
+          if (applyClip(clip.intersect(rows))) copyExact(texture, src, to, flip, 0);
+        }
+        applyClip(clip);
+      }
       return;
     }
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
     const Uint8 r = toByte(tint.r), g = toByte(tint.g), b = toByte(tint.b), a = toByte(tint.a * alpha);
     SDL_SetTextureColorMod(texture, r, g, b);
     SDL_SetTextureAlphaMod(texture, a);
-    if (SDL_Texture* copy = scaledCopy(texture, src, x0, y0, x1 - x0, y1 - y0, flip)) {
+    SDL_Texture* copy = nullptr;
+    if (fit.opaque && a < 255 && std::abs(x0) <= 1e5 && std::abs(y0) <= 1e5 && x1 - x0 <= 1e5 && y1 - y0 <= 1e5) {
+      copy = fadingCopy(texture, src, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+    }
+    if (copy == nullptr) copy = scaledCopy(texture, src, x0, y0, x1 - x0, y1 - y0, flip);
+    if (copy != nullptr) {
       SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
       SDL_GetTextureBlendMode(texture, &blend);
       SDL_SetTextureBlendMode(copy, blend);
       SDL_SetTextureColorMod(copy, r, g, b);
       SDL_SetTextureAlphaMod(copy, a);
-      SDL_RenderCopyF(renderer_, copy, nullptr, &dst);
+      const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+      copyExact(copy, {0, 0, to.w, to.h}, to, flip, 0);
       return;
     }
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -482,13 +553,35 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
 }
 
 SDL_Texture* CanvasRenderer::scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip) {
-  // Only a scaled, unflipped copy that the clip cuts through needs one (a flipped copy is drawn
-  // through a scaled texture of SDL's own); far outside the canvas nothing shows anyway.
-  if (scaled_ == nullptr || flip != SDL_FLIP_NONE || (w == src.w && h == src.h)) return nullptr;
+  // Every scaled copy is drawn from the texture scaled once to its size, then copied at that
+  // size. Under a clip that cuts through it, this is what keeps its pixels those of the whole
+  // copy. It is also cheaper: a zoom draws the same sizes each time it runs, and a copy that
+  // several rectangles of a frame reach is scaled once, where the software renderer's own scaled
+  // blend makes and clears a scratch surface of the full size every time. A flipped copy is
+  // turned only where the clip shows it, not whole (a mirror image lies mostly off the canvas).
+  // Far outside the canvas nothing shows anyway.
+  if (scaled_ == nullptr || (w == src.w && h == src.h)) return nullptr;
   if (std::abs(x) > 1e5 || std::abs(y) > 1e5 || w > 1e5 || h > 1e5) return nullptr;
-  const Clip box{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
-  if (currentClip_.contains(box)) return nullptr;
-  SDL_Texture* copy = scaled_->get(texture, src.x, src.y, src.w, src.h, box.w, box.h);
+  if (flip != SDL_FLIP_NONE) {
+    // The software renderer scales a flipped copy into ARGB8888 before turning it; the scaled
+    // copy keeps the source's format, so only then are the pixels the same.
+    Uint32 format = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+  }
+  return copyOf(texture, src, static_cast<int>(w), static_cast<int>(h), 0);
+}
+
+SDL_Texture* CanvasRenderer::fadingCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h) {
+  // Faded, an image with an alpha channel is blended by the software renderer's slow general
+  // loop even where every pixel is opaque; without one, by its fast loop for one opacity.
+  if (scaled_ == nullptr) return nullptr;
+  Uint32 format = 0;
+  if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0 || !SDL_ISPIXELFORMAT_ALPHA(format)) return nullptr;
+  return copyOf(texture, src, w, h, SDL_PIXELFORMAT_RGB888);
+}
+
+SDL_Texture* CanvasRenderer::copyOf(SDL_Texture* texture, const SDL_Rect& src, int w, int h, uint32_t format) {
+  SDL_Texture* copy = scaled_->get(texture, src.x, src.y, src.w, src.h, w, h, format);
   if (scaled_->made()) {
     // Making it switched targets, which dropped the clip.
     const Clip clip = currentClip_;

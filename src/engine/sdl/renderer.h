@@ -127,6 +127,10 @@ class CanvasRenderer {
   // Clears each rectangle and draws what lies in it.
   void drawRegions(const Stage& stage, const std::vector<Clip>& regions, bool wholeCanvas);
   void drawObject(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip);
+  // What the first leaf that draws in the rectangle does there: nothing draws in it, that leaf
+  // replaces every pixel of it (an opaque picture or fill), or anything else.
+  enum class FirstDrawn { nothing, coversRegion, other };
+  FirstDrawn firstDrawn(const DisplayObject& object, const Affine& parentToCanvas, double parentAlpha, Clip clip, const Clip& region);
   // The newest picture of every video view the tree drew, above the tree: at the view's place,
   // size and clip, whatever covers it there.
   void drawVideos();
@@ -140,12 +144,18 @@ class CanvasRenderer {
   struct Fit {
     bool prepared = false;  // made for the box's size: copied pixel for pixel when upright and unscaled
     int cornerRows = 0;     // opaque but for this many rows at the top and bottom (rounded corners)
+    bool opaque = false;    // every pixel opaque
   };
   void drawTexture(SDL_Texture* texture, int sx, int sy, int sw, int sh, int tw, int th, Bounds box, const Affine& toCanvas,
                    double alpha, Color tint, const Fit& fit);
-  // The texture's area scaled to the size it is drawn at (whole pixels at x, y), when the
-  // software renderer would otherwise scale it under a clip that cuts through it; else null.
+  // The texture's area scaled to the size it is drawn at (whole pixels at x, y), kept for the
+  // frames to come, when the software renderer draws; else null (then SDL scales it itself).
   SDL_Texture* scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip);
+  // An opaque texture's area at w x h without its alpha channel, when the software renderer
+  // draws it faded; else null.
+  SDL_Texture* fadingCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+  // Makes a copy in scaled_ and puts back the clip that making it dropped.
+  SDL_Texture* copyOf(SDL_Texture* texture, const SDL_Rect& src, int w, int h, uint32_t format);
   // Copies the texels of src onto dst of the same size (flipped as asked), within the current clip.
   void copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows);
   bool applyClip(const Clip& clip);

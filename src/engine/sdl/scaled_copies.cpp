@@ -8,7 +8,8 @@ namespace engine::sdl {
 
 size_t ScaledCopies::KeyHash::operator()(const Key& k) const {
   size_t h = std::hash<const void*>()(k.texture);
-  for (const uint64_t v : {k.serial, uint64_t(k.x), uint64_t(k.y), uint64_t(k.w), uint64_t(k.h), uint64_t(k.width), uint64_t(k.height)}) {
+  for (const uint64_t v : {k.serial, uint64_t(k.x), uint64_t(k.y), uint64_t(k.w), uint64_t(k.h), uint64_t(k.width), uint64_t(k.height),
+                           uint64_t(k.format)}) {
     h = h * 1000003u ^ std::hash<uint64_t>()(v);
   }
   return h;
@@ -28,19 +29,19 @@ uint64_t ScaledCopies::serialOf(SDL_Texture* texture) {
   return serial;
 }
 
-SDL_Texture* ScaledCopies::get(SDL_Texture* texture, int x, int y, int w, int h, int width, int height) {
+SDL_Texture* ScaledCopies::get(SDL_Texture* texture, int x, int y, int w, int h, int width, int height, uint32_t format) {
   made_ = false;
   if (texture == nullptr || w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
-  const Key key{texture, serialOf(texture), x, y, w, h, width, height};
+  const Key key{texture, serialOf(texture), x, y, w, h, width, height, format};
   if (auto it = entries_.find(key); it != entries_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.lru);
     return it->second.texture.get();
   }
   const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
   if (bytes > budget_) return nullptr;
-  Uint32 format = 0;
-  if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
-  TexturePtr copy(SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height));
+  Uint32 own = 0;
+  if (SDL_QueryTexture(texture, &own, nullptr, nullptr, nullptr) != 0) return nullptr;
+  TexturePtr copy(SDL_CreateTexture(renderer_, format != 0 ? format : own, SDL_TEXTUREACCESS_TARGET, width, height));
   if (!copy) return nullptr;
 
   // The texture's own pixels, scaled: no blending, no tint; those apply when the copy is drawn.

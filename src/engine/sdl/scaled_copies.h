@@ -5,7 +5,8 @@
 // Scaled first and then copied at its own size, the image is the same under any clip: SDL's
 // software renderer draws a copy that crosses the canvas's edge this way too, with the scaled
 // texture in the source's own format, blended as the source would be, so the pixels are exactly
-// those of a direct scaled copy.
+// those of a direct scaled copy. Kept by size, they also spare the frames of a zoom most of its
+// scaling: the zoom passes through the same sizes each time it runs.
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -25,6 +26,7 @@ class ScaledCopies {
     uint64_t serial = 0;  // tells a texture from a later one made at the same address
     int x = 0, y = 0, w = 0, h = 0;
     int width = 0, height = 0;
+    uint32_t format = 0;  // of the copy: 0 for the source's own
     friend bool operator==(const Key&, const Key&) = default;
   };
 
@@ -37,7 +39,10 @@ class ScaledCopies {
   // into a texture of its own; null if it cannot be made. Making one switches the renderer's
   // target and back, which drops the target's clip (made() then says so). The source's pixels
   // must never change (ours never do: images, texts and shapes are made once).
-  SDL_Texture* get(SDL_Texture* texture, int x, int y, int w, int h, int width, int height);
+  // With a pixel format, the copy is in that format: an opaque image copied without its alpha
+  // channel fades (drawn with an opacity below 1) ten times faster in the software renderer,
+  // which blends a picture of one opacity in a fast loop but modulates a per-pixel alpha slowly.
+  SDL_Texture* get(SDL_Texture* texture, int x, int y, int w, int h, int width, int height, uint32_t format = 0);
   // Whether the last get() drew a new copy.
   bool made() const { return made_; }
   void clear();

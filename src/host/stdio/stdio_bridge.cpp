@@ -1,6 +1,7 @@
 #include "host/stdio/stdio_bridge.h"
 
 #include <nlohmann/json.hpp>
+#include <cmath>
 #include <ostream>
 
 #include "engine/json_lines.h"
@@ -120,8 +121,28 @@ StdioBridge::Outcome StdioBridge::handleLine(std::string_view line, AutomationTa
       error("advance needs a whole number ms from 0 to " + std::to_string(kMaxAdvanceMs));
       return Outcome::handled;
     }
-    const int64_t now = target.advance(*ms);
-    writeLine(written({{"reply", "advance"}, {"now", now}}));
+    const auto frames = doc.find("frames");
+    if (frames != doc.end() && !frames->is_boolean()) {
+      error("frames must be true or false");
+      return Outcome::handled;
+    }
+    if (frames == doc.end() || !frames->get<bool>()) {
+      const int64_t now = target.advance(*ms);
+      writeLine(written({{"reply", "advance"}, {"now", now}}));
+      return Outcome::handled;
+    }
+    if (*ms > kMaxDrawnAdvanceMs) {
+      error("an advance that draws its frames takes at most " + std::to_string(kMaxDrawnAdvanceMs) + " ms");
+      return Outcome::handled;
+    }
+    std::vector<FrameTime> drawn;
+    const int64_t now = target.advanceDrawing(*ms, drawn);
+    ordered list = ordered::array();
+    for (const FrameTime& f : drawn) {
+      // Microseconds are all a frame time means.
+      list.push_back({{"at", f.at}, {"ms", std::round(f.ms * 1000) / 1000}, {"drawn", f.drawn}});
+    }
+    writeLine(written({{"reply", "advance"}, {"now", now}, {"frames", std::move(list)}}));
   } else if (cmd == "touch") {
     const auto phase = doc.contains("phase") && doc["phase"].is_string() ? phaseNamed(doc["phase"]) : std::nullopt;
     if (!phase || !doc.contains("x") || !doc["x"].is_number() || !doc.contains("y") || !doc["y"].is_number()) {

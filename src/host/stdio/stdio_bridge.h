@@ -2,8 +2,9 @@
 // The automation bridge: puts any program in the host's place over JSON lines, or drives the
 // program beside the demo host.
 // In: {"action","key","data"} host messages and {"cmd":...} control commands (advance the
-// manual clock, touch, key, dump, screenshot, quit). Out: {"message":TEXT} for every message the
-// UI sends, and replies to commands. Lines are handled strictly in order; every message a line
+// manual clock, with "frames":true drawing and timing the frames it passes; touch, key, dump,
+// screenshot, quit). Out: {"message":TEXT} for every message the UI sends, and replies to
+// commands. Lines are handled strictly in order; every message a line
 // causes is written before the reply to the next command.
 //
 // handleLine is the whole of a line's handling and needs neither threads nor stdin: tests and
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/display.h"
 #include "engine/scheduler.h"
@@ -24,6 +26,17 @@ namespace host::stdio {
 
 // The longest advance one command may ask for: a day. A longer wait is several commands.
 inline constexpr engine::Millis kMaxAdvanceMs = 24 * 60 * 60 * 1000;
+// The longest advance that draws its frames: a minute (1800 frames, each in the reply).
+inline constexpr engine::Millis kMaxDrawnAdvanceMs = 60 * 1000;
+
+// One frame drawn during an advance: the clock time it was drawn at, the real time its work
+// took (the clock's step to it with its timers and host messages, the images that arrived, the
+// drawing) and whether it drew anything.
+struct FrameTime {
+  int64_t at = 0;
+  double ms = 0;
+  bool drawn = false;
+};
 
 // What the bridge drives: the running program.
 class AutomationTarget {
@@ -33,6 +46,9 @@ class AutomationTarget {
   virtual void deliver(const shell::HostMessage& message) = 0;
   // Advances the clock by ms, running everything due; returns the new time.
   virtual int64_t advance(int64_t ms) = 0;
+  // Advances as advance() does, drawing a frame at every frame time it passes (the program's
+  // frame rate on the clock), and adds each to frames.
+  virtual int64_t advanceDrawing(int64_t ms, std::vector<FrameTime>& frames) = 0;
   virtual void touch(engine::TouchPhase phase, double x, double y) = 0;
   // Presses and releases a remote or gamepad key (an Android key code), as the host forwards it.
   virtual void key(int androidCode) = 0;
