@@ -23,6 +23,7 @@ targets=(
   "documents 1024 -"
   "outbound 1024 -"
   "text_layout 4096 -"
+  "device_messages 4096 protocol.dict"
 )
 
 cmake --preset fuzz >/dev/null
