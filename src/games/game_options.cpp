@@ -55,12 +55,7 @@ gameOptions::gameOptions(engine::Group& parent, std::string_view lang) : popUpWi
   outerView->setName("gameOptions");
   engine::Group& work = *view;
 
-  auto* shade = work.add<engine::Rect>(engine::Stage::kWidth, engine::Stage::kHeight);
-  shade->setName("shade");
-  shade->setAnchor(0, 0);
-  shade->setFill({0, 0, 0, 1});
-  shade->setAlpha(kShade);
-  shadeTouch_ = shade->setTouchListener([](const engine::TouchEvent&) { return true; });  // the manager beneath takes none
+  addShade(work, kShade);  // the manager beneath takes no touch
 
   const bool chinese = lang == "CHN";
   for (const Action& action : kActions) {

@@ -80,7 +80,6 @@ class gameOptions : public widgets::popUpWindow {
 
   std::vector<std::unique_ptr<widgets::staticButton>> buttons_;  // in the order of actions()
   std::vector<engine::Subscription> touches_;
-  engine::Subscription shadeTouch_;
 };
 
 }  // namespace games

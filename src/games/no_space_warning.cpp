@@ -51,12 +51,7 @@ noSpaceWarning::noSpaceWarning(engine::Group& parent, std::string_view lang) : p
   outerView->setName("noSpaceWarning");
   engine::Group& work = *view;
 
-  auto* shade = work.add<engine::Rect>(engine::Stage::kWidth, engine::Stage::kHeight);
-  shade->setName("shade");
-  shade->setAnchor(0, 0);
-  shade->setFill({0, 0, 0, 1});
-  shade->setAlpha(kShade);
-  shadeTouch_ = shade->setTouchListener([](const engine::TouchEvent&) { return true; });  // nothing beneath is touched
+  addShade(work, kShade);
 
   auto* box = work.add<engine::Rect>(kBoxW, kBoxH, kBoxRadius);
   box->setName("box");

@@ -59,7 +59,7 @@ class noSpaceWarning : public widgets::popUpWindow {
 
  private:
   std::unique_ptr<widgets::staticButton> confirm_;
-  engine::Subscription shadeTouch_, buttonTouch_;
+  engine::Subscription buttonTouch_;
 };
 
 }  // namespace games

@@ -9,16 +9,22 @@ popUpWindow::popUpWindow(engine::Group& parent) {
   outerView = parent.add<engine::Group>();
   loadingLayer = outerView->add<engine::Group>();
   loadingLayer->setPosition(-Stage::kWidth / 2, -Stage::kHeight / 2);
-  auto* dim = loadingLayer->add<engine::Rect>(Stage::kWidth, Stage::kHeight);
-  dim->setAnchor(0, 0);
-  dim->setFill({0, 0, 0, 1});
-  dim->setAlpha(0.7);
-  dimTouch_ = dim->setTouchListener([](const engine::TouchEvent&) { return true; });  // nothing beneath is touched
+  addShade(*loadingLayer, 0.7);
   loadingText = loadingLayer->add<engine::Text>(kLoadingText, engine::TextStyle{.fontSize = 60, .align = engine::TextAlign::center});
   loadingText->setPosition(Stage::kWidth / 2, Stage::kHeight / 2);
 
   view = outerView->add<engine::Group>();
   view->setPosition(-Stage::kWidth / 2, -Stage::kHeight / 2);
+}
+
+engine::Rect& popUpWindow::addShade(engine::Group& into, double alpha) {
+  auto* shade = into.add<engine::Rect>(engine::Stage::kWidth, engine::Stage::kHeight);
+  shade->setName("shade");
+  shade->setAnchor(0, 0);
+  shade->setFill({0, 0, 0, 1});
+  shade->setAlpha(alpha);
+  shadeTouches_.push_back(shade->setTouchListener([](const engine::TouchEvent&) { return true; }));
+  return *shade;
 }
 
 void popUpWindow::setLoadingMode(bool loading) {

@@ -3,6 +3,8 @@
 // (dimmed, touch-proof, with a loading text) below a work layer that the screen fills.
 // Both layers are shifted by half the canvas, so contents use canvas coordinates while the
 // shell scales the outer view around the screen's centre.
+#include <vector>
+
 #include "widgets/focus_component.h"
 
 namespace widgets {
@@ -25,8 +27,13 @@ class popUpWindow : public FocusComponent {
   engine::Group* loadingLayer = nullptr;
   engine::Text* loadingText = nullptr;
 
+ protected:
+  // A black shade over the whole canvas, at the given opacity, that takes every touch so that
+  // nothing beneath the window is touched.
+  engine::Rect& addShade(engine::Group& into, double alpha);
+
  private:
-  engine::Subscription dimTouch_;
+  std::vector<engine::Subscription> shadeTouches_;
 };
 
 }  // namespace widgets
