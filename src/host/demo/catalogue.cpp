@@ -450,9 +450,7 @@ const CatalogueGame* Catalogue::find(std::string_view appId) const {
   return it == index_.end() ? nullptr : &games_[it->second];
 }
 
-namespace {
-
-nlohmann::ordered_json entryOf(const CatalogueGame& game) {
+nlohmann::ordered_json listEntry(const CatalogueGame& game) {
   return {{"app_id", game.appId},
           {"struct_name", game.name},
           {"struct_background", game.background},
@@ -464,6 +462,8 @@ nlohmann::ordered_json entryOf(const CatalogueGame& game) {
           {"struct_app_count", game.appCount}};
 }
 
+namespace {
+
 std::string listText(const nlohmann::ordered_json& list) {
   return list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -472,14 +472,14 @@ std::string listText(const nlohmann::ordered_json& list) {
 
 std::string entriesJson(std::span<const CatalogueGame> games) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const CatalogueGame& game : games) list.push_back(entryOf(game));
+  for (const CatalogueGame& game : games) list.push_back(listEntry(game));
   return listText(list);
 }
 
 std::string entriesJson(std::span<const CatalogueGame* const> games, EntryPlaces places) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const CatalogueGame* game : games) {
-    list.push_back(entryOf(*game));
+    list.push_back(listEntry(*game));
     if (places == EntryPlaces::numbered) list.back()["struct_position"] = std::to_string(list.size());
   }
   return listText(list);

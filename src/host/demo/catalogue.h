@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace host::demo {
 
 // The lists stored in layouts/, which the host sends as they are.
@@ -132,6 +134,9 @@ class Catalogue {
   std::vector<CatalogueCategory> categories_;
   std::vector<CataloguePlatform> platforms_;
 };
+
+// The list entry of a game, as every list of games carries it.
+nlohmann::ordered_json listEntry(const CatalogueGame& game);
 
 // The JSON text of the list entries of `games`, in their order.
 std::string entriesJson(std::span<const CatalogueGame> games);

@@ -14,20 +14,6 @@ using Json = nlohmann::ordered_json;
 
 std::string dumped(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// The catalogue's list entry of a game, at `position` of its list (counted from 1).
-Json entryAt(const CatalogueGame& game, std::size_t position) {
-  return {{"app_id", game.appId},
-          {"struct_name", game.name},
-          {"struct_background", game.background},
-          {"struct_icon", game.icon},
-          {"struct_platform", game.platform},
-          {"struct_ctrltype", game.ctrlType},
-          {"struct_onclick", game.onClick},
-          {"struct_position", std::to_string(position)},
-          {"struct_download_cnt", game.downloadCount},
-          {"struct_app_count", game.appCount}};
-}
-
 // The entries of `games` that the catalogue has, numbered in their order; `extend` adds the
 // fields of a list of its own.
 template <typename Extend>
@@ -39,7 +25,8 @@ Json entries(const std::vector<GameStatus>& games, const Catalogue& catalogue, E
       engine::log::debug("demo lists: a game the catalogue lacks left out: ", status.appId);
       continue;
     }
-    Json entry = entryAt(*game, list.size() + 1);
+    Json entry = listEntry(*game);
+    entry["struct_position"] = std::to_string(list.size() + 1);
     extend(entry, status);
     list.push_back(std::move(entry));
   }
