@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "engine/utf8.h"
+#include "grids/grid_window.h"
 #include "grids/paged_grid_panel.h"
 #include "grids/panel_config.h"
 #include "pages/cell_layout.h"
@@ -23,24 +24,6 @@ constexpr double kTopicsX = 2, kTopicsY = 112;
 constexpr double kKeyboardX = 2, kKeyboardY = 116;
 constexpr double kCellWidth = 108, kCellHeight = 162;
 constexpr model::CellRect kFirstGame{1, 1, 4, 4}, kSecondGame{5, 1, 8, 4};
-// The result grid stands clear of the keyboard on its left and of the tab strip above, so its
-// clipping window reaches this far past its first column and row: the focused tile's zoom and
-// glow are not cut there. Above, no more than half the gutter between rows, so that no sliver
-// of a row scrolled away shows.
-constexpr double kWindowLeftMargin = 40;
-constexpr double kWindowTopMargin = widgets::cellButton::kGutter / 2;
-
-void widenWindow(grids::PagedGridPanel& grid) {
-  auto mask = grid.view->mask();
-  if (!mask) return;
-  constexpr double kMaskSize = pages::scrollCellLayout::kMaskSize;
-  mask->x -= kWindowLeftMargin / 2;
-  mask->y -= kWindowTopMargin / 2;
-  mask->xScale += kWindowLeftMargin / kMaskSize;
-  mask->yScale += kWindowTopMargin / kMaskSize;
-  grid.view->setMask(mask);
-}
-
 // A keyword as the no-result message shows it: the host echoes what it was sent, at most the
 // input line's 20 characters; anything longer is cut there, so the message stays one line.
 std::string shownKeyword(std::string_view keyword) {
@@ -71,7 +54,7 @@ searchLayout::searchLayout(engine::Group& parent, std::string_view lang) {
   randomGamesPanel->view->setPosition(kRightHalf, 0);
   searchResultPanel = grids::searchResultPanel(*view, lang);
   searchResultPanel->view->setPosition(kRightHalf, 0);
-  widenWindow(*searchResultPanel);
+  grids::widenWindow(*searchResultPanel);  // clear of the keyboard on its left and the tab strip above
   searchResultPanel->view->setVisible(false);
   message = view->add<engine::Text>("", engine::TextStyle{.fontSize = kMessageFontSize, .align = engine::TextAlign::center});
   message->setName("searchMessage");
