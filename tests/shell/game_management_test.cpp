@@ -125,6 +125,16 @@ class GameManagementTest : public testing_support::StageTest {
     fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT, gameList(10, 13, state));
     sent();
   }
+  // Game 10's detail opened from its options menu, its preview playing.
+  void openDetailWithVideo() {
+    inManager(7);
+    press("enter");
+    press("right");  // Game Info
+    press("enter");
+    fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("10"));
+    advance(2000);
+    if (videos.last() != nullptr) videos.notify({"ready", std::nullopt, ""});
+  }
 };
 
 TEST_F(GameManagementTest, PageTwoListsTheInstalledGamesAndStartsThem) {
@@ -269,14 +279,8 @@ TEST_F(GameManagementTest, NoSpaceOpensTheWarningOverWhateverIsShown) {
 }
 
 TEST_F(GameManagementTest, ClosingTheWarningOverTheDetailPlaysItsVideoAgain) {
-  inManager(7);
-  press("enter");
-  press("right");  // Game Info
-  press("enter");
-  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("10"));
-  advance(2000);
+  openDetailWithVideo();
   ASSERT_NE(videos.last(), nullptr);
-  videos.notify({"ready", std::nullopt, ""});
 
   fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, "", R"({"app_id":"10","state_code":0,"error_state":10,"need_Space":"350MB"})");
   advance(350);
@@ -292,14 +296,8 @@ TEST_F(GameManagementTest, ClosingTheWarningOverTheDetailPlaysItsVideoAgain) {
 // The video is drawn above everything: a warning about another game, or one that comes before
 // the video is ready, must not lie beneath it.
 TEST_F(GameManagementTest, TheVideoStaysBehindTheWarningUntilItCloses) {
-  inManager(7);
-  press("enter");
-  press("right");  // Game Info
-  press("enter");
-  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("10"));
-  advance(2000);
+  openDetailWithVideo();
   ASSERT_NE(videos.last(), nullptr);
-  videos.notify({"ready", std::nullopt, ""});
   ASSERT_EQ(videos.last()->y, 470);
   // Error 10 of another game, downloading meanwhile.
   fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, "", R"({"app_id":"99","state_code":0,"error_state":10,"need_Space":"1 GB"})");
