@@ -385,11 +385,11 @@ TEST_F(DownloadEngineTest, WhatTheBoxDidSurvivesARestart) {
 
 // The catalogue's games hold 4.25 MB: 5 and 6 installed (1 MB each), 7 a quarter of its package,
 // 8 its package and its unpacked files (2 MB).
-constexpr std::uint64_t kSeedsHold = 4'250'000;
+constexpr std::uint64_t kCatalogueGamesHold = 4'250'000;
 
 TEST_F(DownloadEngineTest, ADownloadOrAnUnpackingThatDoesNotFitStopsWithTheSpaceMissingUntilSpaceIsFreed) {
-  EXPECT_EQ(engine->usedBytes(), kSeedsHold);
-  capacity = kSeedsHold + 500'000;  // half a game free
+  EXPECT_EQ(engine->usedBytes(), kCatalogueGamesHold);
+  capacity = kCatalogueGamesHold + 500'000;  // half a game free
   engine = make();
   EXPECT_EQ(engine->freeBytes(), 500'000u);
 
@@ -425,7 +425,7 @@ TEST_F(DownloadEngineTest, ADownloadOrAnUnpackingThatDoesNotFitStopsWithTheSpace
 }
 
 TEST_F(DownloadEngineTest, AnUpdateThatDoesNotFitLeavesTheGameInstalledWithItsUpdate) {
-  capacity = kSeedsHold + 999'999;
+  capacity = kCatalogueGamesHold + 999'999;
   engine = make();
   ASSERT_TRUE(engine->download("5"));
   clock.advance(DownloadEngine::kPrepareMs);

@@ -29,13 +29,13 @@ using render_testing::ScratchFolder;
 namespace {
 
 // A picture with detail everywhere, so that a pixel drawn from the wrong place shows.
-std::vector<uint8_t> pattern(int width, int height, int seed) {
+std::vector<uint8_t> pattern(int width, int height, int variant) {
   std::vector<uint8_t> px;
   px.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      px.insert(px.end(), {static_cast<uint8_t>((x * 7 + seed * 40) ^ (y * 3)), static_cast<uint8_t>(y * 5 + x / 3 + seed * 70),
-                           static_cast<uint8_t>((x * y + seed) & 0xFF), 255});
+      px.insert(px.end(), {static_cast<uint8_t>((x * 7 + variant * 40) ^ (y * 3)), static_cast<uint8_t>(y * 5 + x / 3 + variant * 70),
+                           static_cast<uint8_t>((x * y + variant) & 0xFF), 255});
     }
   }
   return px;

@@ -30,9 +30,9 @@ def _logo(frame):
     return c.image()
 
 
-def _code(frame, seed):
+def _code(frame, variant):
     c = Canvas(frame.w, frame.h, 1, background=(255, 255, 255, 255))
-    rng = random.Random(seed)
+    rng = random.Random(variant)
     quiet = 2
     cell = frame.w / (MODULES + 2 * quiet)
     ink = c.mask()

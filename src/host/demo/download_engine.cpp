@@ -119,14 +119,14 @@ DownloadEngine::DownloadEngine(engine::Scheduler& scheduler, Transport& transpor
     game.name = std::move(source.name);
     game.declared = source.declaredBytes;
     game.size = package::sizeFor(source.declaredBytes);
-    game.seedState = source.state >= notDownloaded && source.state <= installing ? source.state : notDownloaded;
+    game.startState = source.state >= notDownloaded && source.state <= installing ? source.state : notDownloaded;
     // Only states at rest can be where a box starts from; one in motion starts paused.
-    if (game.seedState == waiting || game.seedState == preparing || game.seedState == downloading) game.seedState = paused;
-    if (game.seedState == paused) game.seedBytes = game.size * static_cast<std::uint64_t>(std::clamp(source.percent.value_or(0), 0, 100)) / 100;
+    if (game.startState == waiting || game.startState == preparing || game.startState == downloading) game.startState = paused;
+    if (game.startState == paused) game.startBytes = game.size * static_cast<std::uint64_t>(std::clamp(source.percent.value_or(0), 0, 100)) / 100;
     // A game past its download holds its whole package (as far as the space goes).
-    if (game.seedState == unzipping || game.seedState == downloaded || game.seedState == installing) game.seedBytes = game.size;
-    game.state = game.seedState;
-    game.bytes = game.seedBytes;
+    if (game.startState == unzipping || game.startState == downloaded || game.startState == installing) game.startBytes = game.size;
+    game.state = game.startState;
+    game.bytes = game.startBytes;
     games_.emplace(std::move(source.appId), std::move(game));
   }
   if (options_.stateFolder.empty()) privateFolder_ = privateFolder();
@@ -226,7 +226,7 @@ void DownloadEngine::save() const {
   if (options_.stateFolder.empty()) return;
   nlohmann::ordered_json list = nlohmann::ordered_json::object();
   for (const auto& [appId, game] : games_) {
-    if (game.state == game.seedState && game.bytes == game.seedBytes && !game.update && game.downloadedAt == 0 &&
+    if (game.state == game.startState && game.bytes == game.startBytes && !game.update && game.downloadedAt == 0 &&
         game.installedAt == 0) {
       continue;
     }

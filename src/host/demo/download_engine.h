@@ -165,8 +165,8 @@ class DownloadEngine {
     std::string name;
     std::uint64_t declared = 0;
     std::uint64_t size = 0;   // the package
-    int seedState = 0;        // as the catalogue starts it
-    std::uint64_t seedBytes = 0;
+    int startState = 0;        // as the catalogue starts it
+    std::uint64_t startBytes = 0;
     int state = 0;
     std::uint64_t bytes = 0;  // of the package, downloaded
     bool update = false;      // the download is an update of the installed game
