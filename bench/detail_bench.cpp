@@ -45,6 +45,7 @@
 #include "host/remote_keys.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/shell.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -127,15 +128,9 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  const fs::path scratch = fs::temp_directory_path() / ("gc_detail_" + std::to_string(getpid()));
+  const testing_support::ScratchFolder scratchFolder;
+  const fs::path& scratch = scratchFolder.path();
   fs::create_directories(scratch / "documents");
-  struct Cleanup {
-    fs::path path;
-    ~Cleanup() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } cleanup{scratch};
 
   engine::sdl::Platform platform({.headless = true, .windowWidth = 1920, .windowHeight = 1080});
   engine::sdl::SdlTextMetrics metrics(engine::sdl::findSystemFonts(std::nullopt));

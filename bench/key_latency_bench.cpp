@@ -30,6 +30,7 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -153,7 +154,8 @@ double percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
   const Settings settings = parse(argc, argv);
-  const fs::path scratch = fs::temp_directory_path() / ("gc_key_latency_" + std::to_string(getpid()));
+  const testing_support::ScratchFolder scratchFolder;
+  const fs::path& scratch = scratchFolder.path();
   fs::create_directories(scratch / "documents");
   fs::create_directories(scratch / "state");
   setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);  // the demo host's memory stays in the scratch folder
@@ -212,8 +214,6 @@ int main(int argc, char** argv) {
     keys.join();
     if (rc != 0) status = rc;
   }
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
 
   std::printf("key to drawn frame, real clock, %s, software renderer%s: %zu keys", settings.window ? "1280 x 720 window" : "headless",
               settings.dirtyRegions ? "" : ", whole-canvas frames", latencies.size());

@@ -31,6 +31,7 @@
 #include "host/demo/demo_host.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/shell.h"
+#include "support/scratch_folder.h"
 #include "widgets/page_flipper.h"
 
 namespace fs = std::filesystem;
@@ -100,7 +101,8 @@ Options parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const Options options = parse(argc, argv);
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  const fs::path scratch = fs::temp_directory_path() / ("gc_top_list_" + std::to_string(getpid()));
+  const testing_support::ScratchFolder scratchFolder;
+  const fs::path& scratch = scratchFolder.path();
   fs::create_directories(scratch / "documents");
 
   engine::sdl::Platform platform({.headless = true});
@@ -181,7 +183,5 @@ int main(int argc, char** argv) {
     }
     for (int f = 0; f < 20; ++f) frame();
   }
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
   return 0;
 }
