@@ -210,18 +210,8 @@ PlatformTile* emuPanel2::focusButtonByCellXY(int x, int y, std::optional<Directi
     }
     if (!direction) return nullptr;
     // Up and down look one row further, then along that row leftwards.
-    switch (*direction) {
-      case Direction::up:
-        --y;
-        direction = Direction::left;
-        break;
-      case Direction::down:
-        ++y;
-        direction = Direction::left;
-        break;
-      case Direction::left: --x; break;
-      case Direction::right: ++x; break;
-    }
+    widgets::stepCell(x, y, *direction);
+    if (*direction == Direction::up || *direction == Direction::down) direction = Direction::left;
   }
 }
 

@@ -280,12 +280,7 @@ LayoutTile* cellLayout::focusButtonByCellXY(int x, int y, std::optional<Directio
       }
     }
     if (!direction) return nullptr;
-    switch (*direction) {
-      case Direction::up: --y; break;
-      case Direction::down: ++y; break;
-      case Direction::left: --x; break;
-      case Direction::right: ++x; break;
-    }
+    widgets::stepCell(x, y, *direction);
   }
   return nullptr;
 }

@@ -50,6 +50,15 @@ std::string_view directionName(Direction direction) {
   return {};
 }
 
+void stepCell(int& x, int& y, Direction direction) {
+  switch (direction) {
+    case Direction::up: --y; break;
+    case Direction::down: ++y; break;
+    case Direction::left: --x; break;
+    case Direction::right: ++x; break;
+  }
+}
+
 std::optional<Direction> directionNamed(std::string_view name) {
   const auto key = keyNamed(name);
   return key ? directionOf(*key) : std::nullopt;

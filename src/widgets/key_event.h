@@ -37,4 +37,7 @@ std::string_view directionName(Direction direction);
 // The direction of a name; none for any other text.
 std::optional<Direction> directionNamed(std::string_view name);
 
+// Moves a grid cell (column x, row y; rows grow downwards) one cell in the direction.
+void stepCell(int& x, int& y, Direction direction);
+
 }  // namespace widgets

@@ -143,12 +143,7 @@ SettingButton* settingLayout::focusButtonByCellXY(int x, int y, std::optional<Di
       }
     }
     if (!direction) return nullptr;
-    switch (*direction) {
-      case Direction::up: --y; break;
-      case Direction::down: ++y; break;
-      case Direction::left: --x; break;
-      case Direction::right: ++x; break;
-    }
+    stepCell(x, y, *direction);
   }
   return nullptr;
 }
