@@ -78,6 +78,10 @@ bool TweenEngine::isRunning(uint64_t id) const {
   return std::any_of(tweens_.begin(), tweens_.end(), [id](const Running& r) { return r.id == id; });
 }
 
+bool TweenEngine::moves(const DisplayObject& object) const {
+  return std::any_of(tweens_.begin(), tweens_.end(), [&object](const Running& r) { return r.object == &object; });
+}
+
 void TweenEngine::cancelAll(const DisplayObject& object) {
   std::erase_if(tweens_, [&object](const Running& r) { return r.object == &object; });
 }

@@ -63,6 +63,8 @@ class TweenEngine {
   uint64_t start(DisplayObject& object, std::vector<TweenTarget> targets, TweenOptions options);
   void cancel(uint64_t id);
   bool isRunning(uint64_t id) const;
+  // Whether a tween moves the object now or waits for its delay to do so.
+  bool moves(const DisplayObject& object) const;
   // Cancels every tween of the object (used when it is destroyed).
   void cancelAll(const DisplayObject& object);
   // Applies every tween at time now, completing those that reached their end.
