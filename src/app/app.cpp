@@ -191,11 +191,15 @@ std::string App::focusJson() {
   return focus.dump();
 }
 
-bool App::screenshot(const std::string& path) {
-  // What the screen shows: the canvas brought up to date as by a frame. The first drawing asks
-  // for the images it lacks; the second shows them once decoded.
+void App::drawFrame() {
+  // The first drawing asks for the images it lacks; the second shows them once decoded.
   renderer_.render(stage_);
   if (images_.finishPending()) renderer_.render(stage_);
+}
+
+bool App::screenshot(const std::string& path) {
+  // What the screen shows: the canvas brought up to date as by a frame.
+  drawFrame();
   return renderer_.saveScreenshot(path);
 }
 

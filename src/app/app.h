@@ -59,6 +59,8 @@ class App : public host::stdio::AutomationTarget {
   std::string sceneJson() override;
   std::string focusJson() override;
   bool screenshot(const std::string& path) override;
+  // Brings the canvas up to date as a frame does, with the images that decode meanwhile.
+  void drawFrame();
 
  private:
   // The host: the demo host (default) or the automation bridge on stdin/stdout; and the bridge

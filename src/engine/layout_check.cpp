@@ -19,8 +19,9 @@ namespace {
 constexpr double kSlack = 1.0;
 // Two boxes that share less than this in either direction merely touch.
 constexpr double kTouch = 2.0;
-// A leaf this opaque (its fill, or an image) covering the whole screen hides what lies beneath.
-constexpr double kCoverOpacity = 0.5;
+// A leaf this opaque (its fill, or an image) covering the whole screen hides what lies beneath,
+// or dims it as a modal shade does: either way it is not what the viewer reads now.
+constexpr double kCoverOpacity = 0.3;
 // A rectangle with a fill this opaque covers what it is drawn over.
 constexpr double kOpaqueFill = 0.3;
 // Below this opacity an object is not seen.
@@ -287,9 +288,11 @@ class Checker {
     } else if (!contains(stage_.screen(), inWindow, kSlack)) {
       report(LayoutRule::outsideScreen, *t.object, quoted + " " + box(t.world) + " runs off the screen");
     }
-    if (const Item* holder = holderOf(index); holder != nullptr && !contains(holder->world, inWindow, kSlack)) {
-      report(LayoutRule::textOutsideBox, *t.object,
-             quoted + " " + box(inWindow) + " runs out of " + pathOf(*holder->object, stage_) + " " + box(holder->world));
+    if (const Item* holder = holderOf(index)) {
+      if (const Bounds held = holderBox(*holder); !contains(held, inWindow, kSlack)) {
+        report(LayoutRule::textOutsideBox, *t.object,
+               quoted + " " + box(inWindow) + " runs out of " + pathOf(*holder->object, stage_) + " " + box(held));
+      }
     }
     for (size_t j = first_; j < items_.size(); ++j) {
       const Item& other = items_[j];
@@ -302,7 +305,8 @@ class Checker {
       }
     }
     for (const Item& video : videos) {
-      if (!t.aboveVideo && overlaps(t.seen, video.seen, kTouch)) {
+      // A text wholly under a picture is not seen at all; one partly under it is covered.
+      if (!t.aboveVideo && overlaps(t.seen, video.seen, kTouch) && !contains(video.seen, t.seen, 0)) {
         report(LayoutRule::textCovered, *t.object, quoted + " is under the video " + pathOf(*video.object, stage_));
       }
     }
@@ -328,6 +332,20 @@ class Checker {
       if (best == nullptr || candidate.world.width * candidate.world.height < best->world.width * best->world.height) best = &candidate;
     }
     return best;
+  }
+
+  // The box a holder stands for: a picture drawn in slices (a group of images alone) is whole.
+  Bounds holderBox(const Item& holder) const {
+    const Group* parent = holder.object->parent();
+    if (parent == nullptr || holder.object->kind() != ObjectKind::image) return holder.world;
+    const bool sliced = std::all_of(parent->children().begin(), parent->children().end(),
+                                    [](const auto& child) { return child->kind() == ObjectKind::image; });
+    if (!sliced || parent->numChildren() < 2) return holder.world;
+    Bounds whole;
+    for (const Item& item : items_) {
+      if (item.object->parent() == parent) whole = unite(whole, item.world);
+    }
+    return whole;
   }
 
   void checkFocus(const FocusMark& mark) {

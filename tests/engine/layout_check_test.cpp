@@ -79,6 +79,15 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsRuleAndTheSceneLaidOutWellPasses) {
          tile(r, 100, 100, "Glacier", true);
          tile(r, 400, 100, "Saga");
        }, {}},
+      {"a caption across a strip drawn in three slices", [](engine::Group& r) {
+         auto* strip = r.add<engine::Group>();
+         strip->setPosition(500, 500);
+         const double widths[] = {20, 160, 20}, xs[] = {-90, 0, 90};
+         for (int i = 0; i < 3; ++i) {
+           strip->add<engine::Image>(engine::ImageSource{engine::Folder::assets, "strip.png", i + 1}, widths[i], 40)->setX(xs[i]);
+         }
+         r.add<engine::Text>("A long caption", style())->setPosition(500, 500);  // 168 wide: beyond the middle slice
+       }, {}},
       {"a caption wider than its tile", [](engine::Group& r) { tile(r, 100, 100, "A caption far too long"); },
        {LayoutRule::textOutsideBox}},
       {"a caption cut by its window", [](engine::Group& r) {

@@ -1,0 +1,200 @@
+// The journey over every screen, as a viewer walks it with the remote from the main screen, and
+// the few places where the screens break the rules of the check on purpose.
+#include <string>
+
+#include "engine/display.h"
+#include "engine/stage.h"
+#include "engine/video_view.h"
+#include "screens/tour.h"
+#include "shell/protocol/jl_communication.h"
+
+namespace screens {
+
+namespace {
+
+using C = shell::JLCommunication;
+
+// The first game of the recommended page, whose detail the journey opens (it has a preview).
+constexpr const char* kFirstGame = "38782";
+
+// A download status record of the game, as the host sends it.
+std::string status(const std::string& appId, int state, const std::string& extra = "") {
+  return R"({"app_id":")" + appId + R"(","state_code":)" + std::to_string(state) + extra + "}";
+}
+
+void sendStatus(Tour& tour, const std::string& appId, int state, const std::string& extra = "") {
+  tour.fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, C::GAME_DOWNLOAD_STATUS_ACTION, status(appId, state, extra));
+}
+
+// Whether a video view on the stage shows a picture.
+bool videoShows(const engine::DisplayObject& object) {
+  if (object.kind() == engine::ObjectKind::video) {
+    return object.isVisibleInTree() && static_cast<const engine::VideoView&>(object).frame() != nullptr;
+  }
+  if (object.kind() != engine::ObjectKind::group && object.kind() != engine::ObjectKind::container) return false;
+  for (const auto& child : static_cast<const engine::Group&>(object).children()) {
+    if (videoShows(*child)) return true;
+  }
+  return false;
+}
+
+// Back until the main screen's tab strip has the focus again.
+void home(Tour& tour) {
+  for (int i = 0; i < 6 && !tour.isFocused("pageSelector"); ++i) {
+    tour.press(tour.isFocused("pageFlipper") ? "up" : "back");
+  }
+}
+
+void mainPages(Tour& tour) {
+  tour.screen("main");
+  tour.press("down");
+  tour.screen("main-tile");
+  tour.pressTimes("right", 5);
+  tour.screen("main-summary-tile");
+  tour.pressTimes("left", 2);
+  tour.press("down");
+  tour.screen("main-lower-row");
+  home(tour);
+  const char* pages[] = {"tv-remote", "gamepad"};
+  for (const char* page : pages) {
+    tour.press("right", 1200);
+    tour.screen(std::string(page));
+    tour.press("down");
+    tour.screen(std::string(page) + "-tile");
+    home(tour);
+  }
+  tour.press("right", 1500);
+  tour.screen("top-list");
+  tour.press("down");
+  tour.screen("top-list-tile");
+  tour.pressTimes("down", 2, 900);
+  tour.screen("top-list-scrolled");
+  home(tour);
+  tour.pressTimes("left", 3, 1200);
+}
+
+void detail(Tour& tour) {
+  tour.press("down");
+  tour.press("enter", 20);
+  tour.screen("detail-loading");
+  tour.advance(1500);
+  tour.screen("detail");
+  // Every state a game can be in, as the host reports it.
+  for (int state = 0; state <= 9; ++state) {
+    std::string extra;
+    if (state == 3 || state == 4) extra = R"(,"download_progress":"42%","download_speed":"1.2 MB/s")";
+    if (state == 5) extra = R"(,"dzip_progress":"63%")";
+    sendStatus(tour, kFirstGame, state, extra);
+    tour.screen("detail-state-" + std::to_string(state));
+  }
+  sendStatus(tour, kFirstGame, 0);
+  tour.waitFor([&] { return videoShows(tour.stage().root()); }, 8000);
+  tour.screen("detail-video");
+  tour.press("right");
+  tour.screen("detail-video-focused");
+  tour.press("right");
+  tour.screen("detail-related");
+  tour.press("down");
+  tour.screen("detail-related-down");
+  // A full disk, for a download and for an unpacking.
+  const char* errors[][2] = {{"10", "download"}, {"11", "unzip"}};
+  for (const auto& [code, name] : errors) {
+    tour.fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, C::GAME_DOWNLOAD_STATUS_ACTION,
+                  R"({"app_id":")" + std::string(kFirstGame) + R"(","error_state":)" + code + R"(,"need_Space":"1,234.5 MB"})", 700);
+    tour.screen(std::string("no-space-") + name);
+    tour.press("enter");
+  }
+  home(tour);
+}
+
+void myGames(Tour& tour) {
+  tour.press("left", 1200);
+  tour.screen("my-games");
+  tour.press("down");
+  tour.screen("my-games-tile");
+  tour.pressTimes("right", 6);
+  tour.screen("my-games-manager-button");
+  tour.press("enter", 1500);
+  tour.screen("game-manager");
+  tour.press("down");
+  tour.screen("game-manager-row-2");
+  tour.press("down");
+  tour.screen("game-manager-row-3");
+  tour.pressTimes("up", 2);
+  tour.press("enter", 900);
+  tour.screen("game-options");
+  tour.press("back");
+  home(tour);
+  tour.press("right", 1200);
+}
+
+void search(Tour& tour) {
+  tour.pressTimes("left", 2, 1200);
+  tour.screen("search");
+  tour.press("down");
+  tour.screen("search-keyboard");
+  tour.press("enter", 100);
+  tour.press("right", 100);
+  tour.press("enter", 1500);
+  tour.screen("search-results");
+  home(tour);
+  tour.pressTimes("right", 2, 1200);
+}
+
+void catalogue(Tour& tour) {
+  tour.press("down");
+  tour.pressTimes("right", 5);
+  tour.press("enter", 1500);
+  tour.screen("category");
+  tour.press("right");
+  tour.screen("category-tile");
+  tour.pressTimes("down", 2);
+  tour.screen("category-row-3");
+  home(tour);
+  tour.press("down");
+  tour.pressTimes("right", 5);
+  tour.press("down");
+  tour.press("enter", 1500);
+  tour.screen("platforms");
+  tour.press("down");
+  tour.screen("platforms-down");
+  home(tour);
+  tour.press("down");
+  tour.pressTimes("right", 2);
+  tour.press("down");
+  tour.press("right");
+  tour.press("enter", 1500);
+  tour.screen("topic");
+  tour.press("down");
+  tour.screen("topic-tile");
+  home(tour);
+}
+
+void deviceManager(Tour& tour) {
+  tour.press("button_y", 900);
+  tour.screen("device-manager");
+  tour.press("enter", 900);
+  tour.screen("device-gamepad-search");
+  tour.press("back");
+  tour.pressTimes("right", 1);
+  tour.screen("device-auto-setting");
+  home(tour);
+}
+
+}  // namespace
+
+void walk(Tour& tour) {
+  mainPages(tour);
+  detail(tour);
+  myGames(tour);
+  search(tour);
+  catalogue(tour);
+  deviceManager(tour);
+}
+
+const std::vector<engine::LayoutAllowance>& allowances() {
+  static const std::vector<engine::LayoutAllowance> list = {};
+  return list;
+}
+
+}  // namespace screens
