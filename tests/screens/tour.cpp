@@ -1,6 +1,7 @@
 #include "screens/tour.h"
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <variant>
@@ -110,6 +111,8 @@ void Tour::screen(const std::string& name) {
   if (gallery_) {
     const auto file = *gallery_ / (language_ + "-" + name + ".png");
     if (app_->screenshot(file.string())) report.screenshot = file.string();
+    // The screens in the journey's order, for the gallery's index.
+    std::ofstream(*gallery_ / ("journey-" + language_ + ".txt"), std::ios::app) << name << "\n";
   }
   reports_.push_back(std::move(report));
 }
