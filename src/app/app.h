@@ -46,6 +46,7 @@ class App : public host::stdio::AutomationTarget {
   int run();
 
   engine::Stage& stage() { return stage_; }
+  engine::sdl::ImageCache& images() { return images_; }
   // Called on the loop's thread after every pass of the real-clock main loop, with whether the
   // pass drew the canvas; the real-clock benchmarks time the loop by it.
   void setLoopObserver(std::function<void(bool drawn)> observer) { loopObserver_ = std::move(observer); }

@@ -413,4 +413,14 @@ void Sprite::tick(Millis now) {
   }
 }
 
+Bounds maskWindow(const Mask& mask, const MaskArea& area) {
+  if (area.opaque.isEmpty()) return {};
+  // The mask is centred on the object's origin, stretched and moved as the mask says.
+  const double x0 = mask.x + (area.opaque.x - area.width / 2) * mask.xScale;
+  const double x1 = mask.x + (area.opaque.right() - area.width / 2) * mask.xScale;
+  const double y0 = mask.y + (area.opaque.y - area.height / 2) * mask.yScale;
+  const double y1 = mask.y + (area.opaque.bottom() - area.height / 2) * mask.yScale;
+  return {std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+}
+
 }  // namespace engine

@@ -62,6 +62,17 @@ struct Mask {
   double x = 0, y = 0, xScale = 1, yScale = 1;
 };
 
+// The opaque rectangle of a mask image (in its own pixels, relative to the frame's corner), with
+// the size of the whole mask: what the backend finds from the image's alpha channel.
+struct MaskArea {
+  Bounds opaque;
+  double width = 0, height = 0;
+};
+
+// The box a mask lets through, in the coordinates of the object it masks (empty when the mask
+// has no opaque pixel).
+Bounds maskWindow(const Mask& mask, const MaskArea& area);
+
 enum class TouchPhase { began, moved, ended, cancelled };
 
 // A touch that ends closer than this (in canvas pixels) to where it began is a tap.

@@ -112,6 +112,11 @@ class Collector {
     context.transform = context.transform * object.localTransform();
     context.moving = context.moving || stage_.scheduler().tweens().moves(object);
     context.reserved = context.reserved || std::find(options_.reserved.begin(), options_.reserved.end(), &object) != options_.reserved.end();
+    if (object.mask() && options_.maskArea) {
+      if (const auto area = options_.maskArea(object.mask()->image)) {
+        context.window = context.window.intersect(toCanvas(context.transform, maskWindow(*object.mask(), *area)));
+      }
+    }
     const bool isGroup = object.kind() == ObjectKind::group || object.kind() == ObjectKind::container;
     if (!isGroup) {
       leaf(object, context);

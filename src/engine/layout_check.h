@@ -10,15 +10,17 @@
 // backdrop or a modal shade: what lies beneath it is not being read), and not mirrored (the
 // reflections under a grid are decoration). Video views are drawn above the tree, as they are on
 // the screen.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/display.h"
 #include "engine/geometry.h"
 
 namespace engine {
 
-class DisplayObject;
 class Stage;
 
 enum class LayoutRule {
@@ -59,6 +61,9 @@ struct LayoutCheckOptions {
   // The least font size, in canvas pixels as drawn (scales applied), that a text may have.
   double minTextSize = 20;
   std::vector<LayoutAllowance> allowed;
+  // The opaque area of a mask image, as the drawing backend finds it: masks clip what they hold
+  // as clipping windows do. Without it masks are taken to let everything through.
+  std::function<std::optional<MaskArea>(const ImageSource&)> maskArea;
 };
 
 // Every fault on the stage as it stands now, in drawing order.

@@ -185,4 +185,17 @@ TEST_F(LayoutCheckTest, FindingsNameTheObjectByItsPathAndAnAllowanceQuietsOnlyIt
   EXPECT_EQ(rules(options), (std::vector<LayoutRule>{LayoutRule::smallText}));
 }
 
+TEST_F(LayoutCheckTest, AMaskClipsAsAWindowDoesWhenTheBackendKnowsItsOpaqueArea) {
+  // A grid's window: a mask whose opaque area is its whole 100 x 100 picture, stretched to 300 x 270.
+  auto* grid = root().add<engine::Group>();
+  grid->setPosition(150, 235);
+  grid->setMask(engine::Mask{{engine::Folder::assets, "mask.png", 0}, 0, 0, 3, 2.7});
+  tile(*grid, -100, -135, "Glacier", true);  // the focused tile's glow and caption cross the window's foot
+
+  EXPECT_EQ(rules(engine::LayoutCheckOptions{}), std::vector<LayoutRule>{});
+  engine::LayoutCheckOptions options;
+  options.maskArea = [](const engine::ImageSource&) { return engine::MaskArea{{0, 0, 100, 100}, 100, 100}; };
+  EXPECT_EQ(rules(options), (std::vector<LayoutRule>{LayoutRule::textOutsideBox, LayoutRule::focusCut}));
+}
+
 }  // namespace

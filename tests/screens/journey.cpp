@@ -46,7 +46,10 @@ bool videoShows(const engine::DisplayObject& object) {
 void home(Tour& tour) {
   for (int i = 0; i < 8; ++i) {
     if (tour.isFocused("pageSelector") && !tour.isFocused("deviceManager")) return;
-    tour.press(tour.isFocused("pageFlipper") ? "up" : "back");
+    // A page's grid gives the focus up above its top row; the search page's keyboard on back.
+    const bool onPage = tour.isFocused("pageFlipper");
+    tour.press(onPage ? "up" : "back");
+    if (onPage && tour.isFocused("pageFlipper")) tour.press("back");
   }
 }
 

@@ -102,6 +102,7 @@ engine::LayoutCheckOptions Tour::checkOptions() {
     for (size_t i = 1; i < group.numChildren(); ++i) options.reserved.push_back(&group.child(i));
   }
   options.allowed = allowances();
+  options.maskArea = [this](const engine::ImageSource& source) { return app_->images().maskArea(source); };
   return options;
 }
 

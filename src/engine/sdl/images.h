@@ -106,12 +106,9 @@ class ImageCache : public ImageLoader {
   // be drawn in that shape: at once when that is known, else from pump() once it is a texture or
   // has failed. A file that failed before is read again only if it has changed on disk since.
   void request(const ImageSource& source, const ImageShape& shape, Done done) override;
-  // The opaque rectangle of a mask image (in its own pixels, relative to the frame's corner),
-  // with the size of the whole mask; found once from the alpha channel.
-  struct MaskArea {
-    Bounds opaque;
-    double width = 0, height = 0;
-  };
+  // The opaque rectangle of a mask image with the size of the whole mask; found once from the
+  // alpha channel.
+  using MaskArea = engine::MaskArea;
   std::optional<MaskArea> maskArea(const ImageSource& source);
 
   // Why the file is (not) shown after the last attempt; nullopt if never tried.

@@ -341,13 +341,8 @@ std::optional<CanvasRenderer::Clip> CanvasRenderer::maskClip(const DisplayObject
   const Mask& mask = *object.mask();
   const auto area = images_.maskArea(mask.image);
   if (!area) return std::nullopt;  // an unusable mask leaves the object unmasked
-  // The mask is centred on the object's origin, stretched and moved as the mask says.
-  double x0 = mask.x + (area->opaque.x - area->width / 2) * mask.xScale;
-  double x1 = mask.x + (area->opaque.right() - area->width / 2) * mask.xScale;
-  double y0 = mask.y + (area->opaque.y - area->height / 2) * mask.yScale;
-  double y1 = mask.y + (area->opaque.bottom() - area->height / 2) * mask.yScale;
-  if (area->opaque.isEmpty()) return Clip{};
-  const Bounds local{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+  const Bounds local = maskWindow(mask, *area);
+  if (local.isEmpty()) return Clip{};
   return clipOfBox(local, toCanvas, within);
 }
 
