@@ -303,10 +303,16 @@ void Shell::initWithLang(const std::string& lang) {
                                                          engine::Stage::kWidth, engine::Stage::kHeight);
   background->setName("backgroundImage");
   background_ = background;
-  contentLayer_ = stage_.root().add<engine::Group>();
-  contentLayer_->setName("content");
-  overlayLayer_ = stage_.root().add<engine::Group>();
-  overlayLayer_->setName("overlays");
+  // What the screens draw stays on the canvas; on a screen taller than 16:9 only the background
+  // and the footer reach into the bands above and below it.
+  auto canvasWindow = [this](const char* name) {
+    auto* layer = stage_.root().add<engine::Container>(engine::Stage::kWidth, engine::Stage::kHeight);
+    layer->setAnchor(0, 0);
+    layer->setName(name);
+    return layer;
+  };
+  contentLayer_ = canvasWindow("content");
+  overlayLayer_ = canvasWindow("overlays");
   chromeLayer_ = stage_.root().add<engine::Group>();
   chromeLayer_->setName("chrome");
   buildStrips(suffix);
