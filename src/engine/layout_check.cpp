@@ -288,16 +288,20 @@ class Checker {
       report(LayoutRule::smallText, *t.object, quoted + detail);
     }
     const Bounds inWindow = t.world.intersect(t.window);
+    const Item* holder = holderOf(index);
+    const std::optional<Bounds> held = holder ? std::optional<Bounds>(holderBox(*holder)) : std::nullopt;
+    // A tile that a grid's window shows in part (the next row, peeking) has its texts cut with it.
+    const bool holderCut = held && !contains(holder->window, *held, kSlack);
     if (!contains(t.window, t.world, kSlack)) {
-      if (!t.moving) report(LayoutRule::textOutsideBox, *t.object, quoted + " " + box(t.world) + " is cut by its window " + box(t.window));
+      if (!t.moving && !holderCut) {
+        report(LayoutRule::textOutsideBox, *t.object, quoted + " " + box(t.world) + " is cut by its window " + box(t.window));
+      }
     } else if (!contains(stage_.screen(), inWindow, kSlack)) {
       report(LayoutRule::outsideScreen, *t.object, quoted + " " + box(t.world) + " runs off the screen");
     }
-    if (const Item* holder = holderOf(index)) {
-      if (const Bounds held = holderBox(*holder); !contains(held, inWindow, kSlack)) {
-        report(LayoutRule::textOutsideBox, *t.object,
-               quoted + " " + box(inWindow) + " runs out of " + pathOf(*holder->object, stage_) + " " + box(held));
-      }
+    if (held && !contains(*held, inWindow, kSlack)) {
+      report(LayoutRule::textOutsideBox, *t.object,
+             quoted + " " + box(inWindow) + " runs out of " + pathOf(*holder->object, stage_) + " " + box(*held));
     }
     for (size_t j = first_; j < items_.size(); ++j) {
       const Item& other = items_[j];

@@ -28,15 +28,21 @@ engine::TextStyle style(double size = 24) {
   return s;
 }
 
-// A tile: a 200 x 300 poster at (x, y), its caption centred near its foot, a glow ring when focused.
-engine::Group* tile(engine::Group& parent, double x, double y, const std::string& caption, bool focused = false) {
+// A tile: a 200 x 300 poster at (x, y), its caption centred near its foot (in a strip that clips
+// it to `strip` px wide, when given), a glow ring when focused.
+engine::Group* tile(engine::Group& parent, double x, double y, const std::string& caption, bool focused = false, double strip = 0) {
   auto* group = parent.add<engine::Group>();
   group->setName("tile");
   group->setPosition(x + 100, y + 150);
   group->add<engine::Image>(engine::ImageSource{engine::Folder::assets, "poster.png"}, 200, 300)->setName("poster");
-  auto* text = group->add<engine::Text>(caption, style());
+  engine::Group* holder = group;
+  if (strip > 0) {
+    holder = group->add<engine::Container>(strip, 40);
+    holder->setY(120);
+  }
+  auto* text = holder->add<engine::Text>(caption, style());
   text->setName("caption");
-  text->setY(120);
+  if (strip == 0) text->setY(120);
   if (focused) {
     auto* glow = group->add<engine::Group>();
     glow->setName("posterGlow");
@@ -90,11 +96,8 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsRuleAndTheSceneLaidOutWellPasses) {
        }, {}},
       {"a caption wider than its tile", [](engine::Group& r) { tile(r, 100, 100, "A caption far too long"); },
        {LayoutRule::textOutsideBox}},
-      {"a caption cut by its window", [](engine::Group& r) {
-         auto* window = r.add<engine::Container>(300, 270);
-         window->setAnchor(0, 0);
-         tile(*window, 50, 0, "Glacier");  // its caption, at y 255 to 285, crosses the window's foot
-       }, {LayoutRule::textOutsideBox}},
+      {"a caption cut by the strip that holds it", [](engine::Group& r) { tile(r, 100, 100, "Glacier Saga", false, 120); },
+       {LayoutRule::textOutsideBox}},
       {"a badge over a caption", [](engine::Group& r) {
          auto* group = tile(r, 100, 100, "Glacier");
          group->add<engine::Image>(engine::ImageSource{engine::Folder::assets, "badge.png"}, 40, 30)->setPosition(-50, 120);
@@ -154,6 +157,11 @@ TEST_F(LayoutCheckTest, WhatAViewerDoesNotSeeIsNotChecked) {
          auto* caption = window->add<engine::Text>("A caption far too long", style());
          caption->animateTo({{engine::TweenProperty::x, -200}}, 5000, engine::Easing::linear);
        }, {}},
+      {"a tile of the next row peeking out of its grid's window", [](engine::Group& r) {
+         auto* window = r.add<engine::Container>(600, 350);
+         window->setAnchor(0, 0);
+         tile(*window, 100, 100, "Glacier");  // its caption, at y 355 to 385, lies in the part cut away
+       }, {}},
       {"wholly outside the screen, as the pages beside the shown one", [](engine::Group& r) {
          tile(r, 2100, 100, "A caption far too long");
        }, {}},
@@ -190,12 +198,12 @@ TEST_F(LayoutCheckTest, AMaskClipsAsAWindowDoesWhenTheBackendKnowsItsOpaqueArea)
   auto* grid = root().add<engine::Group>();
   grid->setPosition(150, 235);
   grid->setMask(engine::Mask{{engine::Folder::assets, "mask.png", 0}, 0, 0, 3, 2.7});
-  tile(*grid, -100, -135, "Glacier", true);  // the focused tile's glow and caption cross the window's foot
+  tile(*grid, -100, -135, "Glacier", true);  // the focused tile's glow crosses the window's foot
 
   EXPECT_EQ(rules(engine::LayoutCheckOptions{}), std::vector<LayoutRule>{});
   engine::LayoutCheckOptions options;
   options.maskArea = [](const engine::ImageSource&) { return engine::MaskArea{{0, 0, 100, 100}, 100, 100}; };
-  EXPECT_EQ(rules(options), (std::vector<LayoutRule>{LayoutRule::textOutsideBox, LayoutRule::focusCut}));
+  EXPECT_EQ(rules(options), std::vector<LayoutRule>{LayoutRule::focusCut});
 }
 
 }  // namespace
