@@ -64,7 +64,6 @@ const char* detailProblem(const model::GameDetail& r) {
     if (!fits(*address, kMaxAddress)) return "an oversized address";
   }
   if (!fits(r.appDescription, kMaxDescription)) return "an oversized description";
-  if (r.appDownloadProgress && !percentOf(*r.appDownloadProgress)) return "a malformed progress";
   return nullptr;
 }
 
@@ -187,9 +186,12 @@ bool gameInfoLayout::setData(const model::GameDetail& record) {
   dateText->setText(firstCharacters(record.appLastModify, 10));
   description->setText(record.appDescription);
   gameId = record.appId;
-  if (record.appDownloadProgress) {
-    bar->setProgress(*percentOf(*record.appDownloadProgress));
+  // The progress is optional: one that is no percentage leaves the bar as it is.
+  if (const auto percent = record.appDownloadProgress ? percentOf(*record.appDownloadProgress) : std::nullopt) {
+    bar->setProgress(*percent);
     setBarInfo(*record.appDownloadProgress);
+  } else if (record.appDownloadProgress) {
+    engine::log::debug("game detail: a progress that is not a percentage left out");
   }
   if (record.appState) updateState(*record.appState);
   nameText->setText(record.appName);
@@ -235,12 +237,9 @@ void gameInfoLayout::updateState(int code) {
   }
 }
 
-void gameInfoLayout::updateStatus(const model::DownloadStatus& record) {
-  if (record.appId != gameId) return;
-  if (const char* problem = downloadStatusProblem(record)) {
-    engine::log::debug("download status ignored: ", problem);
-    return;
-  }
+void gameInfoLayout::updateStatus(const model::DownloadStatus& status) {
+  if (status.appId != gameId) return;
+  const model::DownloadStatus record = readablePart(status, "game detail");
   if (const auto code = model::wholeNumber(record.stateCode)) {
     updateState(*code);
     if (*code == 4) setBarInfo(numberText(bar->progress) + "%");

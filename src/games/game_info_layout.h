@@ -58,13 +58,14 @@ class gameInfoLayout : public widgets::popUpWindow {
   ~gameInfoLayout() override;
 
   // Fills the page from a detail record, asks for its two posters and schedules the video. A
-  // record the page cannot show (no app id, a malformed progress, an oversized field) changes
-  // nothing and gives false.
+  // record the page cannot show (no app id, an oversized field) changes nothing and gives false;
+  // a progress that is no percentage is left out.
   bool setData(const model::GameDetail& record);
   // Shows a state code: codes of 100 or more are ignored, others become gameState; 0 to 9 set
   // the state text and the bar.
   void updateState(int code);
-  // Applies a status record of the game shown; others, and malformed ones, are ignored.
+  // Applies a status record of the game shown; others are ignored, and a field that does not
+  // read is left out while the rest applies.
   void updateStatus(const model::DownloadStatus& record);
   // The posters of the game shown (others are ignored): the download tile's and the video tile's.
   void setIcon(const std::string& appId, const std::string& path);

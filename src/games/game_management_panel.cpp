@@ -163,25 +163,22 @@ void gameManagementPanel::showDownloading(int number) {
 
 // A game off the window keeps its new state for when its tile shows it again; its tile, bound to
 // another game meanwhile, is left alone.
-void gameManagementPanel::updateDownloadState(const model::DownloadStatus& record) {
+void gameManagementPanel::updateDownloadState(const model::DownloadStatus& status) {
   auto found = managed_.end();
   if (buttonInfo) {
     for (auto it = managed_.begin(); it != managed_.end(); ++it) {
       const auto info = buttonInfo->find(it->first);
-      if (info != buttonInfo->end() && info->second.appId == record.appId) {
+      if (info != buttonInfo->end() && info->second.appId == status.appId) {
         found = it;
         break;
       }
     }
   }
   if (found == managed_.end()) {
-    engine::log::debug("game manager: status of a game not listed ignored: ", record.appId);
+    engine::log::debug("game manager: status of a game not listed ignored: ", status.appId);
     return;
   }
-  if (const char* problem = downloadStatusProblem(record)) {
-    engine::log::debug("game manager: status of ", record.appId, " ignored: ", problem);
-    return;
-  }
+  const model::DownloadStatus record = readablePart(status, "game manager");
   const int item = found->first;
   Managed& game = found->second;
   const auto [first, last] = boundItems();

@@ -40,7 +40,8 @@ class gameManagementPanel : public grids::PagedGridPanel {
   void setResult(const model::GameList& list);
   void showGames(const model::GameList& list) override { setResult(list); }
   // Applies a status record to the game it names: its state, and its progress bar while the game
-  // is on a tile. Records of games not listed, and records that do not read, change nothing.
+  // is on a tile. Records of games not listed change nothing; a field that does not read is left
+  // out while the rest applies.
   void updateDownloadState(const model::DownloadStatus& record);
   // Shows the label and the bar of a state code on tile `tile` (1 .. 24).
   void setButtonState(int tile, int code);

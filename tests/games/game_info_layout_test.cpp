@@ -200,11 +200,9 @@ TEST_F(GameInfoLayoutTest, UnusableDetailRecordsChangeNothing) {
   events.clear();
   auto noId = detail();
   noId.appId.clear();
-  auto badProgress = detail();
-  badProgress.appDownloadProgress = "lots";
   auto hugeName = detail();
   hugeName.appName = std::string(5000, 'x');
-  for (const auto& bad : {noId, badProgress, hugeName}) {
+  for (const auto& bad : {noId, hugeName}) {
     auto changed = bad;
     changed.appType = "Puzzle";
     EXPECT_FALSE(page.setData(changed));
@@ -212,6 +210,28 @@ TEST_F(GameInfoLayoutTest, UnusableDetailRecordsChangeNothing) {
   EXPECT_EQ(page.typeValue->text(), "Racing");
   EXPECT_EQ(page.nameText->text(), "Rocket Meadow");
   EXPECT_TRUE(events.empty());
+}
+
+// The progress is optional: one that is no percentage leaves the bar as it was and the rest of the
+// record fills the page.
+TEST_F(GameInfoLayoutTest, ADetailProgressThatDoesNotReadIsLeftOut) {
+  open("611");
+  auto first = detail();
+  first.appState = 4;
+  first.appDownloadProgress = "30%";
+  ASSERT_TRUE(page.setData(first));
+  for (const char* odd : {"", "lots", "30", "%", "1e999%"}) {
+    SCOPED_TRACE(odd);
+    auto d = detail();
+    d.appState = 3;
+    d.appType = std::string("Puzzle ") + odd;
+    d.appDownloadProgress = odd;
+    EXPECT_TRUE(page.setData(d));
+    EXPECT_EQ(page.typeValue->text(), d.appType);
+    EXPECT_EQ(page.stateText->text(), "Downloading...\nClick to Pause");
+    EXPECT_EQ(page.bar->progress, 30);
+    EXPECT_EQ(page.bar->tfGameProgress->text(), "30%");
+  }
 }
 
 TEST_F(GameInfoLayoutTest, UpdateStatusCases) {
@@ -250,14 +270,22 @@ TEST_F(GameInfoLayoutTest, UpdateStatusCases) {
   EXPECT_EQ(page.gameState, 5);
   EXPECT_EQ(page.bar->progress, 50);
 
-  // Another game's record and malformed ones change nothing.
+  // Another game's record changes nothing; a field that does not read is left out and the rest
+  // of its record applies.
   auto other = status(7);
   other.appId = "612";
   page.updateStatus(other);
-  page.updateStatus(status(7, "fifty"));
-  page.updateStatus(status(7.5));
   EXPECT_EQ(page.gameState, 5);
-  EXPECT_EQ(page.bar->progress, 50);
+  page.updateStatus(status(7.5, "55%", "3MB/s"));
+  EXPECT_EQ(page.gameState, 5);
+  EXPECT_EQ(page.bar->progress, 55);
+  page.updateStatus(status(3, "fifty", "3MB/s"));
+  EXPECT_EQ(page.gameState, 3);
+  EXPECT_EQ(page.bar->progress, 55);
+  EXPECT_EQ(page.bar->tfGameProgress->text(), "55%\n3MB/s");
+  page.updateStatus(status(4, ""));
+  EXPECT_EQ(page.gameState, 4);
+  EXPECT_EQ(page.bar->tfGameProgress->text(), "55%");
 }
 
 TEST_F(GameInfoLayoutTest, PostersOnlyForTheGameShown) {

@@ -196,29 +196,35 @@ TEST_F(GameManagerTest, StatusRecordsKeepTheTileCurrent) {
   EXPECT_EQ(grid().tileState(1), 5);
 }
 
-TEST_F(GameManagerTest, StatusRecordsThatDoNotReadChangeNothing) {
-  manager->setResult({game(1, 3, "40%")});
-  const auto before = [&] { return tile(1).cornerText->text() + "|" + barOf(1) + "|" + std::to_string(grid().tileState(1)); };
-  const std::string shown = before();
-  model::DownloadStatus huge = status("id1", std::nullopt);
+// A record of a game not listed, or with a state that has no meaning, changes nothing; a field
+// that does not read is left out and the rest of its record applies.
+TEST_F(GameManagerTest, StatusFieldsThatDoNotReadAreLeftOut) {
+  const auto shown = [&] { return tile(1).cornerText->text() + "|" + barOf(1) + "|" + std::to_string(grid().tileState(1)); };
+  model::DownloadStatus huge = status("id1", std::nullopt, "50%");
   huge.downloadSpeed = std::string(5000, 'x');
-  const model::DownloadStatus bad[] = {
-      status("id9", 4, "90%"),       // a game not listed
-      status("id1", 42),             // no such state
-      status("id1", -1),             // nor this one
-      status("id1", 4, "ninety%"),   // no percentage
-      status("id1", 4, "90"),        // nor this
-      status("id1", 4, "1e999%"),    // nor this
-      huge,
-  };
-  for (const auto& record : bad) {
-    manager->updateDownload(record);
-    EXPECT_EQ(before(), shown) << record.appId << " " << record.downloadProgress.value_or("-");
-  }
-  model::DownloadStatus fraction = status("id1", std::nullopt);
+  model::DownloadStatus fraction = status("id1", std::nullopt, "60%");
   fraction.stateCode = model::HostNumber{3.5, false};
-  manager->updateDownload(fraction);
-  EXPECT_EQ(before(), shown);
+  struct Row {
+    model::DownloadStatus record;
+    const char* after;
+  };
+  const Row rows[] = {
+      {status("id9", 4, "90%"), "Downloading|download 40 40%|3"},  // a game not listed
+      {status("id1", 42), "Downloading|download 40 40%|3"},        // no such state
+      {status("id1", -1), "Downloading|download 40 40%|3"},        // nor this one
+      {status("id1", 4, "ninety%"), "Paused|pause 40 40%|4"},      // no percentage: the state alone
+      {status("id1", 4, "90"), "Paused|pause 40 40%|4"},
+      {status("id1", 4, "1e999%"), "Paused|pause 40 40%|4"},
+      {status("id1", 4, ""), "Paused|pause 40 40%|4"},
+      {huge, "Downloading|download 50 50%\n|3"},                  // the progress without the speed
+      {fraction, "Downloading|download 60 60%\n300KB/s|3"},       // the progress without the state
+  };
+  for (const Row& row : rows) {
+    make();
+    manager->setResult({game(1, 3, "40%")});
+    manager->updateDownload(row.record);
+    EXPECT_EQ(shown(), row.after) << row.record.appId << " " << row.record.downloadProgress.value_or("-");
+  }
 }
 
 TEST_F(GameManagerTest, ARefreshWithoutTheFocusedGameMovesTheFocusToTheLastGame) {
