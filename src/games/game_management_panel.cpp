@@ -139,9 +139,10 @@ void gameManagementPanel::setButtonState(int number, int code) {
     case 7:
     case 8:
     case 9: itsBar->view->setVisible(false); break;
-    case 2:
+    case 2:  // a download starts over: nothing of an earlier one stays on the bar
       itsBar->view->setVisible(false);
       itsBar->setProgress(0);
+      itsBar->setProgressInfo("");
       break;
     case 3:
     case 5:

@@ -145,6 +145,22 @@ TEST_F(GameManagerTest, EachStateHasItsLabelAndBar) {
   }
 }
 
+// Preparing starts a download over: the bar, hidden, keeps neither the fill nor the text of the
+// download before; the other hiding states only hide it.
+TEST_F(GameManagerTest, PreparingEmptiesTheBarsFillAndText) {
+  for (int state : {1, 2, 6, 7, 8}) {
+    SCOPED_TRACE(state);
+    make();
+    manager->setResult({game(1, 3)});
+    manager->updateDownload(status("id1", std::nullopt, "40%"));
+    manager->updateDownload(status("id1", state));
+    EXPECT_EQ(barOf(1), "hidden");
+    const bool emptied = state == 2;
+    EXPECT_EQ(bar(1).progress, emptied ? 0 : 40);
+    EXPECT_EQ(bar(1).tfGameProgress->text(), emptied ? "" : "40%\n300KB/s");
+  }
+}
+
 TEST_F(GameManagerTest, AListedProgressShowsOnTheBarAlsoOnARecycledTile) {
   manager->setResult({game(1, 4, "70%")});
   EXPECT_EQ(barOf(1), "pause 70 70%");
