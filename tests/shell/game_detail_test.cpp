@@ -266,7 +266,7 @@ TEST_F(GameDetailVideoTest, OpeningARelatedGameStopsTheVideo) {
   auto* first = videos.last();
   ASSERT_NE(first, nullptr);
   videos.notify({"ready", std::nullopt, ""});
-  EXPECT_EQ(first->calls.back(), "y 470");
+  EXPECT_EQ(first->calls.back(), "y 455");
   press(22);
   press(22);
   press(66);  // the first related game
@@ -281,6 +281,28 @@ TEST_F(GameDetailVideoTest, OpeningARelatedGameStopsTheVideo) {
   advance(2000);
   ASSERT_NE(videos.last(), first);
   EXPECT_EQ(videos.last()->calls, std::vector<std::string>{"load http://v.example/200.mp4"});
+}
+
+// The first game's video is still loading when a related game is opened; its "ready" comes
+// before the view's removal and must not bring it over the new game.
+TEST_F(GameDetailVideoTest, TheFormerGamesVideoNeverPlaysOverTheNextGame) {
+  press(20);
+  press(66);
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("100", 0, "http://v.example/100.mp4"));
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, guessReply("100", 200));
+  advance(2000);
+  const auto first = videos.views.back();  // loading
+  press(22);
+  press(22);
+  press(66);  // the first related game
+  ASSERT_EQ(app.gameDetail()->gameId, "200");
+  advance(300);
+  first->calls.clear();
+  first->onNotice({"ready", std::nullopt, ""});
+  EXPECT_EQ(first->y, games::gameInfoLayout::kVideoHiddenY);
+  EXPECT_EQ(first->calls, std::vector<std::string>{});
+  EXPECT_FALSE(first->alive);
+  EXPECT_FALSE(app.gameDetail()->isPlaying);
 }
 
 }  // namespace
