@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -252,6 +253,58 @@ TEST_F(GameManagerTest, ARefreshWithoutTheFocusedGameMovesTheFocusToTheLastGame)
   EXPECT_FALSE(tile(5).view->isVisible());
   EXPECT_EQ(focused(), 4);
   EXPECT_TRUE(tile(4).isOnFocus);
+}
+
+// The games 1 to `count` listed in the order of `first`, then the rest in their order; each
+// with its place in the list.
+model::GameList reordered(int count, const std::vector<int>& first) {
+  model::GameList list;
+  for (int n : first) list.push_back(game(n, 7));
+  for (int n = 1; n <= count; ++n) {
+    if (std::find(first.begin(), first.end(), n) == first.end()) list.push_back(game(n, 7));
+  }
+  for (size_t k = 0; k < list.size(); ++k) list[k].position = model::HostNumber{static_cast<double>(k + 1), true};
+  return list;
+}
+
+// A list that comes back in another order keeps the focus on its game, also far down the list
+// and while the options menu holds the focus; a game no longer listed leaves it on its tile.
+TEST_F(GameManagerTest, TheFocusFollowsItsGameIntoANewOrder) {
+  const auto focusedGame = [&] { return grid().focusedButton != nullptr ? grid().focusedButton->appId : ""; };
+  manager->setResult(games(6));
+  manager->onFocus();
+  press("down");
+  ASSERT_EQ(focusedGame(), "id5");
+  manager->setResult(reordered(6, {5}));  // game 5 updated, first now
+  EXPECT_EQ(focused(), 1);
+  EXPECT_EQ(focusedGame(), "id5");
+  EXPECT_TRUE(tile(1).isOnFocus);
+  EXPECT_FALSE(tile(5).isOnFocus);
+
+  make();
+  manager->setResult(games(30));
+  manager->onFocus();
+  press("down", 4);
+  press("right", 3);
+  ASSERT_EQ(focusedGame(), "id20");
+  manager->lostFocus();  // the options menu is open meanwhile
+  manager->setResult(reordered(30, {1, 20}));
+  EXPECT_EQ(grid().currentPage, 1);
+  EXPECT_EQ(focused(), 2);
+  EXPECT_FALSE(tile(2).isOnFocus);
+  manager->onFocus();
+  EXPECT_EQ(focusedGame(), "id20");
+  EXPECT_TRUE(tile(2).isOnFocus);
+
+  // Game 2 uninstalled: its tile shows the game that took its place.
+  make();
+  manager->setResult(games(6));
+  manager->onFocus();
+  press("right");
+  ASSERT_EQ(focusedGame(), "id2");
+  manager->setResult({game(1, 7), game(3, 7), game(4, 7)});
+  EXPECT_EQ(focused(), 2);
+  EXPECT_EQ(focusedGame(), "id3");
 }
 
 TEST_F(GameManagerTest, ThirtyGamesRecycleTheTwentyFourTiles) {
