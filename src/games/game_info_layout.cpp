@@ -28,7 +28,6 @@ constexpr double kTypeY = 535, kSizeY = 575, kDownloadsY = 615, kLanguageY = 655
 constexpr double kDescriptionX = 105, kDescriptionY = 750, kDescriptionW = 1400, kDescriptionSize = 28;
 constexpr double kVideoTileX = 1015, kVideoTileY = 455, kVideoCellsW = 9, kVideoCellsH = 3.43, kVideoZoom = 1.01;
 constexpr double kVideoInfoY = 470, kVideoInfoSize = 60;
-constexpr double kVideoW = 960, kVideoH = 570, kVideoX = 1015;
 constexpr double kGuessTitleX = 1540, kGuessTitleY = 140, kGuessTitleSize = 32;
 constexpr double kGridX = 1535, kGridY = 179, kGridScale = 0.65, kGridMaskDrop = 40;
 
@@ -64,7 +63,6 @@ const char* detailProblem(const model::GameDetail& r) {
     if (!fits(*address, kMaxAddress)) return "an oversized address";
   }
   if (!fits(r.appDescription, kMaxDescription)) return "an oversized description";
-  if (r.appDownloadProgress && !percentOf(*r.appDownloadProgress)) return "a malformed progress";
   return nullptr;
 }
 
@@ -124,9 +122,10 @@ gameInfoLayout::gameInfoLayout(engine::Group& parent, std::string_view lang, Vid
   videoTile->zoomInX = videoTile->zoomInY = kVideoZoom;
   videoTile->zoomOutX = videoTile->zoomOutY = 1;
   videoTouch_ = videoTile->view->setTouchListener([this](const engine::TouchEvent& e) { return onVideoTouch(e); });
-  videoInfo = addText(work, kVideoInfoSize, kVideoX, kVideoInfoY, engine::TextAlign::center);
+  videoInfo = addText(work, kVideoInfoSize, kVideoTileX, kVideoInfoY, engine::TextAlign::center);
   videoInfo->setName("videoInfo");
-  videoInfo->setText(kNoVideo);
+  videoInfoAtRest_ = kNoVideo;
+  showVideoInfo();
 
   guessTitle = addText(work, kGuessTitleSize, kGuessTitleX, kGuessTitleY);
   guessTitle->setName("guessTitle");
@@ -187,9 +186,12 @@ bool gameInfoLayout::setData(const model::GameDetail& record) {
   dateText->setText(firstCharacters(record.appLastModify, 10));
   description->setText(record.appDescription);
   gameId = record.appId;
-  if (record.appDownloadProgress) {
-    bar->setProgress(*percentOf(*record.appDownloadProgress));
+  // The progress is optional: one that is no percentage leaves the bar as it is.
+  if (const auto percent = record.appDownloadProgress ? percentOf(*record.appDownloadProgress) : std::nullopt) {
+    bar->setProgress(*percent);
     setBarInfo(*record.appDownloadProgress);
+  } else if (record.appDownloadProgress) {
+    engine::log::debug("game detail: a progress that is not a percentage left out");
   }
   if (record.appState) updateState(*record.appState);
   nameText->setText(record.appName);
@@ -235,12 +237,9 @@ void gameInfoLayout::updateState(int code) {
   }
 }
 
-void gameInfoLayout::updateStatus(const model::DownloadStatus& record) {
-  if (record.appId != gameId) return;
-  if (const char* problem = downloadStatusProblem(record)) {
-    engine::log::debug("download status ignored: ", problem);
-    return;
-  }
+void gameInfoLayout::updateStatus(const model::DownloadStatus& status) {
+  if (status.appId != gameId) return;
+  const model::DownloadStatus record = readablePart(status, "game detail");
   if (const auto code = model::wholeNumber(record.stateCode)) {
     updateState(*code);
     if (*code == 4) setBarInfo(numberText(bar->progress) + "%");
@@ -283,7 +282,8 @@ void gameInfoLayout::setIcon(const std::string& appId, const std::string& path) 
 void gameInfoLayout::setVideoIcon(const std::string& appId, const std::string& path) {
   if (appId != gameId) return;
   videoTile->fillPoster({engine::Folder::documents, path, 0});
-  videoInfo->setText("");
+  videoInfoAtRest_.clear();
+  showVideoInfo();
 }
 
 void gameInfoLayout::setGuessIcon(int tile, const std::string& path) { guessGrid->updateButtonImage(tile, path); }
@@ -311,32 +311,48 @@ void gameInfoLayout::prepareVideo() {
     engine::log::debug("no video player: the preview is not shown");
     return;
   }
-  videoInfo->setText(kBuffering);
   if (!video_) {
-    const engine::Bounds place{kVideoX - kVideoW / 2, kVideoShownY - kVideoH / 2, kVideoW, kVideoH};
-    video_ = videoPlatform_->createVideo(*view, place, [this](const VideoNotice& notice) { onVideoNotice(notice); });
+    const engine::Bounds place{kVideoTileX - videoTile->imageWidth / 2, kVideoShownY - videoTile->imageHeight / 2,
+                               videoTile->imageWidth, videoTile->imageHeight};
+    const std::uint64_t serial = ++videoSerial_;
+    video_ = videoPlatform_->createVideo(*view, place, [this, serial](const VideoNotice& notice) { onVideoNotice(serial, notice); });
     if (!video_) return;
     if (isVideoHeld) video_->setY(kVideoHiddenY);  // a new view stands in its place at once
   }
+  isBuffering_ = true;
+  showVideoInfo();
   video_->load(*videoUrl);
 }
 
-void gameInfoLayout::onVideoNotice(const VideoNotice& notice) {
+void gameInfoLayout::onVideoNotice(std::uint64_t serial, const VideoNotice& notice) {
+  // The former game's view, still loading when its game was left, reports nothing to this one.
+  if (serial != videoSerial_ || !video_) {
+    leavingVideo_.reset();
+    return;
+  }
   if (!isOnFocus) {
     removeVideo();
     return;
   }
   if (notice.errorCode) {
+    isBuffering_ = false;
+    showVideoInfo();
     if (videoPlatform_ != nullptr) videoPlatform_->showAlert("Error!", notice.errorMessage);
     return;
   }
-  // A video that becomes ready while something covers the page waits, hidden, for showVideo.
-  if (notice.phase == "ready" && video_ && !isVideoHeld) {
-    video_->play();
-    isPlaying = true;
-    video_->setY(kVideoShownY);
+  if (notice.phase == "ready") {
+    isBuffering_ = false;
+    showVideoInfo();
+    // A video that becomes ready while something covers the page waits, hidden, for showVideo.
+    if (!isVideoHeld) {
+      video_->play();
+      isPlaying = true;
+      video_->setY(kVideoShownY);
+    }
   }
 }
+
+void gameInfoLayout::showVideoInfo() { videoInfo->setText(isBuffering_ && !isVideoHeld ? kBuffering : videoInfoAtRest_); }
 
 void gameInfoLayout::playPauseVideo() {
   if (!video_) return;
@@ -351,6 +367,7 @@ void gameInfoLayout::playPauseVideo() {
 
 void gameInfoLayout::hideVideo() {
   isVideoHeld = true;
+  showVideoInfo();
   if (!video_) return;
   video_->pause();
   video_->setY(kVideoHiddenY);
@@ -358,13 +375,17 @@ void gameInfoLayout::hideVideo() {
 
 void gameInfoLayout::showVideo() {
   isVideoHeld = false;
+  showVideoInfo();
   if (!isOnFocus || !video_) return;
   video_->play();
   video_->setY(kVideoShownY);
 }
 
 // Destroying the surface takes it off the screen and ends its notices; safe from inside one.
-void gameInfoLayout::removeVideo() { video_.reset(); }
+void gameInfoLayout::removeVideo() {
+  video_.reset();
+  isBuffering_ = false;
+}
 
 // ---- focus and keys -----------------------------------------------------------------------------
 
@@ -382,16 +403,21 @@ void gameInfoLayout::onFocus(std::optional<Direction>) {
 
 void gameInfoLayout::lostFocus() {
   isOnFocus = false;
-  videoInfo->setText(kNoVideo);
   isPlaying = false;
   isReady = false;
   videoTimer_.cancel();
   videoUrl.reset();
+  // The view leaves with its game: whatever it reports from now on, it never plays again, also
+  // not over the next game opened in this page before its removal.
   if (video_) {
     video_->pause();
     video_->setY(kVideoHiddenY);
-    removalTimer_ = view->stage().scheduler().after(kVideoRemoval, [this] { removeVideo(); });
+    leavingVideo_ = std::move(video_);
+    removalTimer_ = view->stage().scheduler().after(kVideoRemoval, [this] { leavingVideo_.reset(); });
   }
+  isBuffering_ = false;
+  videoInfoAtRest_ = kNoVideo;
+  showVideoInfo();
   videoTile->reset();
   videoTile->lostFocus();
   downloadTile->reset();

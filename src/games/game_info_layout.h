@@ -4,6 +4,7 @@
 // built at start-up and reused for every game; the shell opens it for an app id and feeds it the
 // host's replies and every download status record. It reports every action on its view under
 // the channel "gameInfoLayout" and never talks to the host.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,9 @@ class gameInfoLayout : public widgets::popUpWindow {
   static constexpr engine::EventName kChannel{"gameInfoLayout"};
   static constexpr engine::Millis kVideoDelay = 2000;    // from the data to the video's preparation
   static constexpr engine::Millis kVideoRemoval = 500;   // from the loss of focus to the view's removal
-  static constexpr double kVideoShownY = 470, kVideoHiddenY = -1000;
+  // The video view covers the video tile's poster face, so the tile's focus ring, drawn just
+  // outside the face, stays visible around a playing video (the view is drawn above all else).
+  static constexpr double kVideoShownY = 455, kVideoHiddenY = -1000;
   static constexpr const char* kPosterQuery = "?imageView2/2/h/256";
   static constexpr const char* kVideoPosterQuery = "?imageView2/2/h/512";
   static constexpr const char* kNoVideo = "No Video";
@@ -58,13 +61,14 @@ class gameInfoLayout : public widgets::popUpWindow {
   ~gameInfoLayout() override;
 
   // Fills the page from a detail record, asks for its two posters and schedules the video. A
-  // record the page cannot show (no app id, a malformed progress, an oversized field) changes
-  // nothing and gives false.
+  // record the page cannot show (no app id, an oversized field) changes nothing and gives false;
+  // a progress that is no percentage is left out.
   bool setData(const model::GameDetail& record);
   // Shows a state code: codes of 100 or more are ignored, others become gameState; 0 to 9 set
   // the state text and the bar.
   void updateState(int code);
-  // Applies a status record of the game shown; others, and malformed ones, are ignored.
+  // Applies a status record of the game shown; others are ignored, and a field that does not
+  // read is left out while the rest applies.
   void updateStatus(const model::DownloadStatus& record);
   // The posters of the game shown (others are ignored): the download tile's and the video tile's.
   void setIcon(const std::string& appId, const std::string& path);
@@ -120,9 +124,13 @@ class gameInfoLayout : public widgets::popUpWindow {
   engine::Text* addInfoRow(const std::string& label, double y);
   void prepareVideoWithDelay();
   void prepareVideo();
-  void onVideoNotice(const VideoNotice& notice);
+  // A notice of the view made `serial`-th; one of a view being removed removes it at once.
+  void onVideoNotice(std::uint64_t serial, const VideoNotice& notice);
   void playPauseVideo();
   void removeVideo();
+  // The video info text: "Buffering ..." while a video loads in sight, else the text at rest
+  // ("No Video", or none over a video poster).
+  void showVideoInfo();
   // Enter on the download tile: the action of gameState, while focused and not loading.
   void clickButton();
   void focusPart(Part part);
@@ -136,6 +144,10 @@ class gameInfoLayout : public widgets::popUpWindow {
   std::unique_ptr<widgets::progressBar> bar_;
   std::unique_ptr<grids::PagedGridPanel> grid_;
   std::unique_ptr<VideoSurface> video_;
+  std::unique_ptr<VideoSurface> leavingVideo_;  // the former game's view, hidden until its removal
+  std::uint64_t videoSerial_ = 0;               // the serial of video_, counting every view made
+  bool isBuffering_ = false;                    // video_ loads and has not yet reported ready or an error
+  std::string videoInfoAtRest_;
   engine::Timer videoTimer_, removalTimer_;
   Part focused_ = Part::downloadTile;
   std::optional<Part> touchedPart_;  // the tile the current touch began on

@@ -77,7 +77,20 @@ void gameManagementPanel::setResult(const model::GameList& list) {
     }
     managed_[placeOf(game, k)] = item;
   }
+  // The focus follows its game: a list that comes back in another order (after an update, an
+  // uninstall) keeps it on the same game where the game is still listed.
+  const pages::LayoutTile* focused = focusedButton;
+  if (focused != nullptr && focused->view->isVisible() && !focused->appId.empty()) followed_ = focused->appId;
   PagedGridPanel::setResult(games);
+  followed_.reset();
+}
+
+std::optional<int> gameManagementPanel::itemOf(const std::string& appId) const {
+  if (!buttonInfo) return std::nullopt;
+  for (const auto& [item, info] : *buttonInfo) {
+    if (info.appId == appId) return item;
+  }
+  return std::nullopt;
 }
 
 void gameManagementPanel::fillTile(int item) {
@@ -104,17 +117,21 @@ void gameManagementPanel::fillTile(int item) {
 
 void gameManagementPanel::updatePage() {
   PagedGridPanel::updatePage();
-  if (refocusing_ || managed_.empty() || focusedButton == nullptr || focusedButton->view->isVisible()) return;
-  focusLastGame();
+  if (refocusing_ || managed_.empty() || focusedButton == nullptr) return;
+  if (const auto item = followed_ ? itemOf(*followed_) : std::nullopt) {
+    followed_.reset();
+    if (&referenceButton(*item) != focusedButton) focusItem(*item);
+    return;
+  }
+  if (!focusedButton->view->isVisible()) focusItem(managed_.rbegin()->first);
 }
 
-void gameManagementPanel::focusLastGame() {
+void gameManagementPanel::focusItem(int item) {
   refocusing_ = true;
-  const int last = managed_.rbegin()->first;
-  // Bring the last game's display page into the window first, so that its tile shows it.
-  visibleCellTop = (last - 1) / config.pageSize() * config.pageCellRows + 1;
+  // Bring the item's display page into the window first, so that its tile shows it.
+  visibleCellTop = (item - 1) / config.pageSize() * config.pageCellRows + 1;
   updateScrollView();
-  grids::PanelTile& target = referenceButton(last);
+  grids::PanelTile& target = referenceButton(item);
   setButtonFocus(&target);
   if (!isOnFocus) removeButtonFocus(&target);
   refocusing_ = false;
@@ -139,9 +156,10 @@ void gameManagementPanel::setButtonState(int number, int code) {
     case 7:
     case 8:
     case 9: itsBar->view->setVisible(false); break;
-    case 2:
+    case 2:  // a download starts over: nothing of an earlier one stays on the bar
       itsBar->view->setVisible(false);
       itsBar->setProgress(0);
+      itsBar->setProgressInfo("");
       break;
     case 3:
     case 5:
@@ -163,25 +181,22 @@ void gameManagementPanel::showDownloading(int number) {
 
 // A game off the window keeps its new state for when its tile shows it again; its tile, bound to
 // another game meanwhile, is left alone.
-void gameManagementPanel::updateDownloadState(const model::DownloadStatus& record) {
+void gameManagementPanel::updateDownloadState(const model::DownloadStatus& status) {
   auto found = managed_.end();
   if (buttonInfo) {
     for (auto it = managed_.begin(); it != managed_.end(); ++it) {
       const auto info = buttonInfo->find(it->first);
-      if (info != buttonInfo->end() && info->second.appId == record.appId) {
+      if (info != buttonInfo->end() && info->second.appId == status.appId) {
         found = it;
         break;
       }
     }
   }
   if (found == managed_.end()) {
-    engine::log::debug("game manager: status of a game not listed ignored: ", record.appId);
+    engine::log::debug("game manager: status of a game not listed ignored: ", status.appId);
     return;
   }
-  if (const char* problem = downloadStatusProblem(record)) {
-    engine::log::debug("game manager: status of ", record.appId, " ignored: ", problem);
-    return;
-  }
+  const model::DownloadStatus record = readablePart(status, "game manager");
   const int item = found->first;
   Managed& game = found->second;
   const auto [first, last] = boundItems();

@@ -9,6 +9,7 @@
 // the screen above turns it into the options menu. Events leave on the channel "cellLayout".
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,13 @@ class gameManagementPanel : public grids::PagedGridPanel {
   void setResult(const model::GameList& list);
   void showGames(const model::GameList& list) override { setResult(list); }
   // Applies a status record to the game it names: its state, and its progress bar while the game
-  // is on a tile. Records of games not listed, and records that do not read, change nothing.
+  // is on a tile. Records of games not listed change nothing; a field that does not read is left
+  // out while the rest applies.
   void updateDownloadState(const model::DownloadStatus& record);
   // Shows the label and the bar of a state code on tile `tile` (1 .. 24).
   void setButtonState(int tile, int code);
-  // Fills the window; when the focused tile lost its game, the focus moves to the last game.
+  // Fills the window. After a new list the focus stays on its game wherever the list now places
+  // it; when that game is gone and its tile lost its game too, the focus moves to the last game.
   void updatePage() override;
   // Vertical steps that leave the grid report "focusLost" "up"; the rest as the family's fixed edges.
   void moveToButton(pages::LayoutTile* tile, widgets::Direction direction) override;
@@ -68,14 +71,17 @@ class gameManagementPanel : public grids::PagedGridPanel {
   void showState(int tile, int code);
   // Shows a downloading tile while its game's state stays as it was.
   void showDownloading(int tile);
-  // Gives the focus to the tile of the last game, bringing it into the window.
-  void focusLastGame();
+  // Gives the focus to the tile of item `item`, bringing it into the window.
+  void focusItem(int item);
+  // The item that shows the game, if it is listed.
+  std::optional<int> itemOf(const std::string& appId) const;
 
   std::string lang_;
   std::map<int, Managed> managed_;  // by item number, alongside buttonInfo
   std::vector<std::unique_ptr<widgets::progressBar>> bars_;  // by tile number - 1
   std::vector<int> tileStates_;                              // by tile number - 1
   bool refocusing_ = false;
+  std::optional<std::string> followed_;  // the focused game while a new list fills the window
 };
 
 }  // namespace games

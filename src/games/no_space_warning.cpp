@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/stage.h"
+#include "engine/utf8.h"
 #include "widgets/static_button.h"
 
 namespace games {
@@ -9,7 +10,8 @@ namespace games {
 namespace {
 
 constexpr engine::Color kButtonColor{0.980f, 0.211f, 0.211f, 1};
-constexpr size_t kMaxDigits = 7, kMaxDecimals = 3, kMaxUnit = 3;
+constexpr size_t kMaxDigits = 10, kMaxUnit = 8;
+constexpr double kBodyMargin = 40;  // between the body's lines and the box's outline, on each side
 
 const noSpaceWarning::Texts kEnglish{
     .title = "NOT ENOUGH SPACE !",
@@ -31,14 +33,35 @@ const noSpaceWarning::Texts kChinese{
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Counts the characters from `at` on that pass the test, moving `at` past them.
-template <class Test>
-size_t run(std::string_view text, size_t& at, Test test) {
-  const size_t start = at;
-  while (at < text.size() && test(text[at])) ++at;
-  return at - start;
+// The blanks a host may put between the digits' groups or before the unit: the space, the
+// no-break space and the narrow no-break space.
+size_t blankAt(std::string_view text, size_t at) {
+  for (std::string_view blank : {std::string_view(" "), std::string_view("\xC2\xA0"), std::string_view("\xE2\x80\xAF")}) {
+    if (text.substr(at, blank.size()) == blank) return blank.size();
+  }
+  return 0;
+}
+
+// The length of a separator between digits at `at` (a comma, a point, an apostrophe or a blank
+// followed by a digit), or 0.
+size_t separatorAt(std::string_view text, size_t at) {
+  size_t length = blankAt(text, at);
+  if (length == 0 && at < text.size() && (text[at] == ',' || text[at] == '.' || text[at] == '\'')) length = 1;
+  if (length == 0 || at + length >= text.size() || !isDigit(text[at + length])) return 0;
+  return length;
+}
+
+// The length of one letter of a unit at `at`: an ASCII letter or a character beyond ASCII that
+// is neither a control nor a blank ("兆"); 0 for anything else.
+size_t unitLetterAt(std::string_view text, size_t at) {
+  if (isAsciiLetter(text[at])) return 1;
+  if (static_cast<unsigned char>(text[at]) < 0x80 || blankAt(text, at) > 0) return 0;
+  const size_t length = engine::utf8SequenceLength(text, at);
+  const bool c1Control = length == 2 && static_cast<unsigned char>(text[at]) == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0;
+  const bool separator = text.substr(at, length) == "\xE2\x80\xA8" || text.substr(at, length) == "\xE2\x80\xA9";
+  return c1Control || separator ? 0 : length;
 }
 
 }  // namespace
@@ -64,9 +87,12 @@ noSpaceWarning::noSpaceWarning(engine::Group& parent, std::string_view lang) : p
   title = work.add<engine::Text>(langString.title, style);
   title->setName("title");
   title->setPosition(kCentreX, kTitleY);
-  body = work.add<engine::Text>("", style);
+  // The body wraps inside the box: an amount worded at length takes a second line.
+  body = work.add<engine::Text>("", engine::TextStyle{.fontSize = kTextSize, .wrapWidth = kBoxW - 2 * kBodyMargin,
+                                                      .align = engine::TextAlign::center});
   body->setName("body");
-  body->setPosition(kCentreX, kBodyY);
+  body->setAnchor(0.5, 0);
+  body->setPosition(kCentreX, kBodyTop);
 
   // The button never shows the focus look: it is the only thing to press.
   confirm_ = std::make_unique<widgets::staticButton>(work, kButtonCellsW, kButtonCellsH, kButtonColor);
@@ -88,20 +114,31 @@ noSpaceWarning::noSpaceWarning(engine::Group& parent, std::string_view lang) : p
 
 noSpaceWarning::~noSpaceWarning() = default;
 
-// A plain figure: up to seven digits, maybe a fraction of up to three, maybe one blank, then a
-// unit of up to three letters ("1.1GB", "500 MB", "2 GiB"). Nothing signed, nothing else.
+// A figure as the host words it, shown unchanged: up to ten digits, grouped and with a fraction as
+// the host likes ("1,234.5", "1.234,5", "1 234"), maybe one blank, then a unit of up to eight
+// letters ("MB", "GiB", "兆"). Nothing signed, nothing on a line of its own, no stray signs.
 bool noSpaceWarning::isSpaceFigure(std::string_view amount) {
-  size_t at = 0;
-  const size_t digits = run(amount, at, isDigit);
-  if (digits == 0 || digits > kMaxDigits) return false;
-  if (at < amount.size() && (amount[at] == '.' || amount[at] == ',')) {
-    ++at;
-    const size_t decimals = run(amount, at, isDigit);
-    if (decimals == 0 || decimals > kMaxDecimals) return false;
+  if (amount.empty() || !isDigit(amount.front())) return false;
+  size_t at = 0, digits = 0;
+  while (at < amount.size()) {
+    if (isDigit(amount[at])) {
+      ++digits;
+      ++at;
+    } else if (const size_t separator = separatorAt(amount, at)) {
+      at += separator;
+    } else {
+      break;
+    }
   }
-  if (at < amount.size() && amount[at] == ' ') ++at;
-  if (run(amount, at, isLetter) > kMaxUnit) return false;
-  return at == amount.size();
+  if (digits > kMaxDigits) return false;
+  at += blankAt(amount, at);
+  size_t letters = 0;
+  while (at < amount.size()) {
+    const size_t letter = unitLetterAt(amount, at);
+    if (letter == 0 || ++letters > kMaxUnit) return false;
+    at += letter;
+  }
+  return true;
 }
 
 void noSpaceWarning::setInfo(const std::string& amount, std::string_view mode) {

@@ -20,7 +20,9 @@ class noSpaceWarning : public widgets::popUpWindow {
   static constexpr engine::EventName kChannel{"noSpaceWarning"};
   static constexpr double kShade = 0.3;
   static constexpr double kBoxW = 800, kBoxH = 400, kBoxRadius = 9, kBoxOutline = 4, kBoxAlpha = 0.5;
-  static constexpr double kCentreX = 960, kBoxY = 540, kTitleY = 435, kBodyY = 510, kButtonY = 650;
+  static constexpr double kCentreX = 960, kBoxY = 540, kTitleY = 435, kButtonY = 650;
+  // The body hangs from here: one line stands centred at y 510, a second one below it.
+  static constexpr double kBodyTop = 485;
   static constexpr double kTextSize = 36;
   static constexpr double kButtonCellsW = 3, kButtonCellsH = 0.6;
 

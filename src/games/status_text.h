@@ -1,9 +1,8 @@
 #pragma once
 // The texts of download status records: percentages as the host words them, a number followed
-// by "%" ("45%"), and whether a record can be applied at all. The game detail and the game
+// by "%" ("45%"), and which parts of a record can be applied. The game detail and the game
 // manager read them the same way, and show them again the same way.
 #include <charconv>
-#include <cstddef>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -36,16 +35,10 @@ inline std::string numberText(double value) {
   return out;
 }
 
-// Why a status record cannot be applied, or none when it can: a screen that shows it keeps its
-// last good state rather than show part of a record it cannot read.
-inline const char* downloadStatusProblem(const model::DownloadStatus& r) {
-  constexpr std::size_t kMaxSpeed = 1024;
-  if (r.stateCode && !r.stateCode->whole()) return "a state code that is not a whole number";
-  if (r.downloadProgress && !percentOf(*r.downloadProgress)) return "a malformed download progress";
-  if (r.dzipProgress && !percentOf(*r.dzipProgress)) return "a malformed unzip progress";
-  if (r.downloadSpeed.size() > kMaxSpeed) return "an oversized speed";
-  return nullptr;
-}
+// The part of a status record a screen can apply: a field that does not read (a state code that
+// is no whole number, a progress that is no percentage, an oversized speed) is left out and
+// logged under `screen`, and the rest of the record still counts.
+model::DownloadStatus readablePart(const model::DownloadStatus& record, std::string_view screen);
 
 // The digits of a percentage text that percentOf reads, "%" left off.
 inline std::string percentDigits(const std::string& text) { return text.substr(0, text.size() - 1); }

@@ -8,6 +8,7 @@
 #include "games/game_info_layout.h"
 #include "support/fake_video_player.h"
 #include "support/stage_fixture.h"
+#include "widgets/cell_button.h"
 
 namespace {
 
@@ -49,13 +50,13 @@ TEST_F(EngineVideoTest, AReadyVideoPlaysInItsPlaceAndGoesAfterTheFocus) {
   ASSERT_NE(view(), nullptr);
   ASSERT_EQ(player.loads.size(), 1u);
   EXPECT_EQ(player.loads[0].address, "http://127.0.0.1:8080/videos/611.mp4");
-  EXPECT_EQ(view()->width(), 960);
+  EXPECT_EQ(view()->width(), page.videoTile->imageWidth);
   EXPECT_EQ(view()->x(), 1015);
   player.emit(engine::VideoPhase::ready);
   deliver();
   EXPECT_TRUE(page.isPlaying);
   EXPECT_FALSE(player.paused);
-  EXPECT_EQ(view()->y(), 470);
+  EXPECT_EQ(view()->y(), games::gameInfoLayout::kVideoShownY);
 
   page.lostFocus();
   EXPECT_TRUE(player.paused);

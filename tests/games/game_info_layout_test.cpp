@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "grids/paged_grid_panel.h"
+#include "canvas_bounds.h"
 #include "support/fake_video.h"
 #include "support/stage_fixture.h"
 #include "widgets/cell_button.h"
@@ -200,11 +201,9 @@ TEST_F(GameInfoLayoutTest, UnusableDetailRecordsChangeNothing) {
   events.clear();
   auto noId = detail();
   noId.appId.clear();
-  auto badProgress = detail();
-  badProgress.appDownloadProgress = "lots";
   auto hugeName = detail();
   hugeName.appName = std::string(5000, 'x');
-  for (const auto& bad : {noId, badProgress, hugeName}) {
+  for (const auto& bad : {noId, hugeName}) {
     auto changed = bad;
     changed.appType = "Puzzle";
     EXPECT_FALSE(page.setData(changed));
@@ -212,6 +211,28 @@ TEST_F(GameInfoLayoutTest, UnusableDetailRecordsChangeNothing) {
   EXPECT_EQ(page.typeValue->text(), "Racing");
   EXPECT_EQ(page.nameText->text(), "Rocket Meadow");
   EXPECT_TRUE(events.empty());
+}
+
+// The progress is optional: one that is no percentage leaves the bar as it was and the rest of the
+// record fills the page.
+TEST_F(GameInfoLayoutTest, ADetailProgressThatDoesNotReadIsLeftOut) {
+  open("611");
+  auto first = detail();
+  first.appState = 4;
+  first.appDownloadProgress = "30%";
+  ASSERT_TRUE(page.setData(first));
+  for (const char* odd : {"", "lots", "30", "%", "1e999%"}) {
+    SCOPED_TRACE(odd);
+    auto d = detail();
+    d.appState = 3;
+    d.appType = std::string("Puzzle ") + odd;
+    d.appDownloadProgress = odd;
+    EXPECT_TRUE(page.setData(d));
+    EXPECT_EQ(page.typeValue->text(), d.appType);
+    EXPECT_EQ(page.stateText->text(), "Downloading...\nClick to Pause");
+    EXPECT_EQ(page.bar->progress, 30);
+    EXPECT_EQ(page.bar->tfGameProgress->text(), "30%");
+  }
 }
 
 TEST_F(GameInfoLayoutTest, UpdateStatusCases) {
@@ -250,14 +271,22 @@ TEST_F(GameInfoLayoutTest, UpdateStatusCases) {
   EXPECT_EQ(page.gameState, 5);
   EXPECT_EQ(page.bar->progress, 50);
 
-  // Another game's record and malformed ones change nothing.
+  // Another game's record changes nothing; a field that does not read is left out and the rest
+  // of its record applies.
   auto other = status(7);
   other.appId = "612";
   page.updateStatus(other);
-  page.updateStatus(status(7, "fifty"));
-  page.updateStatus(status(7.5));
   EXPECT_EQ(page.gameState, 5);
-  EXPECT_EQ(page.bar->progress, 50);
+  page.updateStatus(status(7.5, "55%", "3MB/s"));
+  EXPECT_EQ(page.gameState, 5);
+  EXPECT_EQ(page.bar->progress, 55);
+  page.updateStatus(status(3, "fifty", "3MB/s"));
+  EXPECT_EQ(page.gameState, 3);
+  EXPECT_EQ(page.bar->progress, 55);
+  EXPECT_EQ(page.bar->tfGameProgress->text(), "55%\n3MB/s");
+  page.updateStatus(status(4, ""));
+  EXPECT_EQ(page.gameState, 4);
+  EXPECT_EQ(page.bar->tfGameProgress->text(), "55%");
 }
 
 TEST_F(GameInfoLayoutTest, PostersOnlyForTheGameShown) {
@@ -361,11 +390,9 @@ TEST_F(GameInfoLayoutTest, VideoIsPreparedTwoSecondsAfterTheDataAndPlaysWhenRead
   ASSERT_NE(videos.last(), nullptr);
   EXPECT_EQ(page.videoInfo->text(), "Buffering ...");
   EXPECT_EQ(videos.last()->calls, std::vector<std::string>{"load http://video.example/611.mp4"});
-  const engine::Bounds place = videos.last()->place;
-  EXPECT_EQ(std::vector<double>({place.x, place.y, place.width, place.height}), std::vector<double>({1015 - 480, 470 - 285, 960, 570}));
   videos.notify({"ready", std::nullopt, ""});
   EXPECT_TRUE(page.isPlaying);
-  EXPECT_EQ(videos.last()->y, 470);
+  EXPECT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
   // Enter on the video tile toggles it.
   key(Key::right);
   key(Key::enter);
@@ -380,7 +407,82 @@ TEST_F(GameInfoLayoutTest, VideoIsPreparedTwoSecondsAfterTheDataAndPlaysWhenRead
   page.updateStatus(full);
   EXPECT_EQ(videos.last()->y, -1000);
   page.showVideo();
-  EXPECT_EQ(videos.last()->y, 470);
+  EXPECT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
+}
+
+// The video view is drawn above everything: it covers the video tile's poster face and no more,
+// so the focused tile's ring, just outside the face, shows around the playing video.
+TEST_F(GameInfoLayoutTest, TheFocusRingShowsAroundThePlayingVideo) {
+  using games_testing::canvasBounds;
+  open();
+  ASSERT_TRUE(page.setData(detail()));
+  advance(2000);
+  videos.notify({"ready", std::nullopt, ""});
+  key(Key::right);
+  advance(300);  // the tile's zoom
+  ASSERT_TRUE(page.videoTile->posterGlow->isVisible());
+  const engine::Bounds place = videos.last()->place;
+  const engine::Bounds face = canvasBounds(*page.videoTile->posterBorder);
+  const engine::Bounds ring = canvasBounds(*page.videoTile->posterGlow);
+  EXPECT_TRUE(games_testing::within(place, face));
+  EXPECT_EQ(place.y + place.height / 2, videos.last()->y);
+  for (double margin : {place.x - ring.x, place.y - ring.y, ring.right() - place.right(), ring.bottom() - place.bottom()}) {
+    EXPECT_GE(margin, 12);  // the ring's glow, clear of the video
+  }
+}
+
+// "Buffering ..." stands over the video tile only while a video loads in sight: it goes once the
+// video is ready or has failed, and a warning that hides the video hides it too.
+TEST_F(GameInfoLayoutTest, BufferingShowsOnlyWhileAVideoLoadsInSight) {
+  open();
+  ASSERT_TRUE(page.setData(detail()));
+  page.setVideoIcon("611", "611_h512.jpg");
+  advance(2000);
+  EXPECT_EQ(page.videoInfo->text(), "Buffering ...");
+  page.hideVideo();
+  EXPECT_EQ(page.videoInfo->text(), "");
+  page.showVideo();
+  EXPECT_EQ(page.videoInfo->text(), "Buffering ...");
+  videos.notify({"error", 3, "The video could not be opened."});
+  EXPECT_EQ(page.videoInfo->text(), "");  // the poster shows again
+
+  // Without a video poster the tile falls back to "No Video", also beneath a ready video.
+  page.lostFocus();
+  advance(500);
+  open();
+  auto d = detail();
+  d.appVideoIcon.clear();
+  ASSERT_TRUE(page.setData(d));
+  advance(2000);
+  EXPECT_EQ(page.videoInfo->text(), "Buffering ...");
+  videos.notify({"ready", std::nullopt, ""});
+  EXPECT_EQ(page.videoInfo->text(), "No Video");
+  page.hideVideo();
+  EXPECT_EQ(page.videoInfo->text(), "No Video");
+}
+
+// Opening another game in the page while the former one's video still loads: that view may still
+// report "ready" before its removal; it must not play over the new game.
+TEST_F(GameInfoLayoutTest, AReadyFromTheFormerGamesVideoIsIgnored) {
+  open("611");
+  ASSERT_TRUE(page.setData(detail("611")));
+  advance(2000);
+  const auto former = videos.views.back();
+  page.lostFocus();
+  open("612");
+  ASSERT_TRUE(page.setData(detail("612")));
+  former->calls.clear();
+  advance(300);
+  former->onNotice({"ready", std::nullopt, ""});
+  EXPECT_EQ(former->calls, std::vector<std::string>{});  // neither played nor brought back
+  EXPECT_FALSE(former->alive);
+  EXPECT_FALSE(page.isPlaying);
+  // The new game's own video plays as ever.
+  advance(1700);
+  ASSERT_NE(videos.last(), former.get());
+  videos.notify({"ready", std::nullopt, ""});
+  EXPECT_TRUE(page.isPlaying);
+  EXPECT_EQ(videos.last()->y, gameInfoLayout::kVideoShownY);
 }
 
 TEST_F(GameInfoLayoutTest, LosingTheFocusHidesTheVideoAndRemovesItHalfASecondLater) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -145,6 +146,22 @@ TEST_F(GameManagerTest, EachStateHasItsLabelAndBar) {
   }
 }
 
+// Preparing starts a download over: the bar, hidden, keeps neither the fill nor the text of the
+// download before; the other hiding states only hide it.
+TEST_F(GameManagerTest, PreparingEmptiesTheBarsFillAndText) {
+  for (int state : {1, 2, 6, 7, 8}) {
+    SCOPED_TRACE(state);
+    make();
+    manager->setResult({game(1, 3)});
+    manager->updateDownload(status("id1", std::nullopt, "40%"));
+    manager->updateDownload(status("id1", state));
+    EXPECT_EQ(barOf(1), "hidden");
+    const bool emptied = state == 2;
+    EXPECT_EQ(bar(1).progress, emptied ? 0 : 40);
+    EXPECT_EQ(bar(1).tfGameProgress->text(), emptied ? "" : "40%\n300KB/s");
+  }
+}
+
 TEST_F(GameManagerTest, AListedProgressShowsOnTheBarAlsoOnARecycledTile) {
   manager->setResult({game(1, 4, "70%")});
   EXPECT_EQ(barOf(1), "pause 70 70%");
@@ -196,29 +213,35 @@ TEST_F(GameManagerTest, StatusRecordsKeepTheTileCurrent) {
   EXPECT_EQ(grid().tileState(1), 5);
 }
 
-TEST_F(GameManagerTest, StatusRecordsThatDoNotReadChangeNothing) {
-  manager->setResult({game(1, 3, "40%")});
-  const auto before = [&] { return tile(1).cornerText->text() + "|" + barOf(1) + "|" + std::to_string(grid().tileState(1)); };
-  const std::string shown = before();
-  model::DownloadStatus huge = status("id1", std::nullopt);
+// A record of a game not listed, or with a state that has no meaning, changes nothing; a field
+// that does not read is left out and the rest of its record applies.
+TEST_F(GameManagerTest, StatusFieldsThatDoNotReadAreLeftOut) {
+  const auto shown = [&] { return tile(1).cornerText->text() + "|" + barOf(1) + "|" + std::to_string(grid().tileState(1)); };
+  model::DownloadStatus huge = status("id1", std::nullopt, "50%");
   huge.downloadSpeed = std::string(5000, 'x');
-  const model::DownloadStatus bad[] = {
-      status("id9", 4, "90%"),       // a game not listed
-      status("id1", 42),             // no such state
-      status("id1", -1),             // nor this one
-      status("id1", 4, "ninety%"),   // no percentage
-      status("id1", 4, "90"),        // nor this
-      status("id1", 4, "1e999%"),    // nor this
-      huge,
-  };
-  for (const auto& record : bad) {
-    manager->updateDownload(record);
-    EXPECT_EQ(before(), shown) << record.appId << " " << record.downloadProgress.value_or("-");
-  }
-  model::DownloadStatus fraction = status("id1", std::nullopt);
+  model::DownloadStatus fraction = status("id1", std::nullopt, "60%");
   fraction.stateCode = model::HostNumber{3.5, false};
-  manager->updateDownload(fraction);
-  EXPECT_EQ(before(), shown);
+  struct Row {
+    model::DownloadStatus record;
+    const char* after;
+  };
+  const Row rows[] = {
+      {status("id9", 4, "90%"), "Downloading|download 40 40%|3"},  // a game not listed
+      {status("id1", 42), "Downloading|download 40 40%|3"},        // no such state
+      {status("id1", -1), "Downloading|download 40 40%|3"},        // nor this one
+      {status("id1", 4, "ninety%"), "Paused|pause 40 40%|4"},      // no percentage: the state alone
+      {status("id1", 4, "90"), "Paused|pause 40 40%|4"},
+      {status("id1", 4, "1e999%"), "Paused|pause 40 40%|4"},
+      {status("id1", 4, ""), "Paused|pause 40 40%|4"},
+      {huge, "Downloading|download 50 50%\n|3"},                  // the progress without the speed
+      {fraction, "Downloading|download 60 60%\n300KB/s|3"},       // the progress without the state
+  };
+  for (const Row& row : rows) {
+    make();
+    manager->setResult({game(1, 3, "40%")});
+    manager->updateDownload(row.record);
+    EXPECT_EQ(shown(), row.after) << row.record.appId << " " << row.record.downloadProgress.value_or("-");
+  }
 }
 
 TEST_F(GameManagerTest, ARefreshWithoutTheFocusedGameMovesTheFocusToTheLastGame) {
@@ -230,6 +253,58 @@ TEST_F(GameManagerTest, ARefreshWithoutTheFocusedGameMovesTheFocusToTheLastGame)
   EXPECT_FALSE(tile(5).view->isVisible());
   EXPECT_EQ(focused(), 4);
   EXPECT_TRUE(tile(4).isOnFocus);
+}
+
+// The games 1 to `count` listed in the order of `first`, then the rest in their order; each
+// with its place in the list.
+model::GameList reordered(int count, const std::vector<int>& first) {
+  model::GameList list;
+  for (int n : first) list.push_back(game(n, 7));
+  for (int n = 1; n <= count; ++n) {
+    if (std::find(first.begin(), first.end(), n) == first.end()) list.push_back(game(n, 7));
+  }
+  for (size_t k = 0; k < list.size(); ++k) list[k].position = model::HostNumber{static_cast<double>(k + 1), true};
+  return list;
+}
+
+// A list that comes back in another order keeps the focus on its game, also far down the list
+// and while the options menu holds the focus; a game no longer listed leaves it on its tile.
+TEST_F(GameManagerTest, TheFocusFollowsItsGameIntoANewOrder) {
+  const auto focusedGame = [&] { return grid().focusedButton != nullptr ? grid().focusedButton->appId : ""; };
+  manager->setResult(games(6));
+  manager->onFocus();
+  press("down");
+  ASSERT_EQ(focusedGame(), "id5");
+  manager->setResult(reordered(6, {5}));  // game 5 updated, first now
+  EXPECT_EQ(focused(), 1);
+  EXPECT_EQ(focusedGame(), "id5");
+  EXPECT_TRUE(tile(1).isOnFocus);
+  EXPECT_FALSE(tile(5).isOnFocus);
+
+  make();
+  manager->setResult(games(30));
+  manager->onFocus();
+  press("down", 4);
+  press("right", 3);
+  ASSERT_EQ(focusedGame(), "id20");
+  manager->lostFocus();  // the options menu is open meanwhile
+  manager->setResult(reordered(30, {1, 20}));
+  EXPECT_EQ(grid().currentPage, 1);
+  EXPECT_EQ(focused(), 2);
+  EXPECT_FALSE(tile(2).isOnFocus);
+  manager->onFocus();
+  EXPECT_EQ(focusedGame(), "id20");
+  EXPECT_TRUE(tile(2).isOnFocus);
+
+  // Game 2 uninstalled: its tile shows the game that took its place.
+  make();
+  manager->setResult(games(6));
+  manager->onFocus();
+  press("right");
+  ASSERT_EQ(focusedGame(), "id2");
+  manager->setResult({game(1, 7), game(3, 7), game(4, 7)});
+  EXPECT_EQ(focused(), 2);
+  EXPECT_EQ(focusedGame(), "id3");
 }
 
 TEST_F(GameManagerTest, ThirtyGamesRecycleTheTwentyFourTiles) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas_bounds.h"
 #include "support/keys.h"
 #include "support/stage_fixture.h"
 #include "widgets/static_button.h"
@@ -48,11 +49,22 @@ TEST_F(NoSpaceWarningTest, TheSentenceNamesTheSpaceAndTheStep) {
       {"CHN", "1.1GB", "download", "请释放1.1GB空间供下载。"},
       {"CHN", "2GB", "unzip", "请释放2GB空间供解压。"},
       {"EN", "1.1GB", "install", ""},
+      // The amount as the host words it, unchanged.
+      {"EN", "1,234.5 MB", "download", "1,234.5 MB more space required for downloading."},
+      {"EN", "1.234,5 MB", "unzip", "1.234,5 MB more space required for unzipping."},
+      {"EN", "1 234 MB", "download", "1 234 MB more space required for downloading."},
+      {"EN", "2 GiB", "download", "2 GiB more space required for downloading."},
+      {"CHN", "1.1 GB", "download", "请释放1.1 GB空间供下载。"},
+      {"CHN", "300兆", "unzip", "请释放300兆空间供解压。"},
       // Amounts that are no figure of space are left out of the sentence.
       {"EN", "", "download", "More space required for downloading."},
       {"EN", "-3GB", "unzip", "More space required for unzipping."},
+      {"EN", "GB", "unzip", "More space required for unzipping."},
       {"EN", "123456789012GB", "download", "More space required for downloading."},
+      {"EN", "1,,2GB", "download", "More space required for downloading."},
       {"EN", "1.1GB\n{'x'}", "download", "More space required for downloading."},
+      {"EN", "1.1 GB!", "download", "More space required for downloading."},
+      {"EN", "1.1 Gigabytes", "download", "More space required for downloading."},
       {"CHN", "", "unzip", "请释放空间供解压。"},
   };
   for (const Row& row : rows) {
@@ -66,6 +78,20 @@ TEST_F(NoSpaceWarningTest, TheSentenceNamesTheSpaceAndTheStep) {
   make("EN");
   EXPECT_EQ(warning->title->text(), "NOT ENOUGH SPACE !");
   EXPECT_EQ(warning->confirm->caption->text(), "Got it.");
+}
+
+// The longest sentences wrap inside the box, between the title and the button.
+TEST_F(NoSpaceWarningTest, TheBodyStaysInsideTheBox) {
+  using games_testing::canvasBounds;
+  for (const char* lang : {"EN", "CHN"}) {
+    make(lang);
+    warning->setInfo("1234567.891 MB", "download");
+    const engine::Bounds body = canvasBounds(*warning->body);
+    const double inside = noSpaceWarning::kBoxW - 2 * noSpaceWarning::kBoxOutline;
+    EXPECT_LE(body.width, inside) << lang;
+    EXPECT_GE(body.y, canvasBounds(*warning->title).bottom()) << lang;
+    EXPECT_LE(body.bottom(), canvasBounds(*warning->confirm->view).y) << lang;
+  }
 }
 
 TEST_F(NoSpaceWarningTest, EnterAndBackCloseItArrowsDoNothing) {

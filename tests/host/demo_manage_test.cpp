@@ -182,6 +182,26 @@ TEST_F(DemoManageTest, TwoDownloadsPauseResumeCancelInstallStartAndUninstallAsTh
   EXPECT_EQ(managed(), (std::vector<Listed>{{kPaused, 1, 4, "50%"}, {kUpdatable, 2, 8, std::nullopt}}));
 }
 
+// The manager's list keeps its order while the user works in it: an update leaves its game in
+// its place, an uninstall closes the gap, and only a game downloaded anew joins at the top.
+TEST_F(DemoManageTest, TheManagedListKeepsItsOrderThroughUpdatesAndUninstalls) {
+  act(GameAction::download, kFirst, 2000);
+  const std::vector<std::string> before = {kFirst, kPaused, kUpdatable};
+  const auto order = [&] {
+    std::vector<std::string> ids;
+    for (const Listed& game : managed()) ids.push_back(game.appId);
+    return ids;
+  };
+  ASSERT_EQ(order(), before);
+  act(GameAction::download, kUpdatable, 2000);  // the update
+  EXPECT_EQ(stateOf(kUpdatable), 1);  // the update waits behind the first download
+  EXPECT_EQ(order(), before);
+  act(GameAction::cancelDownload, kPaused);
+  EXPECT_EQ(order(), (std::vector<std::string>{kFirst, kUpdatable}));
+  act(GameAction::download, kSecond);
+  EXPECT_EQ(order(), (std::vector<std::string>{kSecond, kFirst, kUpdatable}));
+}
+
 TEST_F(DemoManageTest, AFullStorageStopsTheDownloadThenTheUnpackingUntilGamesAreRemoved) {
   // The installed game (1 MB) and the paused half leave half a game of 2 MB free.
   make(2'000'000);

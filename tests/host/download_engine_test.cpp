@@ -466,18 +466,18 @@ TEST_F(DownloadEngineTest, TheListsHoldTheManagedAndTheInstalledGamesMostRecentF
   EXPECT_EQ(ids(engine->installedGames()), (std::vector<std::string>{"8", "5", "6"}));
   EXPECT_EQ(engine->pendingCounts(), (PendingCounts{1, 0, 1, 2}));
 
-  // An update on its way keeps the game installed and playable; a cancelled download leaves the
-  // manager.
+  // An update on its way keeps the game installed and playable, and in its place in the
+  // manager; a cancelled download leaves the manager.
   ASSERT_TRUE(engine->download("5"));
   ASSERT_TRUE(engine->cancel("2"));
-  EXPECT_EQ(ids(engine->managedGames()), (std::vector<std::string>{"5", "1", "6", "7", "8"}));
+  EXPECT_EQ(ids(engine->managedGames()), (std::vector<std::string>{"1", "5", "6", "7", "8"}));
   EXPECT_EQ(ids(engine->installedGames()), (std::vector<std::string>{"8", "5", "6"}));
   EXPECT_TRUE(engine->play("5"));
   EXPECT_EQ(engine->pendingCounts(), (PendingCounts{0, 0, 1, 2}));
 
   engine.reset();
   engine = make();
-  EXPECT_EQ(ids(engine->managedGames()), (std::vector<std::string>{"5", "1", "6", "7", "8"}));
+  EXPECT_EQ(ids(engine->managedGames()), (std::vector<std::string>{"1", "5", "6", "7", "8"}));
   EXPECT_EQ(ids(engine->installedGames()), (std::vector<std::string>{"8", "5", "6"}));
 }
 

@@ -271,7 +271,6 @@ TEST(DetailAndStatus, WrongTypedFieldsRefuseTheWholeRecord) {
       R"({"state":"ok","game_info":{"app_id":"611","app_name":["Kart"]}})",
       R"({"state":"ok","game_info":{"app_id":{"id":611}}})",
       R"({"state":"ok","game_info":{"app_id":"611","app_state":"5"}})",
-      R"({"state":"ok","game_info":{"app_id":"611","app_download_progress":true}})",
   };
   for (const auto& data : details) EXPECT_EQ(decodeDetail(data), std::nullopt) << data;
   EXPECT_TRUE(decodeDetail(R"({"state":"ok","game_info":{"app_id":"611","app_name":null,"app_state":5}})"));
@@ -279,11 +278,42 @@ TEST(DetailAndStatus, WrongTypedFieldsRefuseTheWholeRecord) {
   const std::vector<std::string> statuses = {
       R"({"state_code":3})",
       R"({"app_id":"","state_code":3})",
-      R"({"app_id":"611","state_code":"three"})",
-      R"({"app_id":"611","download_progress":[45]})",
       R"({"app_id":"611","download_speed":{"kb":3}})",
   };
   for (const auto& data : statuses) EXPECT_EQ(decodeDownloadStatus(data), std::nullopt) << data;
+}
+
+// An optional field that does not read is left out of its record; the rest of the record stays.
+TEST(DetailAndStatus, OptionalFieldsThatDoNotReadAreLeftOut) {
+  for (const char* progress : {"true", "[45]", R"({"p":45})", "null"}) {
+    SCOPED_TRACE(progress);
+    const auto reply = decodeDetail(std::string(R"({"state":"ok","game_info":{"app_id":"611","app_name":"Kart","app_state":3,)") +
+                                    R"("app_download_progress":)" + progress + "}}");
+    ASSERT_TRUE(reply);
+    ASSERT_TRUE(reply->detail);
+    EXPECT_EQ(reply->detail->appName, "Kart");
+    EXPECT_EQ(reply->detail->appState, 3);
+    EXPECT_EQ(reply->detail->appDownloadProgress, std::nullopt);
+
+    const auto status = decodeDownloadStatus(std::string(R"({"app_id":"611","state_code":3,"download_speed":"1 MB/s",)") +
+                                             R"("download_progress":)" + progress + R"(,"dzip_progress":)" + progress + "}");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->stateCode, (HostNumber{3, false}));
+    EXPECT_EQ(status->downloadSpeed, "1 MB/s");
+    EXPECT_EQ(status->downloadProgress, std::nullopt);
+    EXPECT_EQ(status->dzipProgress, std::nullopt);
+  }
+  // Texts are passed on as they come, for the screens to read or leave out.
+  const auto empty = decodeDetail(R"({"state":"ok","game_info":{"app_id":"611","app_download_progress":""}})");
+  ASSERT_TRUE(empty && empty->detail);
+  EXPECT_EQ(empty->detail->appDownloadProgress, "");
+  for (const char* code : {R"("three")", "[3]", "true"}) {
+    SCOPED_TRACE(code);
+    const auto status = decodeDownloadStatus(std::string(R"({"app_id":"611","download_progress":"45%","state_code":)") + code + "}");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->stateCode, std::nullopt);
+    EXPECT_EQ(status->downloadProgress, "45%");
+  }
 }
 
 // --- Device, gamepads, storage ---------------------------------------------------------------

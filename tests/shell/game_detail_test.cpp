@@ -11,6 +11,7 @@
 #include "support/fake_video.h"
 #include "widgets/cell_button.h"
 #include "widgets/page_flipper.h"
+#include "widgets/progress_bar.h"
 
 namespace {
 
@@ -138,8 +139,7 @@ TEST_F(GameDetailTest, StaleAndFailedRepliesAndUnusableRecords) {
   press("enter");
   fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("101"));  // another game's
   EXPECT_TRUE(detail().isLoading);
-  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA,
-           R"({"state":"ok","game_info":{"app_id":"100","app_name":"x","app_download_progress":"most"}})");
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, R"({"state":"ok","game_info":{"app_id":"","app_name":"x"}})");
   EXPECT_TRUE(detail().isLoading);
   EXPECT_EQ(detail().nameText->text(), "");
   fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, R"({"state":"fail"})");
@@ -158,6 +158,28 @@ TEST_F(GameDetailTest, StaleAndFailedRepliesAndUnusableRecords) {
   fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, guessReply("100", 200));
   EXPECT_EQ(detail().nameText->text(), "");
   EXPECT_FALSE(detail().isGuessReady);
+}
+
+// An optional field that does not read is left out: the detail still opens and the status
+// record still counts.
+TEST_F(GameDetailTest, OptionalFieldsThatDoNotReadAreLeftOut) {
+  for (const char* progress : {R"("")", R"("most")", R"({"p":5})", "true"}) {
+    SCOPED_TRACE(progress);
+    openFirst();
+    std::string reply = detailReply("100", 3);
+    reply.insert(reply.find(R"("app_name")"), std::string(R"("app_download_progress":)") + progress + ",");
+    fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, reply);
+    EXPECT_FALSE(detail().isLoading);
+    EXPECT_EQ(detail().nameText->text(), "Game 100");
+    EXPECT_EQ(detail().gameState, 3);
+    fromHost("game_download", "game_status", R"({"app_id":"100","state_code":4,"download_progress":)" + std::string(progress) + "}");
+    EXPECT_EQ(detail().gameState, 4);
+    fromHost("game_download", "game_status", R"({"app_id":"100","state_code":"four","download_progress":"20%"})");
+    EXPECT_EQ(detail().gameState, 4);
+    EXPECT_EQ(detail().bar->progress, 20);
+    press("back");
+    advance(1000);
+  }
 }
 
 // A opens B opens C from the related games; back, back, back: B, A, then the page flipper.
@@ -244,7 +266,7 @@ TEST_F(GameDetailVideoTest, OpeningARelatedGameStopsTheVideo) {
   auto* first = videos.last();
   ASSERT_NE(first, nullptr);
   videos.notify({"ready", std::nullopt, ""});
-  EXPECT_EQ(first->calls.back(), "y 470");
+  EXPECT_EQ(first->calls.back(), "y 455");
   press(22);
   press(22);
   press(66);  // the first related game
@@ -259,6 +281,28 @@ TEST_F(GameDetailVideoTest, OpeningARelatedGameStopsTheVideo) {
   advance(2000);
   ASSERT_NE(videos.last(), first);
   EXPECT_EQ(videos.last()->calls, std::vector<std::string>{"load http://v.example/200.mp4"});
+}
+
+// The first game's video is still loading when a related game is opened; its "ready" comes
+// before the view's removal and must not bring it over the new game.
+TEST_F(GameDetailVideoTest, TheFormerGamesVideoNeverPlaysOverTheNextGame) {
+  press(20);
+  press(66);
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, detailReply("100", 0, "http://v.example/100.mp4"));
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, guessReply("100", 200));
+  advance(2000);
+  const auto first = videos.views.back();  // loading
+  press(22);
+  press(22);
+  press(66);  // the first related game
+  ASSERT_EQ(app.gameDetail()->gameId, "200");
+  advance(300);
+  first->calls.clear();
+  first->onNotice({"ready", std::nullopt, ""});
+  EXPECT_EQ(first->y, games::gameInfoLayout::kVideoHiddenY);
+  EXPECT_EQ(first->calls, std::vector<std::string>{});
+  EXPECT_FALSE(first->alive);
+  EXPECT_FALSE(app.gameDetail()->isPlaying);
 }
 
 }  // namespace

@@ -289,7 +289,7 @@ TEST_F(GameManagementTest, ClosingTheWarningOverTheDetailPlaysItsVideoAgain) {
   EXPECT_EQ(videos.last()->y, -1000);  // the detail hid its video beneath the warning
   EXPECT_GT(drawOrder(stage.root(), warning().outerView.get()), drawOrder(stage.root(), app.gameDetail()->outerView.get()));
   press("back");
-  EXPECT_EQ(videos.last()->calls.back(), "y 470");
+  EXPECT_EQ(videos.last()->calls.back(), "y 455");
   EXPECT_EQ(focused().front(), "gameInfoLayout");
 }
 
@@ -298,13 +298,13 @@ TEST_F(GameManagementTest, ClosingTheWarningOverTheDetailPlaysItsVideoAgain) {
 TEST_F(GameManagementTest, TheVideoStaysBehindTheWarningUntilItCloses) {
   openDetailWithVideo();
   ASSERT_NE(videos.last(), nullptr);
-  ASSERT_EQ(videos.last()->y, 470);
+  ASSERT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
   // Error 10 of another game, downloading meanwhile.
   fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, "", R"({"app_id":"99","state_code":0,"error_state":10,"need_Space":"1 GB"})");
   EXPECT_EQ(videos.last()->y, -1000);
   advance(350);
   press("enter");
-  EXPECT_EQ(videos.last()->y, 470);
+  EXPECT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
 
   // The next game's video becomes ready while the warning is open: it waits for the warning.
   advance(1000);
@@ -316,9 +316,9 @@ TEST_F(GameManagementTest, TheVideoStaysBehindTheWarningUntilItCloses) {
   fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, "", R"({"app_id":"99","state_code":0,"error_state":11,"need_Space":"1 GB"})");
   advance(2000);
   videos.notify({"ready", std::nullopt, ""});
-  EXPECT_NE(videos.last()->y, 470);
+  EXPECT_NE(videos.last()->y, games::gameInfoLayout::kVideoShownY);
   press("enter");
-  EXPECT_EQ(videos.last()->y, 470);
+  EXPECT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
 }
 
 // Y opens the device manager over the game manager: drawn above it, taking the keys, and back

@@ -268,7 +268,9 @@ bool DownloadEngine::download(std::string_view appId) {
     case updateAvailable:
       removePackage(id, *game);
       game->update = game->state == updateAvailable;
-      game->downloadedAt = ++sequence_;
+      // The manager's list keeps its order: a game joins it at the top when its first download
+      // begins and keeps its place through updates, so the list does not reshuffle under the user.
+      if (!game->update) game->downloadedAt = ++sequence_;
       enqueue(id, *game);
       return true;
     case paused:

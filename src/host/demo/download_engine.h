@@ -139,7 +139,7 @@ class DownloadEngine {
   // A game's state as a detail record or a list shows it; nullopt for an unknown game.
   std::optional<GameStatus> statusOf(std::string_view appId) const;
   // The games the box manages (every state but 0), most recently downloaded first, then the
-  // catalogue's in its order.
+  // catalogue's in its order; an update leaves a game in its place.
   std::vector<GameStatus> managedGames() const;
   // The installed games (7, 8, and an update in progress, whose old version still plays), most
   // recently installed first, then the catalogue's in its order.
@@ -171,8 +171,8 @@ class DownloadEngine {
     std::uint64_t bytes = 0;  // of the package, downloaded
     bool update = false;      // the download is an update of the installed game
     std::size_t rank = 0;     // its place in the catalogue
-    // Order of the lists: when its last download began and when it was last installed (0:
-    // never, in this box's memory).
+    // Order of the lists: when its download began (an update keeps the first one) and when it
+    // was last installed (0: never, in this box's memory).
     std::uint64_t downloadedAt = 0, installedAt = 0;
     engine::Millis phaseStart = 0, phaseEnd = 0;  // preparing, unpacking, installing
     std::optional<GameStatus> reported;           // the last record sent

@@ -538,8 +538,8 @@ std::optional<DetailReply> decodeDetail(std::string_view data) {
     const auto info = decoding.nestedObject(*object, "game_info");
     if (!info) return std::nullopt;
     if (!textFieldsWellTyped(*info, {"app_id", "app_name", "app_type", "app_size", "app_download", "app_lastmodify",
-                                     "app_language", "app_version", "app_description", "app_download_progress",
-                                     "app_ctrltype", "app_platform", "app_icon", "app_video_icon", "app_video_url"})) {
+                                     "app_language", "app_version", "app_description", "app_ctrltype", "app_platform",
+                                     "app_icon", "app_video_icon", "app_video_url"})) {
       return decoding.fail("a field of the wrong type");
     }
     if (field(*info, "app_state") && !wholeNumber<int>(*info, "app_state")) return decoding.fail("a state that is not a whole number");
@@ -554,7 +554,11 @@ std::optional<DetailReply> decodeDetail(std::string_view data) {
     detail.appVersion = text(*info, "app_version");
     detail.appDescription = text(*info, "app_description");
     detail.appState = wholeNumber<int>(*info, "app_state");
+    // The progress is optional: one that does not read leaves the detail without it.
     detail.appDownloadProgress = optText(*info, "app_download_progress");
+    if (!detail.appDownloadProgress && field(*info, "app_download_progress")) {
+      engine::log::debug("inbound game detail: app_download_progress of the wrong type left out");
+    }
     detail.appCtrlType = text(*info, "app_ctrltype");
     detail.appPlatform = text(*info, "app_platform");
     detail.appIcon = text(*info, "app_icon");
@@ -637,17 +641,24 @@ std::optional<DownloadStatus> decodeDownloadStatus(std::string_view data) {
   return guarded("download status", [&](const Decoding& decoding) -> std::optional<DownloadStatus> {
     const auto object = decoding.parseObject(data);
     if (!object) return std::nullopt;
-    if (!textFieldsWellTyped(*object, {"app_id", "download_progress", "download_speed", "dzip_progress", "need_Space"})) {
+    if (!textFieldsWellTyped(*object, {"app_id", "download_speed", "need_Space"})) {
       return decoding.fail("a field of the wrong type");
     }
-    if (field(*object, "state_code") && !hostNumber(*object, "state_code")) return decoding.fail("a state that is not a number");
     DownloadStatus status;
     status.appId = text(*object, "app_id");
     if (status.appId.empty()) return decoding.fail("no app id");
+    // The optional fields are read one by one: one that does not read is left out, and the rest
+    // of the record still counts.
+    const auto leftOut = [&](const char* name, bool read) {
+      if (!read && field(*object, name)) engine::log::debug("inbound download status: ", name, " that does not read left out");
+    };
     status.stateCode = hostNumber(*object, "state_code");
+    leftOut("state_code", status.stateCode.has_value());
     status.downloadProgress = optText(*object, "download_progress");
+    leftOut("download_progress", status.downloadProgress.has_value());
     status.downloadSpeed = text(*object, "download_speed");
     status.dzipProgress = optText(*object, "dzip_progress");
+    leftOut("dzip_progress", status.dzipProgress.has_value());
     status.errorState = wholeNumber<int>(*object, "error_state");
     status.needSpace = text(*object, "need_Space");
     return status;
