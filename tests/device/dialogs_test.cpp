@@ -133,12 +133,12 @@ TEST_F(SearchGamepadsTest, LongListsShowFourAndShorterListsHideTheGamepadsThatWe
 }
 
 // Status texts shrink until each of their lines fits the tile unwrapped (the stage measures each
-// code point as half the font size wide; the tiles leave 284 px for text).
+// code point as half the font size wide; the tiles' status plates leave 276 px for text).
 TEST_F(SearchGamepadsTest, StatusLinesShrinkToStayOneLineEach) {
   const std::pair<int, double> rows[] = {
       {22, 29},  // "Click to disconnect": 19 characters
       {21, 36},  // "Connecting" fits at the grid's size again
-      {20, 35},  // "Click to connect" and "Device found"
+      {20, 34},  // "Click to connect" and "Device found"
   };
   for (const auto& [state, size] : rows) {
     dialog.setDeviceInfo({pad("Pad", 1, state)});
