@@ -85,7 +85,7 @@ void fitLines(engine::Text& text, double width, double size, double minSize) {
   text.setText(std::move(fitted));
 }
 
-double captionRoom(const widgets::staticButton& tile) { return tile.imageWidth - widgets::staticButton::kTextInset; }
+double captionRoom(const widgets::staticButton& tile) { return tile.imageWidth - 2 * kCaptionMargin; }
 
 double statusRoom(const widgets::staticButton& tile) { return tile.imageWidth - 2 * (kPlateInset + kPlatePadX); }
 

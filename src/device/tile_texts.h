@@ -14,7 +14,8 @@ namespace device {
 
 inline constexpr double kMinTextSize = 20;     // no text on a tile is smaller
 inline constexpr double kCaptionSize = 36;     // the size the tiles' captions are made with
-inline constexpr double kMinCaptionSize = 26;  // captions shrink this far before they are cut
+inline constexpr double kMinCaptionSize = 24;  // captions shrink this far before they are cut
+inline constexpr double kCaptionMargin = 16;   // between a caption and the tile's sides
 inline constexpr double kPlatePadX = 10;       // the status plate reaches this far beside its text
 inline constexpr double kPlateInset = 4;       // and stays this far inside the tile
 inline constexpr engine::Color kPlateColour{0, 0, 0, 0.32f};
