@@ -350,7 +350,13 @@ TEST_F(GuidesTest, AboutScreenHoldsItsPicturesOnlyWhileFocusedAndOnlyOnce) {
   EXPECT_EQ(pictures(), 3);
   EXPECT_EQ(about.logo->x(), 500);
   EXPECT_EQ(about.groupCode->x(), 770);
-  EXPECT_EQ(about.chatCode->y(), 650);
+  EXPECT_EQ(about.chatCode->y(), 610);
+  // Everything on it stays above the footer's shade (the canvas's last 168 px).
+  for (const auto& child : about.view->children()) {
+    if (child->isRemoved() || !child->isVisible() || child->name() == "backdrop") continue;
+    const engine::Bounds box = child->localBounds();
+    EXPECT_LE(child->y() + box.bottom(), 1080 - 168) << child->kindName();
+  }
   about.onKeyEvent(key("enter"));
   EXPECT_TRUE(recorder.taken().empty());
   about.onKeyEvent(key("back"));
