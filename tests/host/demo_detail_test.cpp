@@ -190,6 +190,8 @@ TEST_F(DemoDetailTest, EnterOnTheDownloadTileDrivesARealDownloadThroughEveryStat
   ASSERT_GE(percents.size(), 12u);
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
   EXPECT_GE(percents.back(), 40);
+  // The speed under the percentage is the rate the box was given, in KiB of package a second.
+  EXPECT_EQ(shell::decodeDownloadStatus(messages.back().data)->downloadSpeed, "18 KB/s");
 
   // Pause, and the detail says paused at the percentage; resume goes on from there.
   ui.send(out::gameAction(shell::GameAction::pause, id));
