@@ -115,6 +115,8 @@ void App::makeHost() {
       std::cerr << "demo box: " << line << std::endl;
       platform_.setTitle(engine::sdl::PlatformOptions().title + " - " + line);
     };
+    // The box's notices are the platform's alert over the UI.
+    demo.notice = [this](const std::string& title, const std::string& message) { stage_.alert().show(title, message); };
     demo.rooted = options_.rooted;
     // On the manual clock every answer, images and download progress too, comes at an exact time.
     demo.synchronousImages = options_.manualClock;

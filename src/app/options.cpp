@@ -112,19 +112,20 @@ std::string usage(const std::string& program) {
   return "Usage: " + program +
          " [options]\n"
          "  --headless           draw offscreen with the software renderer (no window)\n"
-         "  --fullscreen         fill the screen\n"
+         "  --fullscreen         fill the screen (quit with the desktop's close key or Ctrl+C)\n"
          "  --screenshot PATH    save the canvas as a PNG file when the program ends\n"
          "  --exit-after MS      end after MS milliseconds of running time\n"
          "  --documents DIR      the documents folder (default: ~/.local/share/gamecentre/documents)\n"
          "  --font PATH          the font for Latin text (default: the system's sans)\n"
          "  --lang CODE          the demo host's language: CHN for Chinese (default: from the locale)\n"
-         "  --state DIR          what the demo host remembers: downloads, installed games\n"
-         "                       (default: ~/.local/state/gamecentre)\n"
-         "  --download-rate KIB  the demo host's download rate in KiB of package a second\n"
-         "                       (default 18: a typical game takes about 25 s)\n"
+         "  --state DIR          what the demo host remembers: downloads, installed games, settings\n"
+         "                       (default: $XDG_STATE_HOME/gamecentre or ~/.local/state/gamecentre)\n"
+         "  --download-rate KIB  the demo host's download rate in KiB of package a second, the\n"
+         "                       speed the detail shows (default 18: a typical game takes about 25 s)\n"
          "  --offline-search     the demo host answers every search with a network failure\n"
-         "  --storage-capacity MIB  the demo box's storage for games, in MiB of their sizes\n"
-         "                       (default 4096; a small one shows the no-space warning)\n"
+         "  --storage-capacity MIB  the room the demo box's games may take, in MiB of the sizes\n"
+         "                       shown (default 4096; the installed demo games take about 1315,\n"
+         "                       so 1400 fills up after a game or two)\n"
          "  --rooted             the demo box reports root access: mouse and touch emulation can be on\n"
          "  --host demo|stdio    the built-in demo host (default) or a program on stdin/stdout\n"
          "  --control stdio      read the automation bridge's commands on stdin, beside the demo host\n"
@@ -135,7 +136,8 @@ std::string usage(const std::string& program) {
          "  --no-dirty-regions   draw the whole canvas every frame, not only what changed\n"
          "  --show-redraws       tint what each frame draws, in a colour that changes per frame\n"
          "  --log-level LEVEL    debug, info, warn, error or off (default: warn)\n"
-         "  --help               show this text\n";
+         "  --help               show this text\n"
+         "Close the window or press Ctrl+C to quit.\n";
 }
 
 }  // namespace app

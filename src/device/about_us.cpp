@@ -19,8 +19,13 @@ struct Texts {
 constexpr Texts kEnglish{"Tolvane Center", "Tolvane Network Technology CO.Ltd", "Website: ", "Fan Group:", "Chat Code:"};
 constexpr Texts kChinese{"岚栖手柄游戏厅", "北京岚栖网络科技有限公司", "网站: ", "粉丝群:", "聊天码:"};
 
+// The page stands 40 px higher than a centred one would, so that the rights notice at its foot
+// stays clear of the footer's shade (its top 168 px), which would dim it.
+constexpr double kLift = 40;
 constexpr double kTextLeft = 770, kSecondColumn = 1100;
-constexpr double kCodeSize = 200, kCodeTop = 650, kLogoSize = 366, kLogoX = 500, kLogoY = 435;
+constexpr double kTitleY = 300 - kLift, kCompanyY = 420 - kLift, kWebSiteY = 510 - kLift, kLabelY = 600 - kLift;
+constexpr double kRightsY = 920 - kLift;
+constexpr double kCodeSize = 200, kCodeTop = 650 - kLift, kLogoSize = 366, kLogoX = 500, kLogoY = 435 - kLift;
 
 }  // namespace
 
@@ -33,13 +38,13 @@ aboutus::aboutus(engine::Group& parent, std::string_view lang) : subDialog(paren
     line->setPosition(x, y);
     return line;
   };
-  title = leftText(texts.title, 80, kTextLeft, 300);
-  company = leftText(texts.company, 60, kTextLeft, 420);
-  webSite = leftText(std::string(texts.webSite) + kWebSite, 60, kTextLeft, 510);
-  groupLabel = leftText(texts.groupLabel, 50, kTextLeft, 600);
-  chatLabel = leftText(texts.chatLabel, 50, kSecondColumn, 600);
+  title = leftText(texts.title, 80, kTextLeft, kTitleY);
+  company = leftText(texts.company, 60, kTextLeft, kCompanyY);
+  webSite = leftText(std::string(texts.webSite) + kWebSite, 60, kTextLeft, kWebSiteY);
+  groupLabel = leftText(texts.groupLabel, 50, kTextLeft, kLabelY);
+  chatLabel = leftText(texts.chatLabel, 50, kSecondColumn, kLabelY);
   rights = view->add<engine::Text>(kRights, engine::TextStyle{.fontSize = 40, .align = engine::TextAlign::center});
-  rights->setPosition(engine::Stage::kWidth / 2, 940);
+  rights->setPosition(engine::Stage::kWidth / 2, kRightsY);
 }
 
 void aboutus::onFocus(std::optional<widgets::Direction> /*direction*/) {

@@ -1,5 +1,7 @@
 #include "device/advanced_settings.h"
 
+#include "device/tile_texts.h"
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@ advancedSettings::advancedSettings(engine::Group& parent, std::string_view lang)
   oneAdvancedPanel = std::make_unique<widgets::settingLayout>(*view, lang);
   oneAdvancedPanel->view->setPosition(kGridX, kGridY);
   oneAdvancedPanel->createBasicButtons(tiles());
+  fitCaptions(*oneAdvancedPanel);
   gridEvents_ = oneAdvancedPanel->view->addEventListener(widgets::settingLayout::kChannel,
                                                          [this](const engine::ComponentEvent& e) { onGridEvent(e); });
   notice = std::make_unique<advancedNotice>(*view, lang);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "device/shown_text.h"
+#include "device/tile_texts.h"
 #include "engine/stage.h"
 
 namespace device {
@@ -79,11 +80,12 @@ void deviceManager::buildTiles(std::string_view lang) {
   basicGrid = std::make_unique<widgets::settingLayout>(*view, lang);
   basicGrid->view->setPosition(kGridX, kGridY);
   basicGrid->createBasicButtons(basicTiles());
+  fitCaptions(*basicGrid);
 
   engine::Group& searchView = *tile(search).view;
   addIcon(searchView, kSettingsSheet, searchGamepad, 200, 136, 0, -108);
   for (int i = 0; i < kNameLines; ++i) {
-    gamepadNames[i] = searchView.add<engine::Text>("", engine::TextStyle{.fontSize = 24, .align = engine::TextAlign::center});
+    gamepadNames[i] = searchView.add<engine::Text>("", engine::TextStyle{.fontSize = kNameSize, .align = engine::TextAlign::center});
     gamepadNames[i]->setName("gamepadName" + std::to_string(i + 1));
     gamepadNames[i]->setPosition(0, kNameLineOffsets[i]);
   }
@@ -97,12 +99,12 @@ void deviceManager::buildTiles(std::string_view lang) {
   addIcon(*tile(about).view, kSettingsSheet, aboutFrame, kTileIcon, kTileIcon, -5, kIconDy);
 
   // The texts before the first status are the same in every language.
-  tile(autoSetting).setStatus(kStartOff);
-  tile(update).setStatus("4.0.0.0 Beta");
-  tile(takeover).setStatus(kStartOff);
-  tile(assistantTile).setStatus(kStartOff);
-  tile(storage).setStatus("Local");
-  tile(about).setStatus("Tolvane");
+  setTileStatus(tile(autoSetting), kStartOff);
+  setTileStatus(tile(update), "4.0.0.0 Beta");
+  setTileStatus(tile(takeover), kStartOff);
+  setTileStatus(tile(assistantTile), kStartOff);
+  setTileStatus(tile(storage), "Local");
+  setTileStatus(tile(about), "Tolvane");
 }
 
 void deviceManager::decorateDialogs() {
@@ -118,10 +120,10 @@ void deviceManager::decorateDialogs() {
                             120, 50, 142, -121);
   }
   addIcon(*advancedPanel->tile(advancedSettings::intro).view, kSettingsSheet, introduction, kSwitchW, kSwitchH, 0, kIconDy);
-  advancedPanel->tile(advancedSettings::mouse).setStatus(kStartOff);
-  advancedPanel->tile(advancedSettings::touch).setStatus(kStartOff);
+  setTileStatus(advancedPanel->tile(advancedSettings::mouse), kStartOff);
+  setTileStatus(advancedPanel->tile(advancedSettings::touch), kStartOff);
   for (auto which : {advancedSettings::wifi, advancedSettings::usb, advancedSettings::bluetooth}) {
-    advancedPanel->tile(which).setStatus(kStartScan);
+    setTileStatus(advancedPanel->tile(which), kStartScan);
   }
 
   // The glass circles inside a group 80 px above the control tile's centre: the group turns one
@@ -132,7 +134,8 @@ void deviceManager::decorateDialogs() {
   searchIconGroup->setPosition(0, -80);
   searchGlass = addIcon(*searchIconGroup, kSettingsSheet, glass, 96, 118, 0, 32);
   for (int i = 1; i <= searchGamepads::kGamepadTiles; ++i) {
-    addIcon(*gamepadPanel->gamepadTile(i)->view, kSettingsSheet, autoOn, kTileIcon, kTileIcon, 0, kIconDy);
+    gamepadPanel->gamepadIcons[static_cast<size_t>(i) - 1] =
+        addSwitchIcons(*gamepadPanel->gamepadTile(i)->view, kSettingsSheet, autoOn, autoOff, kTileIcon, kTileIcon, 0, kIconDy);
   }
 }
 
@@ -200,20 +203,20 @@ std::array<subDialog*, 6> deviceManager::dialogs() const {
 
 void deviceManager::setStatus(const model::DeviceStatus& status) {
   const auto onOff = [this](widgets::SettingButton& button, const SwitchIcons& icons, bool on) {
-    button.setStatus(on ? strings_.on : strings_.off);
+    setTileStatus(button, on ? strings_.on : strings_.off);
     icons.show(on);
   };
   const auto scan = [this](widgets::SettingButton& button, const SwitchIcons& icons, bool on) {
-    button.setStatus(on ? strings_.scan : strings_.notScan);
+    setTileStatus(button, on ? strings_.scan : strings_.notScan);
     icons.show(on);
   };
   const auto text = [](widgets::SettingButton& button, const std::optional<std::string>& value) {
-    if (value) button.setStatus(shownText(*value, kMaxNameChars));
+    if (value) setTileStatus(button, shownText(*value, kMaxNameChars));
   };
   onOff(tile(autoSetting), autoSettingIcons, status.autoSetting);
   text(tile(update), status.versionName);
   isTakeoverMode = status.takeoverMode;
-  tile(takeover).setStatus(isTakeoverMode ? strings_.takeoverWorking : strings_.takeoverIdle);
+  setTileStatus(tile(takeover), isTakeoverMode ? strings_.takeoverWorking : strings_.takeoverIdle);
   takeoverIcons.show(isTakeoverMode);
   onOff(tile(assistantTile), assistantIcons, status.gamepadAssistant);
   text(tile(storage), status.storagePath);
@@ -232,6 +235,7 @@ void deviceManager::setIsRoot(bool isRoot) {
 void deviceManager::setGamePadInfo(const std::vector<model::GamepadInfo>& list) {
   for (size_t i = 0; i < gamepadNames.size(); ++i) {
     gamepadNames[i]->setText(i < list.size() ? shownText(list[i].name, kMaxNameChars) : std::string());
+    fitLines(*gamepadNames[i], statusRoom(tile(search)), kNameSize, kMinTextSize);
   }
 }
 

@@ -42,6 +42,7 @@ class deviceManager : public widgets::popUpWindow {
   static constexpr int kNameLines = 4;
   static constexpr std::array<double, kNameLines> kNameLineOffsets{155, 190, 225, 260};
   static constexpr std::size_t kMaxNameChars = 32;
+  static constexpr double kNameSize = 24;  // the gamepad name lines
   enum Tile { search = 0, autoSetting, update, takeover, assistantTile, advanced, storage, about };
 
   // The status texts in one language.

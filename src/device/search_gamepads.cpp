@@ -1,6 +1,7 @@
 #include "device/search_gamepads.h"
 
 #include "device/shown_text.h"
+#include "device/tile_texts.h"
 
 namespace device {
 
@@ -40,7 +41,7 @@ const searchGamepads::Texts& searchGamepads::textsFor(std::string_view lang) {
 
 searchGamepads::searchGamepads(engine::Group& parent, std::string_view lang) : subDialog(parent), texts_(textsFor(lang)) {
   channel = kChannel;
-  message = view->add<engine::Text>("", engine::TextStyle{.fontSize = 32});
+  message = view->add<engine::Text>("", engine::TextStyle{.fontSize = kMessageSize});
   message->setName("message");
   message->setAnchor(0, 1);
   message->setPosition(kMessageX, kMessageBottom);
@@ -48,6 +49,7 @@ searchGamepads::searchGamepads(engine::Group& parent, std::string_view lang) : s
   oneGamepadPanel = std::make_unique<widgets::settingLayout>(*view, lang);
   oneGamepadPanel->view->setPosition(kGridX, kGridY);
   oneGamepadPanel->createBasicButtons(tiles());
+  fitCaptions(*oneGamepadPanel);
   gridEvents_ = oneGamepadPanel->view->addEventListener(widgets::settingLayout::kChannel,
                                                         [this](const engine::ComponentEvent& e) { onGridEvent(e); });
   reset();
@@ -60,7 +62,7 @@ void searchGamepads::reset() {
     tile.view->setVisible(false);
     tile.onClick = nullptr;
   }
-  setFittedStatus(*controlTile(), texts_.startSearch, kMinStatusSize);
+  setTileStatus(*controlTile(), texts_.startSearch, kMinStatusSize);
   // The dialog opens on the control tile: a remembered gamepad tile is hidden now.
   widgets::settingLayout& grid = *oneGamepadPanel;
   if (grid.focusedButton != controlTile()) {
@@ -72,7 +74,7 @@ void searchGamepads::reset() {
 void searchGamepads::autoStartSearching() {
   report(events::startSearch, std::string());
   controlStatus = ControlStatus::searching;
-  setFittedStatus(*controlTile(), texts_.stopSearch, kMinStatusSize);
+  setTileStatus(*controlTile(), texts_.stopSearch, kMinStatusSize);
 }
 
 // A cancel while idle would only echo: a host that answers every cancel with its report that the
@@ -81,20 +83,24 @@ void searchGamepads::cancelScan() {
   if (controlStatus == ControlStatus::idle) return;
   report(events::cancelSearch, std::string());
   controlStatus = ControlStatus::idle;
-  setFittedStatus(*controlTile(), texts_.startSearch, kMinStatusSize);
+  setTileStatus(*controlTile(), texts_.startSearch, kMinStatusSize);
 }
 
-void searchGamepads::setMessage(std::string_view text) { message->setText(shownText(text, kMaxShownChars * 2)); }
+void searchGamepads::setMessage(std::string_view text) {
+  message->setText(shownText(text, kMaxShownChars * 2));
+  fitLines(*message, kMessageWidth, kMessageSize, kMinTextSize);
+}
 
 void searchGamepads::setDeviceInfo(const std::vector<model::GamepadInfo>& list) {
   const size_t shown = std::min(list.size(), static_cast<size_t>(kGamepadTiles));
   for (size_t i = 0; i < shown; ++i) {
     const model::GamepadInfo& pad = list[i];
     widgets::SettingButton& tile = *gamepadTile(static_cast<int>(i) + 1);
-    tile.setCaption(shownText(pad.name, kMaxShownChars));
+    setTileCaption(tile, shownText(pad.name, kMaxShownChars));
     const int state = pad.state.value_or(0);
+    gamepadIcons[i].show(state == static_cast<int>(model::GamepadState::connected));
     const bool known = state >= kFirstState && state <= kLastState;
-    setFittedStatus(tile, known ? texts_.states[state - kFirstState] : std::string(), kMinStatusSize);
+    setTileStatus(tile, known ? texts_.states[state - kFirstState] : std::string(), kMinStatusSize);
     engine::Value::Record record;
     record["id"] = pad.id ? engine::Value(*pad.id) : engine::Value();
     record["state"] = pad.state ? engine::Value(*pad.state) : engine::Value();

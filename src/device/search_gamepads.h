@@ -30,6 +30,8 @@ class searchGamepads : public subDialog {
   static constexpr int kGamepadTiles = 4;
   static constexpr std::size_t kMaxShownChars = 48;  // of a name or of the message line
   static constexpr double kMinStatusSize = 26;       // the status texts shrink this far to keep their lines
+  static constexpr double kMessageSize = 32;
+  static constexpr double kMessageWidth = 1920 - 2 * kMessageX;  // the message line stays on the canvas
 
   enum class ControlStatus { idle, searching };
 
@@ -64,6 +66,9 @@ class searchGamepads : public subDialog {
   widgets::SettingButton* controlTile() const { return oneGamepadPanel->button(0); }
   widgets::SettingButton* gamepadTile(int i) const { return oneGamepadPanel->button(i); }  // i from 1 to 4
   engine::Text* message = nullptr;
+  // The pictures of the gamepad tiles (the device manager draws them): the "on" picture while
+  // the tile's gamepad is connected, the "off" one otherwise.
+  std::array<SwitchIcons, kGamepadTiles> gamepadIcons;
   ControlStatus controlStatus = ControlStatus::idle;
 
  private:

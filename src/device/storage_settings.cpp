@@ -4,6 +4,7 @@
 #include <string>
 
 #include "device/shown_text.h"
+#include "device/tile_texts.h"
 #include "engine/log.h"
 #include "widgets/cell_button.h"
 
@@ -50,6 +51,7 @@ void storageSettings::createButtons(const std::vector<model::StorageInfo>& all) 
     if (storage.inUse()) selected = i;  // the last one marked, if several are
   }
   grid->createBasicButtons(tiles);
+  fitCaptions(*grid);
   grid->view->setX(gridX(n));
   for (int i = 0; i < n; ++i) {
     widgets::SettingButton& tile = *grid->button(i);
@@ -57,7 +59,7 @@ void storageSettings::createButtons(const std::vector<model::StorageInfo>& all) 
     icons.push_back(addSwitchIcons(*tile.view, kStorageSheet, internal ? kInternalOn : kCardOn,
                                    internal ? kInternalOff : kCardOff, kIconSize, kIconSize, 0, kIconDy));
     icons.back().show(selected == i);
-    tile.setStatus(shownText(all[static_cast<size_t>(i)].freeSpace, kMaxShownChars));
+    setTileStatus(tile, shownText(all[static_cast<size_t>(i)].freeSpace, kMaxShownChars));
     if (tile.caption != nullptr) tile.caption->setY(tile.caption->y() + kCaptionDrop);
   }
   if (selected) grid->focusedButton = grid->button(*selected);

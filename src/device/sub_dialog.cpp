@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "engine/stage.h"
-#include "engine/text_metrics.h"
-#include "widgets/setting_layout.h"
 
 namespace device {
 
@@ -62,28 +60,6 @@ SwitchIcons addSwitchIcons(engine::Group& view, std::string_view sheet, int onFr
   SwitchIcons icons{addIcon(view, sheet, onFrame, w, h, dx, dy), addIcon(view, sheet, offFrame, w, h, dx, dy)};
   icons.show(false);
   return icons;
-}
-
-void setFittedStatus(widgets::staticButton& button, std::string text, double minSize) {
-  button.setStatus(std::move(text));
-  engine::Text& status = *button.status;
-  const double room = button.imageWidth - widgets::staticButton::kTextInset;
-  const auto widest = [&status](double size) {
-    engine::TextStyle oneLine = status.style();
-    oneLine.fontSize = size;
-    oneLine.wrapWidth = 0;
-    double width = 0;
-    const std::string& all = status.text();
-    for (size_t start = 0; start <= all.size();) {
-      const size_t end = std::min(all.find('\n', start), all.size());
-      width = std::max(width, status.stage().textMetrics().measure(all.substr(start, end - start), oneLine).width);
-      start = end + 1;
-    }
-    return width;
-  };
-  double size = widgets::settingLayout::kStatusSize;
-  while (size > minSize && widest(size) > room) size -= 1;
-  status.setFontSize(size);
 }
 
 }  // namespace device

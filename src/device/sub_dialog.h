@@ -56,8 +56,4 @@ engine::Image* addIcon(engine::Group& view, std::string_view sheet, int frame, d
 SwitchIcons addSwitchIcons(engine::Group& view, std::string_view sheet, int onFrame, int offFrame, double w, double h,
                            double dx, double dy);
 
-// The button's status text; its size goes down from the grid's as far as minSize, until each of
-// its lines fits the button unwrapped, so that a two-line status stays two lines under the caption.
-void setFittedStatus(widgets::staticButton& button, std::string text, double minSize);
-
 }  // namespace device

@@ -193,8 +193,9 @@ void cellLayout::makeReflect(LayoutTile& tile, const CellDesc& record, const Cel
 void cellLayout::createBasicButtons(const std::vector<CellDesc>& list) {
   clearButtons();
   std::vector<ImageEntry> images;
-  for (const CellDesc& record : list) {
-    if (!record.cell || !isOnGrid(*record.cell)) continue;
+  for (size_t index = 0; index < list.size(); ++index) {
+    const CellDesc& record = list[index];
+    if (!record.cell || !isOnGrid(*record.cell)) continue;  // its number stays unused
     if (buttons.size() == kMaxTiles) {
       // Every tile covers a cell of the grid, so a longer list overlaps itself: the tiles past
       // the grid's cells could never be reached, and thousands of them would stall the screen.
@@ -211,6 +212,7 @@ void cellLayout::createBasicButtons(const std::vector<CellDesc>& list) {
     tile->appId = record.appId;
     tile->structId = record.structId;
     tile->name = record.caption;
+    tile->recordNumber = static_cast<int>(index) + 1;
     images.push_back(imageEntryFor(*tile, record));
     if (cell.bottom == kRows) makeReflect(*tile, record, cell, mode);
     attachTouch(*tile);
@@ -234,7 +236,7 @@ void cellLayout::loadImages() {
   for (size_t i = 0; i < imageList->size(); ++i) {
     // Tiles are numbered from 1 wherever the host sees them: record i is tile i.
     model::ImageReceipt receipt;
-    receipt.buttonId = static_cast<std::int64_t>(i) + 1;
+    receipt.buttonId = static_cast<std::int64_t>(numberOf(i));
     receipt.scene = tag;
     requests.push_back({(*imageList)[i].icon, std::move(receipt)});
   }
@@ -246,7 +248,18 @@ LayoutTile* cellLayout::button(int index) const {
   return buttons[static_cast<size_t>(index)].get();
 }
 
-LayoutTile* cellLayout::tileNumber(int number) const { return number >= 1 ? button(number - 1) : nullptr; }
+int cellLayout::numberOf(size_t index) const {
+  const int recorded = buttons[index]->recordNumber;
+  return recorded != 0 ? recorded : static_cast<int>(index) + 1;
+}
+
+LayoutTile* cellLayout::tileNumber(int number) const {
+  if (number < 1) return nullptr;
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    if (numberOf(i) == number) return buttons[i].get();
+  }
+  return nullptr;
+}
 
 LayoutTile* cellLayout::tileWithView(const engine::DisplayObject* object) const {
   for (const auto& tile : buttons) {

@@ -39,6 +39,9 @@ class LayoutTile : public widgets::cellButton {
   std::string structId;
   std::string name;      // the record's caption
   int left = 0, top = 0, right = 0, bottom = 0;  // cell rectangle
+  // The place of the tile's record in its layout, from 1: the tile's number wherever the host
+  // sees it, kept when records before it had no cell. 0: numbered by its place among the tiles.
+  int recordNumber = 0;
   double touchX = 0, touchY = 0;                 // where the last touch on the tile began
   engine::Subscription touchSubscription;        // the grid's handler of the tile's touches
 };
@@ -114,8 +117,11 @@ class cellLayout : public widgets::Page {
 
   // The tile at a position of `buttons` (from 0), if there is one.
   LayoutTile* button(int index) const;
-  // Tile `number` as the host knows it (from 1: the tile of record 1 is tile 1), if there is one.
+  // Tile `number` as the host knows it (from 1: the tile of record 1 is tile 1, and a record
+  // left out leaves its number unused), if there is one.
   LayoutTile* tileNumber(int number) const;
+  // The number the host knows the tile at a position of `buttons` by.
+  int numberOf(size_t index) const;
   // The tile whose view this is, if it is one of the current tiles.
   LayoutTile* tileWithView(const engine::DisplayObject* object) const;
   // The mirror image of a tile, if it has one.

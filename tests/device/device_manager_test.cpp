@@ -137,6 +137,23 @@ TEST_F(DeviceManagerTest, GamepadNameLinesShowTheFirstFourNamesSafely) {
   EXPECT_EQ(dm.gamepadNames[1]->text(), "Tab Pad\xEF\xBF\xBD!");
 }
 
+// A gamepad tile of the search dialog shows the "connected" picture only while its gamepad is.
+TEST_F(DeviceManagerTest, SearchedGamepadTilesShowTheConnectedPictureOnlyWhenConnected) {
+  const auto connectedPictures = [this] {
+    std::vector<bool> on;
+    for (const auto& icons : dm.gamepadPanel->gamepadIcons) {
+      EXPECT_NE(icons.showsOn(), icons.off->isVisible());  // always exactly one of the two
+      on.push_back(icons.showsOn());
+    }
+    return on;
+  };
+  EXPECT_EQ(connectedPictures(), (std::vector<bool>{false, false, false, false}));
+  dm.setSearchGamepadResult({{"A", 1, "", 20}, {"B", 2, "", 22}, {"C", 3, "", 21}, {"D", 4, "", 24}});
+  EXPECT_EQ(connectedPictures(), (std::vector<bool>{false, true, false, false}));
+  dm.setSearchGamepadResult({{"A", 1, "", 22}, {"B", 2, "", 20}, {"C", 3, "", 23}, {"D", 4, "", {}}});
+  EXPECT_EQ(connectedPictures(), (std::vector<bool>{true, false, false, false}));
+}
+
 TEST_F(DeviceManagerTest, ArrowKeysMoveBetweenTheTilesAndStopAtTheEdges) {
   struct Row {
     Tile from;

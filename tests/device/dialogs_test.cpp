@@ -133,12 +133,12 @@ TEST_F(SearchGamepadsTest, LongListsShowFourAndShorterListsHideTheGamepadsThatWe
 }
 
 // Status texts shrink until each of their lines fits the tile unwrapped (the stage measures each
-// code point as half the font size wide; the tiles leave 284 px for text).
+// code point as half the font size wide; the tiles' status plates leave 276 px for text).
 TEST_F(SearchGamepadsTest, StatusLinesShrinkToStayOneLineEach) {
   const std::pair<int, double> rows[] = {
       {22, 29},  // "Click to disconnect": 19 characters
       {21, 36},  // "Connecting" fits at the grid's size again
-      {20, 35},  // "Click to connect" and "Device found"
+      {20, 34},  // "Click to connect" and "Device found"
   };
   for (const auto& [state, size] : rows) {
     dialog.setDeviceInfo({pad("Pad", 1, state)});
@@ -350,7 +350,13 @@ TEST_F(GuidesTest, AboutScreenHoldsItsPicturesOnlyWhileFocusedAndOnlyOnce) {
   EXPECT_EQ(pictures(), 3);
   EXPECT_EQ(about.logo->x(), 500);
   EXPECT_EQ(about.groupCode->x(), 770);
-  EXPECT_EQ(about.chatCode->y(), 650);
+  EXPECT_EQ(about.chatCode->y(), 610);
+  // Everything on it stays above the footer's shade (the canvas's last 168 px).
+  for (const auto& child : about.view->children()) {
+    if (child->isRemoved() || !child->isVisible() || child->name() == "backdrop") continue;
+    const engine::Bounds box = child->localBounds();
+    EXPECT_LE(child->y() + box.bottom(), 1080 - 168) << child->kindName();
+  }
   about.onKeyEvent(key("enter"));
   EXPECT_TRUE(recorder.taken().empty());
   about.onKeyEvent(key("back"));

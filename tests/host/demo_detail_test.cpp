@@ -30,6 +30,7 @@ class DemoDetailTest : public ::testing::Test {
   host_testing::FixtureCatalogue catalogue;
   testing_support::ScratchFolder state;
   engine::Scheduler clock;
+  std::vector<std::string> notices;  // "title: message" of each notice the box showed
   std::unique_ptr<DemoHost> host = make("EN");
   JLCommunication ui{*host};
 
@@ -41,6 +42,7 @@ class DemoDetailTest : public ::testing::Test {
     options.stateFolder = state.path();
     options.synchronousImages = true;
     options.synchronousDownloads = true;
+    options.notice = [this](const std::string& title, const std::string& message) { notices.push_back(title + ": " + message); };
     return std::make_unique<DemoHost>(clock, options);
   }
   std::vector<shell::HostMessage> advance(engine::Millis ms) {
@@ -190,6 +192,8 @@ TEST_F(DemoDetailTest, EnterOnTheDownloadTileDrivesARealDownloadThroughEveryStat
   ASSERT_GE(percents.size(), 12u);
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
   EXPECT_GE(percents.back(), 40);
+  // The speed under the percentage is the rate the box was given, in KiB of package a second.
+  EXPECT_EQ(shell::decodeDownloadStatus(messages.back().data)->downloadSpeed, "18 KB/s");
 
   // Pause, and the detail says paused at the percentage; resume goes on from there.
   ui.send(out::gameAction(shell::GameAction::pause, id));
@@ -223,6 +227,25 @@ TEST_F(DemoDetailTest, EnterOnTheDownloadTileDrivesARealDownloadThroughEveryStat
   host.reset();
   host = make("EN");
   EXPECT_EQ(host->downloads().statusOf(id).value().state, 7);
+}
+
+// Starting a game: a box would switch to it; the demo box says that it started, in its language.
+TEST_F(DemoDetailTest, StartingAnInstalledGameShowsTheBoxsNotice) {
+  ui.send(out::gameAction(shell::GameAction::play, host_testing::fixtureIdAt(3)));  // not installed
+  advance(kLatency);
+  EXPECT_TRUE(notices.empty());
+  ui.send(out::gameAction(shell::GameAction::play, host_testing::kUpdatableGame));
+  EXPECT_TRUE(advance(kLatency).empty());  // no message to the UI: the notice is the box's own
+  EXPECT_EQ(notices, std::vector<std::string>{"Game started: Game " + host_testing::kUpdatableGame +
+                                              " is running.\nA TV box would show the game now.\nOK returns to the game centre."});
+
+  notices.clear();
+  const auto chineseBox = make("CHN");
+  JLCommunication chinese{*chineseBox};
+  chinese.send(out::gameAction(shell::GameAction::play, host_testing::kUpdatableGame));
+  clock.advance(kLatency);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(notices[0].starts_with("游戏已启动: ")) << notices[0];
 }
 
 }  // namespace

@@ -163,11 +163,11 @@ TEST_F(DownloadEngineTest, ADownloadGoesThroughEveryStateAtTheTicksOfItsClock) {
   EXPECT_EQ(transport.started[0].size, kPackage);
   EXPECT_EQ(transport.started[0].path, "packages/1.pkg");
 
-  // Every tick reports the progress and the measured speed, shown for the declared size: the
-  // package's 16 KiB/s are 97.7 KiB/s of the game's 1 MB.
+  // Every tick reports the progress and the measured speed: the package's 16 KiB/s, the rate
+  // the engine was given.
   const auto second = advance(1000);
   ASSERT_EQ(second.size(), 4u);
-  EXPECT_EQ(second.back(), status("1", 3, 10, std::nullopt, "98 KB/s"));
+  EXPECT_EQ(second.back(), status("1", 3, 10, std::nullopt, "16 KB/s"));
   EXPECT_EQ(state("1"), 3);
 
   // At 160 KiB / 16 KiB/s the package is complete 10 s after it started; unpacking takes a
@@ -364,7 +364,7 @@ TEST_F(DownloadEngineTest, WhatTheBoxDidSurvivesARestart) {
   ASSERT_TRUE(engine->pause("4"));
   ASSERT_TRUE(engine->download("1"));
   clock.advance(DownloadEngine::kPrepareMs + 4000);
-  ASSERT_EQ(engine->statusOf("1"), status("1", 3, 40, std::nullopt, "98 KB/s"));
+  ASSERT_EQ(engine->statusOf("1"), status("1", 3, 40, std::nullopt, "16 KB/s"));
   ASSERT_TRUE(engine->install("8"));
   engine.reset();
   EXPECT_EQ(transport.alive, 0);
@@ -461,7 +461,7 @@ TEST_F(DownloadEngineTest, TheListsHoldTheManagedAndTheInstalledGamesMostRecentF
   ASSERT_TRUE(engine->download("2"));
   ASSERT_TRUE(engine->install("8"));
   clock.advance(DownloadEngine::kInstallMs);
-  EXPECT_EQ(engine->managedGames(), (std::vector{status("2", 1), status("1", 3, 20, std::nullopt, "98 KB/s"), status("5", 8),
+  EXPECT_EQ(engine->managedGames(), (std::vector{status("2", 1), status("1", 3, 20, std::nullopt, "16 KB/s"), status("5", 8),
                                                  status("6", 7), status("7", 4, 25), status("8", 7)}));
   EXPECT_EQ(ids(engine->installedGames()), (std::vector<std::string>{"8", "5", "6"}));
   EXPECT_EQ(engine->pendingCounts(), (PendingCounts{1, 0, 1, 2}));

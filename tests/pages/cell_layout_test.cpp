@@ -170,7 +170,9 @@ TEST_F(CellLayoutTest, FocusedTilesGrowByFortyEightPixelsInHeight) {
   EXPECT_DOUBLE_EQ(tile("1")->view->xScale(), 1);
 }
 
-TEST_F(CellLayoutTest, HostCellsOutsideTheGridAreLeftOutAndIdsStayDense) {
+// A record without a cell on the grid is left out, and every record keeps its number: record i
+// is tile i for the host, in the poster requests and replies.
+TEST_F(CellLayoutTest, HostCellsOutsideTheGridAreLeftOutAndTheOthersKeepTheirNumbers) {
   CellDesc noCell = game("nocell", {});
   noCell.cell.reset();
   page->createBasicButtons({game("first", {1, 1, 2, 2}), noCell, game("wide", {15, 1, 17, 1}), game("deep", {3, 4, 3, 5}),
@@ -181,9 +183,14 @@ TEST_F(CellLayoutTest, HostCellsOutsideTheGridAreLeftOutAndIdsStayDense) {
   ASSERT_EQ(events.size(), 1u);
   const auto& requests = imageRequestsOf(events[0]);
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[1], (ImageRequest{"tall/last?imageView2/2/h/256", receipt(2, "untitled")}));  // the second tile made
-  page->updateButtonImage(2, "last.jpg");
+  EXPECT_EQ(requests[0].receipt, receipt(1, "untitled"));
+  EXPECT_EQ(requests[1], (ImageRequest{"tall/last?imageView2/2/h/256", receipt(6, "untitled")}));  // the sixth record
+  EXPECT_EQ(page->tileNumber(6), tile("last"));
+  EXPECT_EQ(page->tileNumber(2), nullptr);
+  page->updateButtonImage(2, "stray.jpg");  // a number without a tile changes nothing
+  page->updateButtonImage(6, "last.jpg");
   EXPECT_EQ(tile("last")->posterImage->source().file, "last.jpg");
+  EXPECT_EQ(tile("first")->posterImage, nullptr);
 }
 
 TEST_F(CellLayoutTest, ANewLayoutReplacesTheOldOne) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "shell/protocol/decoders.h"
@@ -48,18 +50,56 @@ TEST(Layout, DecodesEveryCellFieldInListOrder) {
   EXPECT_EQ((*layout)[1].onClick, "remote_more");
 }
 
-TEST(Layout, PositionsThatAreNotFourWholeNumbersGiveNoCell) {
-  const char* bad[] = {"5,1,8,4,", "5,1,8", "5,1,8,4,2", "5,1.5,8,4", "a,b,c,d", "", "[5,1,8,4]",
-                       "0,1,2,2", "5,1,4,4" /* ends before it starts */, "5],[1,8,4"};
-  for (const char* position : bad) {
+// The position is read as the JSON list "[" + position + "]": four numbers whose values are
+// whole, from 1, each end no smaller than its start. Anything else gives the record no cell.
+TEST(Layout, PositionsAreFourWholeNumbersInRangeOrNoCell) {
+  const std::pair<const char*, std::optional<CellRect>> rows[] = {
+      {"5,1,8,4", CellRect{5, 1, 8, 4}},
+      {"1,1,4,2.0", CellRect{1, 1, 4, 2}},  // a whole value written as a decimal
+      {"1e0,1,4,2", CellRect{1, 1, 4, 2}},
+      {" 1, 2 ,3,4", CellRect{1, 2, 3, 4}},
+      {"1,1,10000,4", CellRect{1, 1, 10000, 4}},
+      {"5,1,8,4,", std::nullopt},  // a trailing comma is not JSON
+      {"5,1,8", std::nullopt},
+      {"5,1,8,4,2", std::nullopt},
+      {"5,1.5,8,4", std::nullopt},
+      {"1,1,4,2.000001", std::nullopt},
+      {"a,b,c,d", std::nullopt},
+      {"", std::nullopt},
+      {"[5,1,8,4]", std::nullopt},
+      {"5],[1,8,4", std::nullopt},
+      {"1,1,4,\"2\"", std::nullopt},
+      {"1,1,4,true", std::nullopt},
+      {"1,1,4,null", std::nullopt},
+      {"0,1,2,2", std::nullopt},
+      {"1,1,4,-2", std::nullopt},
+      {"1,1,10001,4", std::nullopt},
+      {"1,1,4,1e300", std::nullopt},
+      {"1,1,4,18446744073709551615", std::nullopt},
+      {"5,1,4,4", std::nullopt},  // ends before it starts
+  };
+  for (const auto& [position, cell] : rows) {
     const auto layout = decodeLayout(text(Json::array({{{"struct_position", position}, {"struct_name", "x"}}})));
     ASSERT_TRUE(layout) << position;
-    ASSERT_EQ(layout->size(), 1u);
-    EXPECT_EQ((*layout)[0].cell, std::nullopt) << position;
-    EXPECT_EQ((*layout)[0].caption, "x");
+    ASSERT_EQ(layout->size(), 1u) << position;
+    EXPECT_EQ((*layout)[0].cell, cell) << position;
+    EXPECT_EQ((*layout)[0].caption, "x") << position;
   }
-  const auto spaced = decodeLayout(R"([{"struct_position":" 1, 2 ,3,4"}])");
-  EXPECT_EQ((*spaced)[0].cell, (CellRect{1, 2, 3, 4}));
+}
+
+// A record whose position does not read stays in its place: the records after it keep theirs.
+TEST(Layout, ARecordWithoutACellKeepsItsPlaceInTheList) {
+  const auto layout = decodeLayout(text(Json::array({{{"struct_position", "1,1,4,2"}, {"app_id", "a"}},
+                                                      {{"struct_position", "5,1,x,2"}, {"app_id", "b"}},
+                                                      {{"app_id", "c"}},
+                                                      {{"struct_position", "9,1,12,2.0"}, {"app_id", "d"}}})));
+  ASSERT_TRUE(layout);
+  ASSERT_EQ(layout->size(), 4u);
+  EXPECT_EQ((*layout)[1].appId, "b");
+  EXPECT_EQ((*layout)[1].cell, std::nullopt);
+  EXPECT_EQ((*layout)[2].cell, std::nullopt);
+  EXPECT_EQ((*layout)[3].appId, "d");
+  EXPECT_EQ((*layout)[3].cell, (CellRect{9, 1, 12, 2}));
 }
 
 TEST(Platforms, MapTheirFieldsOneToOne) {

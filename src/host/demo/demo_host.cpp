@@ -489,7 +489,15 @@ void DemoHost::onPlay(const Json& data) {
   later(options_.latencyMs, [this, id = *appId] {
     if (!downloads_->play(id)) return;
     const CatalogueGame* game = catalogue_.find(id);
-    if (options_.statusLine) options_.statusLine("playing " + (game ? game->name : id) + " (" + id + ")");
+    const std::string name = game ? game->name : id;
+    if (options_.statusLine) options_.statusLine("playing " + name + " (" + id + ")");
+    // A box would leave the UI for the game now; the desktop has no game to show, so it says so.
+    if (options_.notice) {
+      const bool chinese = options_.language == "CHN";
+      options_.notice(chinese ? "游戏已启动" : "Game started",
+                      chinese ? name + " 正在运行。\n电视盒子此时会切换到游戏画面，按 OK 返回游戏中心。"
+                              : name + " is running.\nA TV box would show the game now.\nOK returns to the game centre.");
+    }
   });
 }
 

@@ -81,6 +81,9 @@ struct DemoHostOptions {
   // The box's status line: what it is doing that a user of a box would see, such as the game
   // it started. None: only the log says so.
   std::function<void(const std::string& line)> statusLine;
+  // The box's own notice over the UI, a title and a message (the platform's alert, which the
+  // UI's keys dismiss): what a user sees where a box would switch to the game it started.
+  std::function<void(const std::string& title, const std::string& message)> notice;
   // The root flag the box reports: mouse and touch emulation can be switched on only when rooted.
   bool rooted = false;
 

@@ -632,14 +632,13 @@ void DownloadEngine::tickActive(engine::Millis now) {
     startNext();
     return;
   }
-  // The speed shown is that of the game's declared size: the package's bytes per second, scaled
-  // back up by the package's ratio to the declared size.
+  // The speed shown is the package's bytes per second, what the rate limit (--download-rate)
+  // allows, so that the figure on the screen is the rate the box was given.
   samples_.push_back({now, game.bytes});
   while (samples_.size() > 2 && now - samples_[1].at >= kSpeedWindowMs) samples_.pop_front();
   const Sample& first = samples_.front();
   if (now > first.at) {
-    const double packageRate = static_cast<double>(game.bytes - first.bytes) * 1000.0 / static_cast<double>(now - first.at);
-    speed_ = speedText(packageRate * static_cast<double>(game.declared) / static_cast<double>(std::max<std::uint64_t>(1, game.size)));
+    speed_ = speedText(static_cast<double>(game.bytes - first.bytes) * 1000.0 / static_cast<double>(now - first.at));
   }
   report(appId, game);
 }

@@ -181,23 +181,21 @@ std::optional<HostNumber> hostNumber(const Json& object, const char* name) {
   return std::nullopt;
 }
 
-// A field that must be a JSON whole number (a numeric text does not count).
+// A JSON number whose value is whole and fits Int (2 and 2.0 alike; a numeric text does not count).
 template <class Int>
-std::optional<Int> wholeNumber(const Json& object, const char* name) {
-  const Json* value = field(object, name);
-  if (!value) return std::nullopt;
-  if (value->is_number_unsigned()) {
-    const auto number = value->get<std::uint64_t>();
+std::optional<Int> wholeValue(const Json& value) {
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
     if (number > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) return std::nullopt;
     return static_cast<Int>(number);
   }
-  if (value->is_number_integer()) {
-    const auto number = value->get<std::int64_t>();
+  if (value.is_number_integer()) {
+    const auto number = value.get<std::int64_t>();
     if (number < std::numeric_limits<Int>::min() || number > std::numeric_limits<Int>::max()) return std::nullopt;
     return static_cast<Int>(number);
   }
-  if (value->is_number_float()) {
-    const double number = value->get<double>();
+  if (value.is_number_float()) {
+    const double number = value.get<double>();
     // Bounds are checked in double; the upper bound is exclusive because max() may round up.
     if (!std::isfinite(number) || std::trunc(number) != number) return std::nullopt;
     if (number < static_cast<double>(std::numeric_limits<Int>::min()) ||
@@ -207,6 +205,14 @@ std::optional<Int> wholeNumber(const Json& object, const char* name) {
     return static_cast<Int>(number);
   }
   return std::nullopt;
+}
+
+// A field that must be a JSON whole number (a numeric text does not count).
+template <class Int>
+std::optional<Int> wholeNumber(const Json& object, const char* name) {
+  const Json* value = field(object, name);
+  if (!value) return std::nullopt;
+  return wholeValue<Int>(*value);
 }
 
 // A status switch: off exactly when the host sent the text "0".
@@ -222,7 +228,8 @@ std::string withoutBackslashes(std::string text) {
 constexpr int kMaxCellIndex = 10000;
 
 // A cell rectangle from "left,top,right,bottom", read as the JSON list "[" + text + "]": four
-// whole numbers, counted from 1, each end no smaller than the start.
+// numbers whose values are whole ("2" or "2.0"), counted from 1, each end no smaller than the
+// start.
 std::optional<CellRect> cellFrom(const Json& object) {
   const Json* position = field(object, "struct_position");
   if (!position || !position->is_string()) return std::nullopt;
@@ -234,10 +241,11 @@ std::optional<CellRect> cellFrom(const Json& object) {
   int corners[4] = {};
   for (std::size_t i = 0; i < 4; ++i) {
     const Json& corner = (*list)[i];
-    if (!corner.is_number_integer()) return cellDecoding.fail("it holds a value that is not a whole number");
-    const auto number = corner.get<std::int64_t>();
-    if (number < 1 || number > kMaxCellIndex) return cellDecoding.fail("it is out of range");
-    corners[i] = static_cast<int>(number);
+    if (!corner.is_number()) return cellDecoding.fail("it holds a value that is not a number");
+    const auto number = wholeValue<std::int64_t>(corner);
+    if (!number) return cellDecoding.fail("it holds a number that is not whole or is out of range");
+    if (*number < 1 || *number > kMaxCellIndex) return cellDecoding.fail("it is out of range");
+    corners[i] = static_cast<int>(*number);
   }
   const CellRect cell{corners[0], corners[1], corners[2], corners[3]};
   if (cell.right < cell.left || cell.bottom < cell.top) return cellDecoding.fail("it ends before it starts");
