@@ -24,6 +24,8 @@ constexpr double kTouch = 2.0;
 constexpr double kCoverOpacity = 0.3;
 // A rectangle with a fill this opaque covers what it is drawn over.
 constexpr double kOpaqueFill = 0.3;
+// The band round a focus mark's outer edge that must show for the mark to be seen.
+constexpr double kRingBand = 8;
 // Below this opacity an object is not seen.
 constexpr double kSeenOpacity = 0.05;
 
@@ -375,14 +377,14 @@ class Checker {
         break;
       }
     }
-    for (size_t i = mark.markBegin; i < mark.markEnd; ++i) {
-      const Bounds piece = items_[i].seen;
-      for (const Item& video : videos) {
-        const Bounds under = piece.intersect(video.seen);
-        if (under.width * under.height > 0.25 * piece.width * piece.height) {
-          report(LayoutRule::focusCut, *mark.owner, "its focus mark lies under the video " + pathOf(*video.object, stage_));
-          return;
-        }
+    // The mark shows while a band of it round its outer edge is clear of the videos' pictures.
+    Bounds ring;
+    for (size_t i = mark.markBegin; i < mark.markEnd; ++i) ring = unite(ring, items_[i].seen);
+    const Bounds inner{ring.x + kRingBand, ring.y + kRingBand, ring.width - 2 * kRingBand, ring.height - 2 * kRingBand};
+    for (const Item& video : videos) {
+      if (!ring.isEmpty() && contains(video.seen, inner, 0)) {
+        report(LayoutRule::focusCut, *mark.owner, "its focus mark lies under the video " + pathOf(*video.object, stage_));
+        return;
       }
     }
   }

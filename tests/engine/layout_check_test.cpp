@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/display.h"
+#include "engine/video_view.h"
+#include "support/fake_video_player.h"
 #include "support/stage_fixture.h"
 
 namespace engine {
@@ -204,6 +206,29 @@ TEST_F(LayoutCheckTest, AMaskClipsAsAWindowDoesWhenTheBackendKnowsItsOpaqueArea)
   engine::LayoutCheckOptions options;
   options.maskArea = [](const engine::ImageSource&) { return engine::MaskArea{{0, 0, 100, 100}, 100, 100}; };
   EXPECT_EQ(rules(options), std::vector<LayoutRule>{LayoutRule::focusCut});
+}
+
+TEST_F(LayoutCheckTest, AVideoPictureIsDrawnAboveTheTreeAndMayNotHideTheFocusRingOrPartOfAText) {
+  testing_support::FakeVideoPlayer player;
+  stage.setVideoPlayer(&player);
+  // A focused video tile: its face 200 x 300 at (100, 100), its ring 14 px outside it.
+  tile(root(), 100, 100, "", true);
+  auto* video = root().add<engine::VideoView>(200, 300);
+  video->setPosition(200, 250);
+  video->load("file:///videos/clip.mp4");
+  player.emitFrame(0x204060);
+  advance(0);
+  player.pump();
+  ASSERT_TRUE(video->frame());
+  EXPECT_EQ(rules(engine::LayoutCheckOptions{}), std::vector<LayoutRule>{}) << "the ring shows round the picture";
+
+  video->setSize(228, 328);  // the picture over the ring too
+  EXPECT_EQ(rules(engine::LayoutCheckOptions{}), std::vector<LayoutRule>{LayoutRule::focusCut});
+
+  video->setSize(200, 300);
+  root().add<engine::Text>("Buffering", style())->setPosition(200, 400);  // half under the picture's foot
+  EXPECT_EQ(rules(engine::LayoutCheckOptions{}), std::vector<LayoutRule>{LayoutRule::textCovered});
+  stage.setVideoPlayer(nullptr);
 }
 
 }  // namespace
