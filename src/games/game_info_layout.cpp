@@ -6,6 +6,7 @@
 #include "engine/stage.h"
 #include "engine/utf8.h"
 #include "games/status_text.h"
+#include "games/focus_room_grid.h"
 #include "grids/paged_grid_panel.h"
 #include "widgets/cell_button.h"
 #include "widgets/page.h"
@@ -29,7 +30,9 @@ constexpr double kDescriptionX = 105, kDescriptionY = 750, kDescriptionW = 1400,
 constexpr double kVideoTileX = 1015, kVideoTileY = 455, kVideoCellsW = 9, kVideoCellsH = 3.43, kVideoZoom = 1.01;
 constexpr double kVideoInfoY = 470, kVideoInfoSize = 60;
 constexpr double kGuessTitleX = 1540, kGuessTitleY = 140, kGuessTitleSize = 32;
-constexpr double kGridX = 1535, kGridY = 179, kGridScale = 0.65, kGridMaskDrop = 40;
+// The related games' grid: drawn a little larger than the Part's 0.65 so that its captions (30 px
+// on a tile) stay at least 20 px on the canvas.
+constexpr double kGridX = 1535, kGridY = 179, kGridScale = 0.67;
 
 // What the page accepts from the host: longer texts are not a game's and are refused whole.
 constexpr size_t kMaxId = 64, kMaxText = 1024, kMaxAddress = 8192, kMaxDescription = 16384;
@@ -130,14 +133,15 @@ gameInfoLayout::gameInfoLayout(engine::Group& parent, std::string_view lang, Vid
   guessTitle = addText(work, kGuessTitleSize, kGuessTitleX, kGuessTitleY);
   guessTitle->setName("guessTitle");
   guessTitle->setText(langString.guess);
-  grid_ = grids::scrollPanel_3x3(work, lang);
+  // The column stands clear of the video tile and the canvas edge: its window leaves room for a
+  // focused tile on every side. Below, that shows the top of the next related game, a hint that
+  // the list goes on.
+  grid_ = std::make_unique<FocusRoomGrid>(grids::panelConfig(grids::PanelKind::grid3x3), work, lang,
+                                          grids::WindowMargins{.left = kFocusRoomAcross, .top = kFocusRoomUpDown,
+                                                               .right = kFocusRoomAcross, .bottom = kFocusRoomUpDown});
   guessGrid = grid_.get();
   guessGrid->view->setPosition(kGridX, kGridY);
   guessGrid->view->setScale(kGridScale);
-  if (auto mask = guessGrid->view->mask()) {
-    mask->y += kGridMaskDrop;
-    guessGrid->view->setMask(mask);
-  }
   // The related games' events leave on this page's channel, unchanged.
   gridEvents_ = guessGrid->view->addEventListener(guessGrid->channel, [this](const engine::ComponentEvent& e) { forward(e); });
   guessGrid->lostFocus();

@@ -22,10 +22,15 @@ bool isStateCode(int code) { return code >= 0 && code <= 9; }
 }  // namespace
 
 gameManagementPanel::gameManagementPanel(engine::Group& parent, std::string_view lang)
-    : PagedGridPanel(grids::panelConfig(grids::PanelKind::gameManager), parent, lang), lang_(lang) {
+    // The window reaches past the columns on both sides and above the first row, where a
+    // focused tile's zoom and glow go; a focused tile never stands in the window's third row.
+    : FocusRoomGrid(grids::panelConfig(grids::PanelKind::gameManager), parent, lang,
+                    {.left = kFocusRoomAcross, .top = kFocusRoomUpDown, .right = kFocusRoomAcross}),
+      lang_(lang) {
   // Each tile carries a bar, hidden until its game downloads.
   for (int number = 1; number <= config.poolSize(); ++number) {
     grids::PanelTile& poolTile = *tile(number);
+    poolTile.cornerText->setFontSize(kCornerTextSize);
     auto bar = std::make_unique<widgets::progressBar>(*poolTile.view);
     bar->view->setPosition(kBarX, kBarY);
     bar->view->setVisible(false);
@@ -81,7 +86,7 @@ void gameManagementPanel::setResult(const model::GameList& list) {
   // uninstall) keeps it on the same game where the game is still listed.
   const pages::LayoutTile* focused = focusedButton;
   if (focused != nullptr && focused->view->isVisible() && !focused->appId.empty()) followed_ = focused->appId;
-  PagedGridPanel::setResult(games);
+  FocusRoomGrid::setResult(games);
   followed_.reset();
 }
 
@@ -116,7 +121,7 @@ void gameManagementPanel::fillTile(int item) {
 }
 
 void gameManagementPanel::updatePage() {
-  PagedGridPanel::updatePage();
+  FocusRoomGrid::updatePage();
   if (refocusing_ || managed_.empty() || focusedButton == nullptr) return;
   if (const auto item = followed_ ? itemOf(*followed_) : std::nullopt) {
     followed_.reset();

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "grids/paged_grid_panel.h"
+#include "games/focus_room_grid.h"
 #include "model/game_detail.h"
 
 namespace widgets {
@@ -23,9 +23,12 @@ class progressBar;
 
 namespace games {
 
-class gameManagementPanel : public grids::PagedGridPanel {
+class gameManagementPanel : public FocusRoomGrid {
  public:
   static constexpr double kBarX = 0, kBarY = 40;  // the bar's place on its tile, from the tile's centre
+  // The corner label's size on a tile: the screen draws the grid smaller, and the label stays at
+  // least 20 px on the canvas.
+  static constexpr double kCornerTextSize = 23;
   static constexpr const char* kClickType = "loadGameOption";
   // Places beyond this are not a game's place in one list: such a game takes its place in the list.
   static constexpr int kMaxPosition = 10000;

@@ -30,6 +30,7 @@ gameManager::gameManager(engine::Group& parent, std::string_view lang)
 
   grid_ = std::make_unique<gameManagementPanel>(work, lang);
   grid_->view->setPosition(kGridX, kGridY);
+  grid_->view->setScale(kGridScale);
   grid_->view->setVisible(false);
   gridEvents_ = grid_->view->addEventListener(grid_->channel, [this](const engine::ComponentEvent& e) { onGridEvent(e); });
 

@@ -24,7 +24,10 @@ class gameManager : public widgets::popUpWindow {
  public:
   static constexpr engine::EventName kChannel{"gameManager"};
   static constexpr const char* kBackground = "background2.png";
-  static constexpr double kGridX = 96, kGridY = 215;
+  // The grid, drawn at 0.88 so that its three rows of tiles stand whole between the header and
+  // the footer's key hints, centred across the canvas.
+  static constexpr double kGridScale = 0.88;
+  static constexpr double kGridX = 200, kGridY = 130;
   static constexpr double kNoticeX = 960, kNoticeY = 540, kNoticeSize = 36;
 
   // Builds the screen inside parent, the notice shown and the grid hidden; lang "CHN" gives

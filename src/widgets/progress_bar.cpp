@@ -14,8 +14,15 @@ constexpr int kPauseFrame = 13;
 constexpr double kWaveWidth = 125, kWaveHeight = 15;
 constexpr double kPauseSize = 128;
 constexpr double kPauseX = 10, kPauseY = -64;
-constexpr double kInfoX = 15, kInfoY = -75;
-constexpr double kInfoSize = 16;
+// The info text stands on the middle of the box, centred across it.
+constexpr double kInfoX = 0, kInfoY = -75;
+constexpr engine::Color kInfoColor{1, 1, 1, 1};
+// The bezel: a dark rounded frame with a light rim, a few px outside the box.
+constexpr double kFrameMargin = 5, kFrameRadius = 9, kFrameRim = 1.5;
+constexpr engine::Color kFrameColor{0.055f, 0.063f, 0.110f, 0.88f}, kFrameRimColor{1, 1, 1, 0.5f};
+// The plate: a dark rounded label under the text, a little larger than it.
+constexpr double kPlatePadX = 8, kPlatePadY = 2, kPlateRadius = 10;
+constexpr engine::Color kPlateColor{0.055f, 0.063f, 0.110f, 0.78f};
 
 engine::Sprite::Sequence walking() {
   std::vector<int> frames;
@@ -28,6 +35,12 @@ engine::Sprite::Sequence walking() {
 progressBar::progressBar(engine::Group& parent) {
   view = parent.add<engine::Group>();
   view->setName("progressBar");
+
+  frame = view->add<engine::Rect>(kBoxWidth + 2 * kFrameMargin, kBoxHeight + 2 * kFrameMargin, kFrameRadius);
+  frame->setName("frame");
+  frame->setFill(kFrameColor);
+  frame->setStroke(kFrameRimColor, kFrameRim);
+  frame->setPosition(0, -kBoxHeight / 2);
 
   innerView = view->add<engine::Group>();
   innerView->setName("innerView");
@@ -49,9 +62,14 @@ progressBar::progressBar(engine::Group& parent) {
   iconPause = view->add<engine::Image>(engine::ImageSource{engine::Folder::assets, kSheet, kPauseFrame}, kPauseSize, kPauseSize);
   iconPause->setPosition(kPauseX, kPauseY);
 
-  tfGameProgress = view->add<engine::Text>(
-      "", engine::TextStyle{.fontSize = kInfoSize, .align = engine::TextAlign::center, .color = {0, 0, 0, 1}});
+  plate = view->add<engine::Rect>(0, 0, kPlateRadius);
+  plate->setName("plate");
+  plate->setFill(kPlateColor);
+  plate->setPosition(kInfoX, kInfoY);
+  tfGameProgress = view->add<engine::Text>("", engine::TextStyle{.fontSize = kInfoSize, .align = engine::TextAlign::center, .color = kInfoColor});
+  tfGameProgress->setName("info");
   tfGameProgress->setPosition(kInfoX, kInfoY);
+  fitPlate();
 
   setProgress(0);
   ani->play();
@@ -67,23 +85,34 @@ void progressBar::setProgress(double per) {
 }
 
 void progressBar::setProgressInfo(std::string text) {
-  if (view != nullptr) tfGameProgress->setText(std::move(text));
+  if (view == nullptr) return;
+  tfGameProgress->setText(std::move(text));
+  fitPlate();
+}
+
+void progressBar::fitPlate() {
+  plate->setSize(tfGameProgress->width() + 2 * kPlatePadX, tfGameProgress->height() + 2 * kPlatePadY);
+  plate->setVisible(tfGameProgress->isVisible() && !tfGameProgress->text().empty());
 }
 
 void progressBar::downloadMode() {
   if (view == nullptr) return;
   ani->play();
   iconPause->setVisible(false);
+  frame->setVisible(true);
   innerView->setVisible(true);
   tfGameProgress->setVisible(true);
+  fitPlate();
 }
 
 void progressBar::pauseMode() {
   if (view == nullptr) return;
   ani->pause();
   iconPause->setVisible(true);
+  frame->setVisible(false);
   innerView->setVisible(false);
   tfGameProgress->setVisible(false);
+  fitPlate();
 }
 
 }  // namespace widgets

@@ -1,7 +1,8 @@
 #pragma once
-// The download gauge inside a game tile: a white box that fills from the bottom with red as the
-// percentage grows, a wave riding on the fill's top edge, an info text (percentage and speed),
-// and a pause sign that replaces the gauge while a download is paused.
+// The download gauge inside a game tile: a white box in a dark rounded bezel that fills from the
+// bottom with red as the percentage grows, a wave riding on the fill's top edge, an info text
+// (percentage and speed) in white on a dark plate, legible over the white and the red alike, and
+// a pause sign that replaces the gauge while a download is paused.
 //
 // The bar is not focusable and reports nothing: its owner (the detail page's download tile, the
 // game manager's tiles) places `view`, shows or hides it and drives it through the operations.
@@ -25,6 +26,7 @@ class progressBar {
   static constexpr double kBodyLift = 4;          // the fill body's top edge above the group's origin
   static constexpr engine::Millis kWaveCycle = 600;
   static constexpr engine::Color kFillColor{0.980f, 0.211f, 0.211f, 1};
+  static constexpr double kInfoSize = 24;  // the info text: at least 20 px where a grid draws the gauge at 0.88
 
   // Builds the bar inside parent, every part shown, the wave running.
   explicit progressBar(engine::Group& parent);
@@ -43,14 +45,20 @@ class progressBar {
   void removeSelf() {}
 
   engine::Owned<engine::Group> view;
+  engine::Rect* frame = nullptr;       // the bezel around the gauge, shown with it
   engine::Group* innerView = nullptr;  // the gauge, masked to its box
   engine::Rect* white = nullptr;       // the empty gauge
   engine::Group* red = nullptr;        // the fill: the wave on top of the body; moves with the percentage
   engine::Sprite* ani = nullptr;       // the wave
   engine::Rect* body = nullptr;
   engine::Image* iconPause = nullptr;
+  engine::Rect* plate = nullptr;           // behind the info text, fitted to it; none without a text
   engine::Text* tfGameProgress = nullptr;  // the info text
   double progress = 0;                     // the last percentage given, unclamped
+
+ private:
+  // The plate fits the text and shows with it.
+  void fitPlate();
 };
 
 }  // namespace widgets

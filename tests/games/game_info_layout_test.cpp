@@ -339,6 +339,32 @@ TEST_F(GameInfoLayoutTest, RelatedGamesOnlyForTheGameShownAndTheirKeys) {
   EXPECT_EQ(events.back().value.toText(), "702");
 }
 
+// The related games' window leaves room for the focused tile on every side, whichever tile has
+// the focus, and shows nothing of the games scrolled away above it; their captions stay legible.
+TEST_F(GameInfoLayoutTest, TheFocusedRelatedGameIsWholeInItsWindow) {
+  using namespace games_testing;
+  open();
+  page.setGuessYouLike("611", 1, guesses(9));
+  key(Key::right);
+  key(Key::right);
+  grids::PagedGridPanel& grid = *page.guessGrid;
+  const engine::Bounds window = windowOf(*grid.view);
+  for (int step = 1; step <= 9; ++step) {
+    SCOPED_TRACE(step);
+    advance(600);  // the zoom and the scroll
+    const pages::LayoutTile& focused = *grid.focusedButton;
+    EXPECT_TRUE(within(canvasBounds(*focused.posterGlow), window));
+    EXPECT_GE(drawnSize(*focused.caption), 20);
+    for (int n = 1; n <= 9; ++n) {
+      const grids::PanelTile& tile = *grid.tile(n);
+      if (tile.bottom < grid.visibleCellTop) EXPECT_EQ(tile.view->worldAlpha(), 0) << "tile " << n << " above the window";
+      if (tile.bottom >= grid.visibleCellTop) EXPECT_EQ(tile.view->worldAlpha(), 1) << "tile " << n;
+    }
+    key(Key::down);
+  }
+  EXPECT_EQ(grid.focusedButton, grid.tile(9));  // the walk went down the whole list
+}
+
 TEST_F(GameInfoLayoutTest, ArrowsOnTheDownloadTile) {
   open();
   for (Key k : {Key::up, Key::down, Key::left}) key(k);

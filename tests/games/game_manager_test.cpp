@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "games/game_management_panel.h"
+#include "canvas_bounds.h"
 #include "support/image_requests.h"
 #include "support/keys.h"
 #include "support/stage_fixture.h"
+#include "widgets/cell_button.h"
 #include "widgets/progress_bar.h"
 
 namespace {
@@ -305,6 +307,52 @@ TEST_F(GameManagerTest, TheFocusFollowsItsGameIntoANewOrder) {
   manager->setResult({game(1, 7), game(3, 7), game(4, 7)});
   EXPECT_EQ(focused(), 2);
   EXPECT_EQ(focusedGame(), "id3");
+}
+
+// Three rows of tiles stand whole between the header and the footer's key hints (from y 1001),
+// with legible texts; the focused tile, in any column and on any page, is whole in the window,
+// and nothing of the rows scrolled away above it shows.
+TEST_F(GameManagerTest, TheWindowShowsThreeWholeRowsAboveTheFooterAndTheFocusedTileWhole) {
+  using namespace games_testing;
+  constexpr double kFooterHintsTop = 1001, kHeaderBottom = 100;
+  manager->outerView->setPosition(960, 540);  // as the shell places it
+  model::GameList list = games(30);
+  list[0].appState = 3;
+  list[0].downloadProgress = "40%";
+  manager->setResult(list);
+  manager->updateDownload(status("id1", 3, "45%"));
+  manager->onFocus();
+  const engine::Bounds window = windowOf(*grid().view);
+  EXPECT_GE(window.y, kHeaderBottom);
+  EXPECT_LE(window.bottom(), kFooterHintsTop);
+  for (int n = 1; n <= 12; ++n) {
+    EXPECT_TRUE(within(canvasBounds(*tile(n).posterBorder), window)) << "tile " << n;
+  }
+  EXPECT_GE(drawnSize(*tile(1).caption), 20);
+  EXPECT_GE(drawnSize(*tile(1).cornerText), 20);
+  EXPECT_GE(drawnSize(*bar(1).tfGameProgress), 20);
+
+  const char* walk[] = {"right", "right", "right", "down", "left", "left", "left", "down", "right", "right", "right", "down", "down"};
+  for (const char* step : walk) {
+    press(step);
+    advance(600);  // the zoom and the scroll
+    SCOPED_TRACE(std::string(step) + " to tile " + std::to_string(focused()));
+    EXPECT_TRUE(within(canvasBounds(*tile(focused()).posterGlow), window));
+    for (int n = 1; n <= 24; ++n) {
+      const bool above = tile(n).bottom < grid().visibleCellTop;
+      EXPECT_EQ(tile(n).view->worldAlpha(), above ? 0 : 1) << "tile " << n;
+    }
+  }
+  EXPECT_EQ(grid().currentPage, 3);  // the walk reached the third display page
+
+  // While the window scrolls, the rows leaving it slide out whole; once it rests they are veiled.
+  press("up");
+  ASSERT_EQ(grid().currentPage, 2);
+  manager->onKeyEvent(key("down"));
+  advance(100);
+  for (int n = 9; n <= 16; ++n) EXPECT_EQ(tile(n).view->worldAlpha(), 1) << "tile " << n;  // display page 2
+  advance(500);
+  for (int n = 9; n <= 16; ++n) EXPECT_EQ(tile(n).view->worldAlpha(), 0) << "tile " << n;
 }
 
 TEST_F(GameManagerTest, ThirtyGamesRecycleTheTwentyFourTiles) {

@@ -18,6 +18,7 @@
 #include "shell/features/device_manager.h"
 #include "shell/features/game_management.h"
 #include "shell/shell.h"
+#include "games/canvas_bounds.h"
 #include "support/draw_order.h"
 #include "support/fake_video.h"
 #include "support/keys.h"
@@ -319,6 +320,41 @@ TEST_F(GameManagementTest, TheVideoStaysBehindTheWarningUntilItCloses) {
   EXPECT_NE(videos.last()->y, games::gameInfoLayout::kVideoShownY);
   press("enter");
   EXPECT_EQ(videos.last()->y, games::gameInfoLayout::kVideoShownY);
+}
+
+// The manager's three rows of games stand whole below the header and above the footer's key
+// hints, which the shell draws above every screen.
+TEST_F(GameManagementTest, TheManagersRowsStandBetweenTheHeaderAndTheFooterHints) {
+  using games_testing::canvasBounds;
+  onMyGames();
+  press("right", 3);
+  press("enter");
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT, gameList(10, 21, 7));
+  const auto named = [&](const engine::Group& in, std::string_view name) -> const engine::DisplayObject* {
+    for (size_t i = 0; i < in.numChildren(); ++i) {
+      if (in.child(i).name() == name) return &in.child(i);
+    }
+    return nullptr;
+  };
+  const auto* chrome = dynamic_cast<const engine::Group*>(named(stage.root(), "chrome"));
+  ASSERT_NE(chrome, nullptr);
+  const auto* footer = dynamic_cast<const engine::Group*>(named(*chrome, "footer"));
+  const auto* logo = named(*chrome, "headerLogo");
+  ASSERT_TRUE(footer != nullptr && logo != nullptr);
+  double hintsTop = engine::Stage::kHeight;
+  for (size_t i = 0; i < footer->numChildren(); ++i) {
+    const auto* hint = dynamic_cast<const engine::Image*>(&footer->child(i));
+    if (hint != nullptr && hint->source().frame >= 1 && hint->source().frame <= 4) hintsTop = std::min(hintsTop, canvasBounds(*hint).y);
+  }
+  ASSERT_LT(hintsTop, engine::Stage::kHeight);
+  const engine::Bounds window = games_testing::windowOf(*manager().grid().view);
+  EXPECT_LE(window.bottom(), hintsTop);
+  EXPECT_GE(window.y, canvasBounds(*logo).bottom());
+  for (int n = 1; n <= 12; ++n) {
+    const engine::Bounds tile = canvasBounds(*manager().grid().tile(n)->posterBorder);
+    EXPECT_TRUE(games_testing::within(tile, window)) << "tile " << n;
+    EXPECT_LT(tile.bottom(), hintsTop) << "tile " << n;
+  }
 }
 
 // Y opens the device manager over the game manager: drawn above it, taking the keys, and back

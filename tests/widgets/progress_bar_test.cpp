@@ -29,11 +29,13 @@ engine::Bounds placed(const engine::DisplayObject& object) {
 }
 
 TEST_F(ProgressBarTest, BuildsTheGaugeThePauseSignAndTheInfoTextAllShown) {
-  // Drawing order: the masked gauge, the pause sign, the text.
-  ASSERT_EQ(bar.view->numChildren(), 3u);
-  EXPECT_EQ(&bar.view->child(0), bar.innerView);
-  EXPECT_EQ(&bar.view->child(1), bar.iconPause);
-  EXPECT_EQ(&bar.view->child(2), bar.tfGameProgress);
+  // Drawing order: the bezel, the masked gauge, the pause sign, the text on its plate.
+  ASSERT_EQ(bar.view->numChildren(), 5u);
+  EXPECT_EQ(&bar.view->child(0), bar.frame);
+  EXPECT_EQ(&bar.view->child(1), bar.innerView);
+  EXPECT_EQ(&bar.view->child(2), bar.iconPause);
+  EXPECT_EQ(&bar.view->child(3), bar.plate);
+  EXPECT_EQ(&bar.view->child(4), bar.tfGameProgress);
   ASSERT_EQ(bar.innerView->numChildren(), 2u);
   EXPECT_EQ(&bar.innerView->child(0), bar.white);
   EXPECT_EQ(&bar.innerView->child(1), bar.red);
@@ -49,6 +51,13 @@ TEST_F(ProgressBarTest, BuildsTheGaugeThePauseSignAndTheInfoTextAllShown) {
   EXPECT_EQ(white.y, -150);
   EXPECT_EQ(white.bottom(), 0);
   EXPECT_EQ(bar.white->fill(), (engine::Color{1, 1, 1, 1}));
+  // The bezel frames the box a few px outside it on every side.
+  const engine::Bounds frame = placed(*bar.frame);
+  EXPECT_EQ(frame.x, white.x - 5);
+  EXPECT_EQ(frame.y, white.y - 5);
+  EXPECT_EQ(frame.right(), white.right() + 5);
+  EXPECT_EQ(frame.bottom(), white.bottom() + 5);
+  EXPECT_GT(bar.frame->cornerRadius(), 0);
 
   // The body's top edge 4 px above the fill group's origin, the wave standing on that origin.
   EXPECT_EQ(placed(*bar.body).y, -4);
@@ -63,12 +72,14 @@ TEST_F(ProgressBarTest, BuildsTheGaugeThePauseSignAndTheInfoTextAllShown) {
   EXPECT_EQ(bar.iconPause->x(), 10);
   EXPECT_EQ(bar.iconPause->y(), -64);
 
+  // White on a dark plate, centred on the box: legible over the white and the red alike.
   EXPECT_EQ(bar.tfGameProgress->text(), "");
-  EXPECT_EQ(bar.tfGameProgress->style().fontSize, 16);
+  EXPECT_EQ(bar.tfGameProgress->style().fontSize, 24);
   EXPECT_EQ(bar.tfGameProgress->style().align, engine::TextAlign::center);
-  EXPECT_EQ(bar.tfGameProgress->style().color, (engine::Color{0, 0, 0, 1}));
-  EXPECT_EQ(bar.tfGameProgress->x(), 15);
+  EXPECT_EQ(bar.tfGameProgress->style().color, (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(bar.tfGameProgress->x(), 0);
   EXPECT_EQ(bar.tfGameProgress->y(), -75);
+  EXPECT_FALSE(bar.plate->isVisible());  // no text, no plate
 
   // A new bar is in neither mode: everything shows and the wave runs.
   EXPECT_TRUE(bar.innerView->isVisible());
@@ -141,6 +152,27 @@ TEST_F(ProgressBarTest, PauseModeShowsThePauseSignInPlaceOfTheGaugeAndItsText) {
   EXPECT_TRUE(bar.iconPause->isVisible());
 }
 
+// The plate fits the text, a little larger on every side, and shows only with a text to show.
+TEST_F(ProgressBarTest, ThePlateFitsTheTextAndShowsWithIt) {
+  bar.setProgressInfo("45%\n1.2MB/s");
+  ASSERT_TRUE(bar.plate->isVisible());
+  const engine::Bounds text = placed(*bar.tfGameProgress), plate = placed(*bar.plate);
+  EXPECT_LT(plate.x, text.x);
+  EXPECT_LT(plate.y, text.y);
+  EXPECT_GT(plate.right(), text.right());
+  EXPECT_GT(plate.bottom(), text.bottom());
+  bar.setProgressInfo("");
+  EXPECT_FALSE(bar.plate->isVisible());
+  bar.setProgressInfo("7%");
+  EXPECT_LT(placed(*bar.plate).width, plate.width);
+  bar.pauseMode();  // the pause sign stands alone
+  EXPECT_FALSE(bar.plate->isVisible());
+  EXPECT_FALSE(bar.frame->isVisible());
+  bar.downloadMode();
+  EXPECT_TRUE(bar.plate->isVisible());
+  EXPECT_TRUE(bar.frame->isVisible());
+}
+
 TEST_F(ProgressBarTest, ABarWhoseTileHasGoneOnlyKeepsItsProgress) {
   auto& tile = *root().add<engine::Group>();
   progressBar inTile(tile);
@@ -170,16 +202,19 @@ TEST(ProgressBarDrawing, TheMaskKeepsTheFillInsideTheWhiteBox) {
   EXPECT_TRUE(render_testing::near(px.at(450, 360), white));
   EXPECT_TRUE(render_testing::near(px.at(450, 495), red));
   EXPECT_TRUE(render_testing::near(px.at(450, 440), red));
-  EXPECT_TRUE(render_testing::near(px.at(450, 505), black)) << "the fill shows below the box";
-  EXPECT_TRUE(render_testing::near(px.at(565, 495), black)) << "the fill shows beside the box";
-  EXPECT_TRUE(render_testing::near(px.at(436, 495), black)) << "the fill shows beside the box";
+  // Around the box lies the dark bezel, then the background: the fill shows in neither.
+  EXPECT_FALSE(render_testing::near(px.at(450, 503), red, 60)) << "the fill shows below the box";
+  EXPECT_FALSE(render_testing::near(px.at(564, 495), red, 60)) << "the fill shows beside the box";
+  EXPECT_FALSE(render_testing::near(px.at(436, 495), red, 60)) << "the fill shows beside the box";
+  EXPECT_TRUE(render_testing::near(px.at(450, 510), black));
+  EXPECT_TRUE(render_testing::near(px.at(570, 495), black));
 
   // Empty: all white, nothing of the fill or the wave inside the box.
   bar.setProgress(0);
   b.renderer.drawCanvas(b.stage);
   px = b.renderer.readCanvas();
   for (int y = 351; y < 500; y += 7) EXPECT_TRUE(render_testing::near(px.at(470, y), white)) << "y " << y;
-  EXPECT_TRUE(render_testing::near(px.at(470, 503), black));
+  EXPECT_FALSE(render_testing::near(px.at(470, 503), red, 60));
 
   // Full: red up to the wave riding on the box's top edge, whose crests reach the top.
   bar.setProgress(100);  // the wave's frame spans 348..363, the body starts at 359
@@ -189,7 +224,7 @@ TEST(ProgressBarDrawing, TheMaskKeepsTheFillInsideTheWhiteBox) {
   int reddish = 0;
   for (int x = 440; x < 561; ++x) reddish += render_testing::rgbOf(px.at(x, 351)).g < 200 ? 1 : 0;
   EXPECT_GT(reddish, 20) << "no crest reaches the top of a full gauge";
-  EXPECT_TRUE(render_testing::near(px.at(470, 348), black)) << "the wave shows above the box";
+  EXPECT_FALSE(render_testing::near(px.at(470, 348), red, 60)) << "the wave shows above the box";
 }
 
 }  // namespace
