@@ -2,9 +2,9 @@
 
 namespace games {
 
-FocusRoomGrid::FocusRoomGrid(const grids::PanelConfig& config, engine::Group& parent, std::string_view lang,
+FocusRoomGrid::FocusRoomGrid(const grids::PanelConfig& configuration, engine::Group& parent, std::string_view lang,
                              const grids::WindowMargins& margins)
-    : PagedGridPanel(config, parent, lang) {
+    : PagedGridPanel(configuration, parent, lang) {
   grids::widenWindow(*this, margins);
 }
 

@@ -357,8 +357,8 @@ TEST_F(GameInfoLayoutTest, TheFocusedRelatedGameIsWholeInItsWindow) {
     EXPECT_GE(drawnSize(*focused.caption), 20);
     for (int n = 1; n <= 9; ++n) {
       const grids::PanelTile& tile = *grid.tile(n);
-      if (tile.bottom < grid.visibleCellTop) EXPECT_EQ(tile.view->worldAlpha(), 0) << "tile " << n << " above the window";
-      if (tile.bottom >= grid.visibleCellTop) EXPECT_EQ(tile.view->worldAlpha(), 1) << "tile " << n;
+      const double expected = tile.bottom < grid.visibleCellTop ? 0 : 1;  // hidden above the window, shown in it
+      EXPECT_EQ(tile.view->worldAlpha(), expected) << "tile " << n;
     }
     key(Key::down);
   }
