@@ -83,6 +83,7 @@ struct Item {
   bool focusMark = false;
   bool moving = false;  // it or a group above it is being tweened
   bool aboveVideo = false;  // drawn above the video views (the system layer)
+  bool backdrop = false;    // shading that covers nothing
 };
 
 // A focus mark and the object it marks, by the ranges of their leaves among the items.
@@ -104,6 +105,7 @@ class Collector {
     bool reserved = false;
     bool focusMark = false;
     bool moving = false;
+    bool backdrop = false;
   };
 
   // Visits the object and its children in drawing order.
@@ -114,6 +116,7 @@ class Collector {
     context.transform = context.transform * object.localTransform();
     context.moving = context.moving || stage_.scheduler().tweens().moves(object);
     context.reserved = context.reserved || std::find(options_.reserved.begin(), options_.reserved.end(), &object) != options_.reserved.end();
+    context.backdrop = context.backdrop || std::find(options_.backdrops.begin(), options_.backdrops.end(), &object) != options_.backdrops.end();
     if (object.mask() && options_.maskArea) {
       if (const auto area = options_.maskArea(object.mask()->image)) {
         context.window = context.window.intersect(toCanvas(context.transform, maskWindow(*object.mask(), *area)));
@@ -166,6 +169,7 @@ class Collector {
     item.reserved = context.reserved;
     item.focusMark = context.focusMark;
     item.moving = context.moving;
+    item.backdrop = context.backdrop;
     if (object.kind() == ObjectKind::video) {
       // Only a view showing a picture is seen, and it is drawn above the whole tree.
       if (static_cast<const VideoView&>(object).frame() != nullptr && isSeen(item.seen)) videos.push_back(item);
@@ -227,7 +231,7 @@ bool coversScreen(const Item& item, const Bounds& screen) {
 
 // What a text is measured against: a picture or a filled or outlined rectangle drawn beneath it.
 bool canHoldText(const Item& item) {
-  if (item.mirrored || item.focusMark || item.reserved || !isSeen(item.seen)) return false;
+  if (item.mirrored || item.focusMark || item.reserved || item.backdrop || !isSeen(item.seen)) return false;
   switch (item.object->kind()) {
     case ObjectKind::rect: {
       const auto& rect = static_cast<const Rect&>(*item.object);
@@ -307,7 +311,7 @@ class Checker {
     }
     for (size_t j = first_; j < items_.size(); ++j) {
       const Item& other = items_[j];
-      if (j == index || other.mirrored || other.focusMark || other.reserved || !isSeen(other.seen)) continue;
+      if (j == index || other.mirrored || other.focusMark || other.reserved || other.backdrop || !isSeen(other.seen)) continue;
       if (!overlaps(t.seen, other.seen, kTouch)) continue;
       if (isReadable(other)) {
         if (j > index) report(LayoutRule::textCovered, *t.object, quoted + " overlaps the text " + pathOf(*other.object, stage_));

@@ -55,6 +55,9 @@ struct LayoutCheckOptions {
   // Objects drawn above the content whose areas nothing readable may lie under (the footer's
   // hints); they and what they hold are not checked themselves.
   std::vector<const DisplayObject*> reserved;
+  // Shading drawn above the content that it may pass under (the footer's bar, which fades in
+  // towards the hints): it covers nothing.
+  std::vector<const DisplayObject*> backdrops;
   // Groups that mark the focused object while it has the focus (its glow, its highlight): their
   // parent is the focused object, which must be whole.
   std::vector<std::string> focusMarks{"posterGlow"};

@@ -178,6 +178,17 @@ TEST_F(LayoutCheckTest, WhatAViewerDoesNotSeeIsNotChecked) {
   }
 }
 
+TEST_F(LayoutCheckTest, ShadingGivenAsABackdropCoversNothing) {
+  tile(root(), 100, 700, "Glacier");
+  auto* shade = root().add<engine::Image>(engine::ImageSource{engine::Folder::assets, "shade.png"}, 1920, 168);
+  shade->setAnchor(0, 0);
+  shade->setPosition(0, 912);  // over the caption, at y 955 to 985
+  EXPECT_EQ(rules(engine::LayoutCheckOptions{}), std::vector<LayoutRule>{LayoutRule::textCovered});
+  engine::LayoutCheckOptions options;
+  options.backdrops = {shade};
+  EXPECT_EQ(rules(options), std::vector<LayoutRule>{});
+}
+
 TEST_F(LayoutCheckTest, FindingsNameTheObjectByItsPathAndAnAllowanceQuietsOnlyItsRule) {
   auto* page = root().add<engine::Group>();
   page->setName("page");

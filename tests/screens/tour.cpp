@@ -95,11 +95,11 @@ bool Tour::isFocused(std::string_view component) {
 
 engine::LayoutCheckOptions Tour::checkOptions() {
   engine::LayoutCheckOptions options;
-  // The footer's hints and the gamepad indicator stand above every screen; its bar is their
-  // backdrop, which content may pass under.
+  // The footer's hints and the gamepad indicator stand above every screen; its bar, first, is
+  // their backdrop, which fades in towards them and which content may pass under.
   if (const auto* footer = findNamed(stage().root(), "chrome/footer")) {
     const auto& group = static_cast<const engine::Group&>(*footer);
-    for (size_t i = 1; i < group.numChildren(); ++i) options.reserved.push_back(&group.child(i));
+    for (size_t i = 0; i < group.numChildren(); ++i) (i == 0 ? options.backdrops : options.reserved).push_back(&group.child(i));
   }
   options.allowed = allowances();
   options.maskArea = [this](const engine::ImageSource& source) { return app_->images().maskArea(source); };
