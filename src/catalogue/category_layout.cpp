@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "catalogue/category_selector.h"
-#include "grids/grid_window.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "grids/paged_grid_panel.h"
@@ -47,7 +46,6 @@ categoryLayout::categoryLayout(engine::Group& parent, std::string_view lang) : p
   grid_ = grids::categoryPanel3(*view, lang);
   categoryPanel = grid_.get();
   categoryPanel->view->setPosition(kGridX, kGridY);
-  grids::widenWindow(*categoryPanel);
   categoryPanel->lostFocus();
   gridEvents_ = categoryPanel->view->addEventListener(categoryPanel->channel, [this](const engine::ComponentEvent& e) { onGridEvent(e); });
 

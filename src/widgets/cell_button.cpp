@@ -286,6 +286,19 @@ void cellButton::lostFocus() {
   if (isNeedLoop) stopLoopCaption();
 }
 
+engine::Size cellButton::focusExtent() const {
+  // easeOutBack passes its target by a tenth of the change before it settles.
+  constexpr double kOvershoot = 0.1001;
+  const auto peak = [](const std::optional<double>& in, const std::optional<double>& out, double now) {
+    if (!in) return std::abs(now);
+    const double from = out ? std::abs(*out) : 1.0;
+    return std::max(std::abs(*in), std::abs(*in) + (std::abs(*in) - from) * kOvershoot);
+  };
+  const double sx = peak(zoomInX, zoomOutX, view != nullptr ? view->xScale() : 1);
+  const double sy = peak(zoomInY, zoomOutY, view != nullptr ? view->yScale() : 1);
+  return {(halfW_ + kOutset) * sx, (halfH_ + kOutset) * sy};
+}
+
 void cellButton::cancelMarquee() { marquee_.cancel(); }
 
 // One leg of the marquee: the caption slides left until its right end is kMarqueeMargin px right

@@ -57,6 +57,11 @@ class cellButton : public FocusComponent, public GlowRing {
   // Glow off, zoom out, border down; stops the marquee.
   void lostFocus() override;
 
+  // Half the width and height of what the tile covers at the height of its focus zoom: the glow
+  // ring, zoomed to the target and the overshoot of the zoom's curve. A grid leaves this much
+  // room around a tile's centre so that its focused tile is drawn whole.
+  engine::Size focusExtent() const;
+
   // Scrolls the caption leftwards at 50 px per second, jumping back to the right at each end.
   void loopCaption();
   // Stops the marquee and puts the caption back at its rest position.

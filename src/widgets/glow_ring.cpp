@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kSheet = "cellLayout.png";
 enum Frame : int { kGlowLT = 4, kGlowT = 5, kGlowTR = 6, kGlowL = 7, kGlowR = 8, kGlowBL = 9, kGlowB = 10, kGlowBR = 11 };
 constexpr double kCorner = 50;
-constexpr double kOutset = 14;     // the ring's outer edge lies this far outside the face
+constexpr double kOutset = GlowRing::kOutset;
 constexpr double kCornerReach = 72;  // what the two corners of a side cover of the face's length
 constexpr double kThicken = 2;       // pieces are made this many times thicker than they show
 // The axis along which a piece is as thick as the ring.
