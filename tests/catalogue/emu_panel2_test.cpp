@@ -177,6 +177,43 @@ TEST_F(EmuPanelTest, TheListScrollsInBlocksOfFourRowsToTheFocusedTile) {
   EXPECT_DOUBLE_EQ(panel->scrollGroup->y(), 225);
 }
 
+// One block of four rows shows, under the header and above the footer's hints: the blocks
+// before and after it show nothing, the focused tile shows whole, glow and zoom included.
+TEST_F(EmuPanelTest, OneBlockShowsBetweenTheHeaderAndTheFooterAndTheFocusedTileWhole) {
+  std::vector<PlatformDesc> list;
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      list.push_back(platform("P" + std::to_string(row) + std::to_string(column), column * 4 + 1, row * 2 + 1, column * 4 + 4, row * 2 + 2));
+    }
+  }
+  panel->createBasicButtons(list);
+  constexpr double kHeaderBottom = 130, kFooterHintsTop = 1000;
+  for (const char* name : {"P00", "P03", "P13", "P21", "P30", "P33", "P52", "P40", "P12"}) {
+    SCOPED_TRACE(name);
+    const int block = panel->visibleCellTop;
+    for (const auto& t : panel->buttons) {
+      if (t->onClick == std::string("id-") + name) panel->setButtonFocus(t.get());
+    }
+    advance(174);  // the zoom at the top of its overshoot (a tile of another block still scrolls in)
+    if (panel->visibleCellTop == block) {
+      EXPECT_TRUE(widgets_testing::isWhole(*panel->focusedButton->button->posterGlow));
+    }
+    advance(500);
+    EXPECT_TRUE(widgets_testing::isWhole(*panel->focusedButton->button->posterGlow));
+    for (const auto& t : panel->buttons) {
+      const bool inBlock = t->cell.top >= panel->visibleCellTop && t->cell.bottom <= panel->visibleCellBottom;
+      if (inBlock) {
+        EXPECT_TRUE(widgets_testing::isWhole(*t->button->posterBorder)) << t->onClick;
+      } else {
+        EXPECT_TRUE(widgets_testing::isHidden(*t->button->posterBorder)) << t->onClick;
+      }
+      const engine::Bounds shown = widgets_testing::shownArea(*t->button->view);
+      EXPECT_GE(shown.y, kHeaderBottom);
+      EXPECT_LE(shown.bottom(), kFooterHintsTop);
+    }
+  }
+}
+
 TEST_F(EmuPanelTest, ADragBeyondEightyPixelsTurnsTheListByABlock) {
   std::vector<PlatformDesc> list;
   for (int row = 0; row < 6; ++row) list.push_back(platform("P" + std::to_string(row), 5, row * 2 + 1, 8, row * 2 + 2));
