@@ -387,8 +387,12 @@ TEST_F(PanelTest, TilesShowTheirGameAsTheConfigurationSays) {
     EXPECT_EQ(t.appId, "id1");
     EXPECT_EQ(t.onClick, "game_detail");
   }
-  // The search grid's badge takes the place of the control icon it has none of.
-  EXPECT_DOUBLE_EQ(tile(1).platformIcon->x(), tile(1).xIcon1 - 15);
+  // The search grid's badge takes the place of the control icon it has none of, inside the
+  // poster, and the caption starts after it: the badge covers no letter.
+  const PanelTile& result = tile(1);
+  EXPECT_DOUBLE_EQ(result.platformIcon->x(), result.xIcon1);
+  EXPECT_GE(result.platformIcon->x(), -result.imageWidth / 2);
+  EXPECT_GE(result.capContainer->x() - result.capContainer->width() / 2, result.platformIcon->x() + result.platformIcon->width());
 }
 
 TEST_F(PanelTest, TheCategoryCornerFollowsShowDownloadNumber) {
