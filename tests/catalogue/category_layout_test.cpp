@@ -16,6 +16,7 @@
 #include "support/image_requests.h"
 #include "support/keys.h"
 #include "support/stage_fixture.h"
+#include "widgets/shown_area.h"
 
 namespace {
 
@@ -315,3 +316,22 @@ TEST_F(CategoryLayoutTest, ResetForgetsTheLastOpening) {
 }
 
 }  // namespace
+
+// The grid shows two rows of tiles level with the selector, the focused one whole wherever the
+// focus goes; the next rows show nothing until they scroll in, and nothing lies under the
+// footer's hints.
+TEST_F(CategoryLayoutTest, TwoRowsShowAboveTheFooterAndTheFocusedTileWhole) {
+  open();
+  std::vector<const widgets::cellButton*> tiles;
+  for (const auto& t : grid().buttons) tiles.push_back(t.get());
+  for (const char* key : {"right", "right", "right", "down", "down", "right", "down", "left", "up", "up", "up"}) {
+    press(key);
+    advance(800);
+    SCOPED_TRACE(std::string(key) + " to tile " + std::to_string(static_cast<grids::PanelTile*>(grid().focusedButton)->number));
+    ASSERT_TRUE(grid().focusedButton->isOnFocus);
+    widgets_testing::expectGridSeenWhole(tiles, *grid().focusedButton);
+    int whole = 0;
+    for (const widgets::cellButton* t : tiles) whole += t->view->isVisible() && widgets_testing::isWhole(*t->posterBorder) ? 1 : 0;
+    EXPECT_EQ(whole, 6);  // two rows of three
+  }
+}

@@ -275,23 +275,10 @@ model::GameList someGames(int count) {
 // grid's window (a row scrolled away shows nothing) or under the hints.
 TEST_F(MainScreenTest, TheFocusedTileOfEveryGridShowsWholeAboveTheFooterHints) {
   using C = JLCommunication;
-  using widgets_testing::canvasBox;
   const auto* footer = dynamic_cast<const engine::Group*>(named(stage.root(), "footer"));
   ASSERT_NE(footer, nullptr);
   const double hintsTop = onCanvas(footer->child(1)).y;  // the A hint; B, X and Y stand level with it
   EXPECT_GT(hintsTop, 990);
-  const auto checkTiles = [&](const std::vector<const widgets::cellButton*>& tiles, const widgets::cellButton& focused) {
-    EXPECT_TRUE(widgets_testing::isWhole(*focused.posterGlow));
-    EXPECT_LE(canvasBox(*focused.posterGlow).bottom(), hintsTop);
-    for (const widgets::cellButton* tile : tiles) {
-      if (tile == &focused || !tile->view->isVisibleInTree()) continue;
-      const bool whole = widgets_testing::isWhole(*tile->posterBorder), hidden = widgets_testing::isHidden(*tile->posterBorder);
-      EXPECT_TRUE(whole || hidden) << "a tile shows cut at y " << canvasBox(*tile->posterBorder).y;
-      if (whole) {
-        EXPECT_LE(canvasBox(*tile->posterBorder).bottom(), hintsTop);
-      }
-    }
-  };
   const auto toTabs = [&] {
     for (int i = 0; i < 8 && focused() != Names{"pageSelector"}; ++i) press("up");
     ASSERT_EQ(focused(), Names{"pageSelector"});
@@ -307,7 +294,7 @@ TEST_F(MainScreenTest, TheFocusedTileOfEveryGridShowsWholeAboveTheFooterHints) {
       grid.setButtonFocus(tile.get());
       advance(800);
       ASSERT_TRUE(tile->isOnFocus);
-      checkTiles(tiles, *tile);
+      widgets_testing::expectGridSeenWhole(tiles, *tile, hintsTop);
       ++visited;
     }
     EXPECT_EQ(visited, tilesShown);

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <vector>
+
 #include "engine/display.h"
+#include "widgets/cell_button.h"
 
 namespace widgets_testing {
 
@@ -59,6 +62,26 @@ inline ::testing::AssertionResult isWhole(const engine::DisplayObject& object) {
 inline bool isHidden(const engine::DisplayObject& object) {
   if (!object.isVisibleInTree()) return true;
   return canvasBox(object).intersect(shownArea(object)).isEmpty();
+}
+
+// Where the footer's key hints begin on the 1080-line canvas: nothing to read lies below it.
+inline constexpr double kFooterHintsTop = 1001;
+
+// A grid as a viewer sees it with the focus on one tile: the focused tile shows whole, zoom and
+// glow included, above the footer's hints; every other tile shown shows whole or not at all (no
+// sliver of a row scrolled away), and none of them under the hints.
+inline void expectGridSeenWhole(const std::vector<const widgets::cellButton*>& tiles, const widgets::cellButton& focused,
+                                double hintsTop = kFooterHintsTop) {
+  EXPECT_TRUE(isWhole(*focused.posterGlow));
+  EXPECT_LE(canvasBox(*focused.posterGlow).bottom(), hintsTop);
+  for (const widgets::cellButton* tile : tiles) {
+    if (tile == &focused || !tile->view->isVisibleInTree()) continue;
+    const bool whole = isWhole(*tile->posterBorder), hidden = isHidden(*tile->posterBorder);
+    EXPECT_TRUE(whole || hidden) << "a tile shows cut at y " << canvasBox(*tile->posterBorder).y;
+    if (whole) {
+      EXPECT_LE(canvasBox(*tile->posterBorder).bottom(), hintsTop) << "a tile under the footer's hints";
+    }
+  }
 }
 
 }  // namespace widgets_testing
