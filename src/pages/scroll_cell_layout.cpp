@@ -10,9 +10,9 @@ constexpr double kCellWidth = widgets::cellButton::kCellWidth;
 constexpr double kCellHeight = widgets::cellButton::kCellHeight;
 }  // namespace
 
-// The grid never shows its texts, so it is made in English.
-// The window is exactly the touch area, x from 0 to w and y from 0 to h, so that scroll offset 0
-// shows row 1 at the top and nothing of the rows past h.
+// The grid never shows its texts, so it is made in English. The window is exactly the touch area,
+// x from 0 to w and y from 0 to h, so that scroll offset 0 shows row 1 at the top and nothing of
+// the rows past h; the room around it for the focused tile follows its tiles (setPageLayout).
 scrollCellLayout::scrollCellLayout(engine::Group& parent, double w, double h) : cellLayout(parent, "EN"), width_(w), height_(h) {
   touchArea = view->add<engine::Rect>(w, h);
   touchArea->setName("touchArea");
