@@ -284,7 +284,12 @@ void cellButton::layOutCaption(Restack restack) {
   restText_ = captionText;
   if (isNeedLoop) {
     const double room = mode.rest == CaptionMode::Rest::centred ? stripWidth : stripWidth / 2 - captionX - kCaptionEndGap;
-    restText_ = engine::ellipsize(metrics, captionText, style, room);
+    // Grids dress their tiles again on every fill pass: the same caption in the same room is cut
+    // as before, without measuring it again.
+    if (!(cutFor_.text == captionText && cutFor_.style == style && cutFor_.room == room)) {
+      cutFor_ = {captionText, style, room, engine::ellipsize(metrics, captionText, style, room)};
+    }
+    restText_ = cutFor_.shown;
     caption->setText(restText_);
     if (mode.rest == CaptionMode::Rest::centred) captionX = -caption->width() / 2;
   }

@@ -132,6 +132,12 @@ class cellButton : public FocusComponent, public GlowRing {
   double halfW_ = 0, halfH_ = 0;
   std::string captionMode_;                          // of the last setCaption
   std::string restText_;                             // what the caption shows at rest
+  struct Cut {
+    std::string text;
+    engine::TextStyle style;
+    double room = 0;
+    std::string shown;
+  } cutFor_;  // the last caption cut short, and what it became
   engine::TweenHandle marquee_;  // its completion starts the next leg: it goes with the tile
   uint64_t posterRequest_ = 0;   // the latest fillPoster or reset; older image answers are stale
   // Image answers come back through this, so that one for a tile already gone finds nothing.
