@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "catalogue/category_selector.h"
-#include "grids/grid_window.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "grids/paged_grid_panel.h"
@@ -14,7 +13,9 @@ namespace {
 
 constexpr const char* kBackground = "background2.png";
 constexpr double kSelectorX = 90, kSelectorY = 260;
-constexpr double kGridX = 470, kGridY = 120;
+// The grid's two rows stand level with the selector's entries, clear of the title above them and
+// of the footer's hints below.
+constexpr double kGridX = 470, kGridY = 230;
 constexpr double kTitleRight = 1860, kTitleY = 40, kTitleSize = 48;
 
 bool isRanking(const std::string& category) {
@@ -47,7 +48,6 @@ categoryLayout::categoryLayout(engine::Group& parent, std::string_view lang) : p
   grid_ = grids::categoryPanel3(*view, lang);
   categoryPanel = grid_.get();
   categoryPanel->view->setPosition(kGridX, kGridY);
-  grids::widenWindow(*categoryPanel);
   categoryPanel->lostFocus();
   gridEvents_ = categoryPanel->view->addEventListener(categoryPanel->channel, [this](const engine::ComponentEvent& e) { onGridEvent(e); });
 
@@ -64,6 +64,7 @@ void categoryLayout::reset() {
   selector->removeButtons();
   categoryPanel->reset();
   allGameInfo.clear();
+  heldImages_.clear();
 }
 
 void categoryLayout::setName(const std::string& name) {
@@ -108,18 +109,36 @@ void categoryLayout::setGames(const std::map<std::string, model::GameList>& map,
   }
 }
 
+// A poster that arrives while the screen is covered (a game's detail opened over it) is kept and
+// painted when the screen has the focus again, so that its tile does not stay a placeholder. One
+// for another category than the one shown belongs to a list no longer there.
 void categoryLayout::updateButtonImage(const std::string& structId, int buttonId, const std::string& path) {
-  if (!isOnFocus || selector->getCurrentCategory() != structId) {
+  if (selector->getCurrentCategory() != structId) {
     engine::log::debug("categoryLayout: image for category ", structId, " dropped");
     return;
   }
-  categoryPanel->updateButtonImage(buttonId, path);
+  if (isOnFocus) {
+    categoryPanel->updateButtonImage(buttonId, path);
+    return;
+  }
+  if (categoryPanel->tile(buttonId) == nullptr) {
+    engine::log::debug("categoryLayout: image for tile ", buttonId, " dropped");
+    return;
+  }
+  heldImages_[buttonId] = path;  // the latest one for a tile
+}
+
+void categoryLayout::paintHeldImages() {
+  std::map<int, std::string> held;
+  held.swap(heldImages_);
+  for (const auto& [buttonId, path] : held) categoryPanel->updateButtonImage(buttonId, path);
 }
 
 void categoryLayout::changeCategory(const std::string& category) {
   // A category the host sent nothing for yet is asked for from its first page.
   const auto stored = allGameInfo.find(category);
   if (stored == allGameInfo.end() && isOnFocus) request(category, 1);
+  heldImages_.clear();      // they belong to the category left
   categoryPanel->reset();  // asks for page 2 at once
   categoryPanel->structId = category;
   showDownloadsFor(category);
@@ -173,6 +192,7 @@ void categoryLayout::onFocus(std::optional<widgets::Direction>) {
   isOnFocus = true;
   selector->lostFocus();
   categoryPanel->onFocus();
+  paintHeldImages();
 }
 
 void categoryLayout::lostFocus() {

@@ -53,7 +53,8 @@ class categoryLayout : public widgets::popUpWindow {
   void setCategory(const std::vector<model::CategoryInfo>& data);
   // Stores one server page of each category of the map and shows the selected category's.
   void setGames(const std::map<std::string, model::GameList>& map, int page);
-  // An image reply of scene "category": painted only for the selected category, while focused.
+  // An image reply of scene "category", for the selected category only: painted at once while the
+  // screen has the focus, else kept and painted when it has it again.
   void updateButtonImage(const std::string& structId, int buttonId, const std::string& path);
 
   // The grid takes the focus back on its remembered tile; the selector gives it up.
@@ -83,6 +84,8 @@ class categoryLayout : public widgets::popUpWindow {
   void onGridEvent(const engine::ComponentEvent& event);
   // Shows the download numbers on the ranking only.
   void showDownloadsFor(const std::string& category);
+  // Paints the posters that arrived while the screen had no focus.
+  void paintHeldImages();
 
   struct LastRequest {
     std::string platformId, category;
@@ -91,6 +94,7 @@ class categoryLayout : public widgets::popUpWindow {
     friend bool operator==(const LastRequest&, const LastRequest&) = default;
   };
   std::optional<LastRequest> lastRequest_;
+  std::map<int, std::string> heldImages_;  // tile number -> poster file, arrived without the focus
   std::unique_ptr<categorySelector> selector_;
   std::unique_ptr<grids::PagedGridPanel> grid_;
   engine::Subscription backgroundTouch_, selectorEvents_, gridEvents_;

@@ -7,8 +7,10 @@
 #include <set>
 #include <utility>
 
+#include "engine/ellipsis.h"
 #include "engine/log.h"
 #include "engine/stage.h"
+#include "engine/text_metrics.h"
 
 namespace catalogue {
 
@@ -31,9 +33,9 @@ constexpr std::array<std::pair<std::string_view, int>, 31> kLogoFrames{{
 
 constexpr double kCellWidth = widgets::cellButton::kCellWidth;
 constexpr double kCellHeight = widgets::cellButton::kCellHeight;
-constexpr double kLogoLift = 33;
 constexpr double kGamesTextSize = 28, kWeeklyTextSize = 20;
-constexpr double kTextInset = 5, kWeeklyDrop = 45;
+constexpr double kMinLogoHeight = 24;
+constexpr double kTextInset = emuPanel2::kTextInset, kWeeklyDrop = emuPanel2::kWeeklyDrop;
 constexpr double kTouchAreaAlpha = 0.01;
 constexpr int kMaxTileRows = 4;  // a tile taller than one block could never be seen whole
 // A light face, so that the black weekly line and the logos read at a distance.
@@ -94,9 +96,15 @@ emuPanel2::emuPanel2(engine::Group& parent, std::string_view lang)
   touchArea->setAlpha(kTouchAreaAlpha);
   dragTouch_ = touchArea->setTouchListener([this](const engine::TouchEvent& event) { return onDrag(event); });
 
-  scrollGroup = view->add<engine::Group>();
-  scrollGroup->setName("scrollGroup");
-  scrollGroup->setPosition(kScrollX, kScrollY);
+  // One block of rows shows, from the scroll group's home down: the header above it, the footer's
+  // hints below.
+  auto* windowGroup = view->add<engine::Group>();
+  windowGroup->setName("platformWindow");
+  window_ = std::make_unique<widgets::ScrollWindow>(
+      *windowGroup, engine::Bounds{kScrollX, kScrollY, kColumns * kCellWidth, kBlockRows * kCellHeight}, widgets::WindowReach{},
+      "scrollGroup");
+  window_->setPosition(kScrollX, kScrollY);
+  scrollGroup = &window_->content();
 }
 
 emuPanel2::~emuPanel2() = default;
@@ -117,6 +125,7 @@ void emuPanel2::createBasicButtons(const std::vector<model::PlatformDesc>& desc)
   }
   visibleCellTop = 1;
   visibleCellBottom = kBlockRows;
+  window_->setReach(focusReach());
   // A list whose cell (1, 1) is empty still starts with a focused tile, so the keys work.
   if (focusButtonByCellXY(1, 1) == nullptr) setButtonFocus(nullptr);
 }
@@ -143,22 +152,26 @@ void emuPanel2::buildTile(const model::PlatformDesc& platform, const model::Cell
 
   const double w = button.imageWidth;
   const double h = button.imageHeight;
+  // The count lines keep inside the tile; a line too long for it ends with an ellipsis.
+  engine::TextMetrics& metrics = button.view->stage().textMetrics();
+  const auto countLine = [&](const std::string& text, const engine::TextStyle& style, double top) {
+    auto* line = button.view->add<engine::Text>(engine::ellipsize(metrics, text, style, w - 2 * kTextInset), style);
+    line->setAnchor(1, 0);
+    line->setPosition(w / 2 - kTextInset, -h / 2 + top);
+    return line;
+  };
+  if (!platform.games.empty()) {
+    tile->gamesText = countLine(platform.games + langString.gamesSuffix,
+                                engine::TextStyle{.fontSize = kGamesTextSize, .color = kCountColor}, kTextInset);
+  }
+  if (const std::string weekly = weeklyLine(newGamesCount(platform.newGames)); !weekly.empty()) {
+    tile->weeklyText = countLine(weekly, engine::TextStyle{.fontSize = kWeeklyTextSize, .color = kBlack}, kWeeklyDrop);
+  }
   if (const auto frame = logoFrame(platform.platformId)) {
     const double logoH = w < h ? w * 0.434 : h * 0.45;
     const double logoW = w < h ? w - 20 : logoH * 2.3;
     tile->logo = button.view->add<engine::Image>(engine::ImageSource{engine::Folder::assets, kLogoSheet, *frame}, logoW, logoH);
-    tile->logo->setPosition(0, -kLogoLift);
-  }
-  if (!platform.games.empty()) {
-    tile->gamesText = button.view->add<engine::Text>(platform.games + langString.gamesSuffix,
-                                                     engine::TextStyle{.fontSize = kGamesTextSize, .color = kCountColor});
-    tile->gamesText->setAnchor(1, 0);
-    tile->gamesText->setPosition(w / 2 - kTextInset, -h / 2 + kTextInset);
-  }
-  if (const std::string weekly = weeklyLine(newGamesCount(platform.newGames)); !weekly.empty()) {
-    tile->weeklyText = button.view->add<engine::Text>(weekly, engine::TextStyle{.fontSize = kWeeklyTextSize, .color = kBlack});
-    tile->weeklyText->setAnchor(1, 0);
-    tile->weeklyText->setPosition(w / 2 - kTextInset, -h / 2 + kWeeklyDrop);
+    placeLogo(*tile, logoW, logoH);
   }
   button.setCaption(platform.caption, "m");
 
@@ -177,8 +190,39 @@ void emuPanel2::buildTile(const model::PlatformDesc& platform, const model::Cell
   buttons.push_back(std::move(tile));
 }
 
+// The band for the logo runs from below the weekly line's place (kept on every tile, so that
+// the logos of a row stand level whether or not their platform has new games) to above the
+// title bar. A logo taller than the band shrinks to it, keeping its shape.
+void emuPanel2::placeLogo(PlatformTile& tile, double logoW, double logoH) {
+  const widgets::cellButton& button = *tile.button;
+  const double h = button.imageHeight;
+  const double weeklyHeight = button.view->stage().textMetrics().measure("0", engine::TextStyle{.fontSize = kWeeklyTextSize}).height;
+  double bandTop = -h / 2 + kWeeklyDrop + weeklyHeight + kLogoGap;
+  if (tile.gamesText != nullptr) bandTop = std::max(bandTop, tile.gamesText->y() + tile.gamesText->height() + kLogoGap);
+  const double bandBottom = h / 2 - widgets::cellButton::kTitleBarHeight - kLogoGap;
+  const double room = std::max(0.0, bandBottom - bandTop);
+  const double fit = logoH > room ? room / logoH : 1.0;
+  tile.logo->setSize(logoW * fit, logoH * fit);
+  tile.logo->setPosition(0, (bandTop + bandBottom) / 2);
+  // A tile too short for a logo between its texts shows none.
+  tile.logo->setVisible(room >= kMinLogoHeight);
+}
+
+widgets::WindowReach emuPanel2::focusReach() const {
+  double across = 0, down = 0;
+  for (const auto& tile : buttons) {
+    const engine::Size extent = tile->button->focusExtent();
+    across = std::max(across, extent.width - (tile->cell.right - tile->cell.left + 1) * kCellWidth / 2);
+    down = std::max(down, extent.height - (tile->cell.bottom - tile->cell.top + 1) * kCellHeight / 2);
+  }
+  across = std::ceil(across);
+  down = std::ceil(down);
+  return {across, down, across, down};
+}
+
 void emuPanel2::removeAllButtons() {
   transScroll.cancel();
+  window_->stop();
   focusedButton = nullptr;
   buttons.clear();  // each tile's view goes with its button
   cellsTop = cellsBottom = cellsLeft = cellsRight = 0;
@@ -223,7 +267,7 @@ void emuPanel2::setButtonFocus(PlatformTile* tile) {
   if (focusedButton != nullptr && focusedButton != tile) focusedButton->button->lostFocus();
   tile->button->onFocus();
   focusedButton = tile;
-  scrollGroup->toFront(*tile->button->view);
+  window_->raise(*tile->button->view);  // drawn whole, above the window's clip and the other tiles
   visibleCellTop = (tile->cell.top - 1) / kBlockRows * kBlockRows + 1;
   visibleCellBottom = visibleCellTop + kBlockRows - 1;
   scrollToVisibleTop();
@@ -231,8 +275,7 @@ void emuPanel2::setButtonFocus(PlatformTile* tile) {
 
 void emuPanel2::scrollToVisibleTop() {
   transScroll.cancel();
-  transScroll = scrollGroup->tweenTo({{engine::TweenProperty::y, scrollYFor(visibleCellTop)}},
-                                     {.time = kScrollTime, .easing = engine::Easing::easeOutExpo});
+  transScroll = window_->scrollTo(scrollYFor(visibleCellTop), kScrollTime, engine::Easing::easeOutExpo);
 }
 
 void emuPanel2::moveToButton(Direction direction) {
@@ -298,10 +341,11 @@ bool emuPanel2::onDrag(const engine::TouchEvent& event) {
       touchStartY = event.y;
       touchY = event.y;
       transScroll.cancel();
+      window_->stop();
       return false;
     case engine::TouchPhase::moved:
       if (!touchY) return false;
-      scrollGroup->setY(scrollGroup->y() + event.y - *touchY);
+      window_->setY(window_->y() + event.y - *touchY);
       touchArea->setY(touchArea->y() + event.y - *touchY);
       touchY = event.y;
       return false;

@@ -2,8 +2,9 @@
 // The platform list: an overlay screen of tiles, one per emulator platform, each with the
 // platform's logo, its name, its number of games and the games added this week. The arrow keys
 // move between the tiles and wrap at every edge; the list scrolls in blocks of four cell rows,
-// by the focus or by a drag. Enter or a tap opens the platform: the screen reports
-// "loadCategories" on the channel "cellLayout" and the shell opens the category screen.
+// by the focus or by a drag, inside a window of one block between the header and the footer.
+// Enter or a tap opens the platform: the screen reports "loadCategories" on the channel
+// "cellLayout" and the shell opens the category screen.
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "model/catalogue.h"
 #include "widgets/cell_button.h"
 #include "widgets/pop_up_window.h"
+#include "widgets/scroll_window.h"
 
 namespace catalogue {
 
@@ -49,6 +51,9 @@ class emuPanel2 : public widgets::popUpWindow {
   static constexpr int kMaxRows = 256;        // cell rows a platform may stand on
   static constexpr size_t kMaxPlatforms = 256;
   static constexpr double kFocusGrowth = 48;  // a focused tile grows by this many px in width
+  static constexpr double kTextInset = 5;     // the count lines' right ends inside the tile
+  static constexpr double kWeeklyDrop = 45;   // the weekly line's top below the tile's top
+  static constexpr double kLogoGap = 6;       // between the logo and the texts above and below it
 
   // The texts of the tiles in one language.
   struct LangStrings {
@@ -95,7 +100,7 @@ class emuPanel2 : public widgets::popUpWindow {
   PlatformTile* focusedButton = nullptr;
   int cellsTop = 0, cellsBottom = 0, cellsLeft = 0, cellsRight = 0;  // extremes of the tiles' cells
   int visibleCellTop = 1, visibleCellBottom = kBlockRows;
-  engine::Group* scrollGroup = nullptr;
+  engine::Group* scrollGroup = nullptr;  // the tiles but the focused one; its y is the scroll position
   engine::Rect* touchArea = nullptr;
   engine::TweenHandle transScroll;
   std::optional<double> touchStartY, touchY;  // the current drag's start and last y
@@ -108,7 +113,14 @@ class emuPanel2 : public widgets::popUpWindow {
   // Tweens the scroll group to the block that starts at visibleCellTop.
   void scrollToVisibleTop();
 
+  // The logo's box: its size as the platform list draws it, fitted between the count lines above
+  // and the title bar below, centred there.
+  void placeLogo(PlatformTile& tile, double logoW, double logoH);
+  // The room the focused tile needs around the window: the most any tile reaches past its cells.
+  widgets::WindowReach focusReach() const;
+
   bool tapTaken_ = false;  // a tile took the tap of the current touch
+  std::unique_ptr<widgets::ScrollWindow> window_;
   engine::Subscription backgroundTouch_, dragTouch_;
 };
 

@@ -1,6 +1,5 @@
 #include "catalogue/topic_layout.h"
 
-#include "grids/grid_window.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "grids/paged_grid_panel.h"
@@ -37,7 +36,6 @@ topicLayout::topicLayout(engine::Group& parent) : popUpWindow(parent) {
   grid_ = grids::scrollPanel_3x8(*view, "EN");
   grid = grid_.get();
   grid->view->setPosition(kGridX, kGridY);
-  grids::widenWindow(*grid);
   grid->lostFocus();
   // Only image requests and game openings leave the screen; the grid's edges and other clicks stay.
   gridEvents_ = grid->view->addEventListener(grid->channel, [this](const engine::ComponentEvent& event) {

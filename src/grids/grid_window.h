@@ -1,25 +1,23 @@
 #pragma once
-// Grids that stand clear of their neighbours let their clipping window reach a little past their
-// cells, so the focused tile's zoom and glow are not cut there. By default the window reaches past
-// the first column and the first row: on the left as far as a focused tile needs, above no more
-// than half the gutter between rows, so that no sliver of a row scrolled away shows. A grid with
-// room on its other sides names the margins it needs.
+// The room a grid's clipping window leaves for its focused tile. Every scrolling grid leaves the
+// whole reach of its focused tile's zoom and glow on all sides (scrollCellLayout::focusReach);
+// an owner that narrowed it gives it back with widenWindow(grid). An owner that wants its window
+// itself to reach past the cells (the detail's related games) names the margins.
 #include "grids/paged_grid_panel.h"
 
 namespace grids {
 
-inline constexpr double kWindowLeftMargin = 40;
-inline constexpr double kWindowTopMargin = widgets::cellButton::kGutter / 2;
+inline void widenWindow(PagedGridPanel& grid) { grid.setWindowReach(grid.focusReach()); }
 
 // How far the window reaches past the grid's cells on each side, in the grid's units.
 struct WindowMargins {
-  double left = kWindowLeftMargin;
-  double top = kWindowTopMargin;
+  double left = 0;
+  double top = 0;
   double right = 0;
   double bottom = 0;
 };
 
-inline void widenWindow(PagedGridPanel& grid, const WindowMargins& margins = {}) {
+inline void widenWindow(PagedGridPanel& grid, const WindowMargins& margins) {
   auto mask = grid.view->mask();
   if (!mask) return;
   constexpr double kMaskSize = PagedGridPanel::kMaskSize;

@@ -256,12 +256,9 @@ void PagedGridPanel::dressTile(PanelTile& poolTile, const PanelItem& record, int
   if (config.setsPlatform) {
     poolTile.setPlatform(record.platformId);
     // A recycled tile must not keep the badge of the game it showed before.
-    if (!widgets::cellButton::hashPlatform2FrameId(record.platformId) && poolTile.platformIcon != nullptr) {
-      poolTile.platformIcon->setVisible(false);
-    }
-    if (config.platformAtControl && poolTile.platformIcon != nullptr) {
-      poolTile.platformIcon->setX(poolTile.xIcon1 - kPlatformShift);
-    }
+    if (!widgets::cellButton::hashPlatform2FrameId(record.platformId)) poolTile.hidePlatformIcon();
+    // In the control icon's place, inside the poster; the caption starts after it.
+    if (config.platformAtControl) poolTile.movePlatformIcon(poolTile.xIcon1);
   }
   if (config.downloadsCorner) {
     if (showDownloadNumber && record.downloads) {

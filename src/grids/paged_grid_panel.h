@@ -49,7 +49,6 @@ class PagedGridPanel : public pages::scrollCellLayout {
  public:
   static constexpr int kServerPageSize = 32;
   static constexpr const char* kPosterQuery = "?imageView2/2/h/256";
-  static constexpr double kPlatformShift = 15;  // a badge in the control icon's place sits this much further left
 
   // Builds the panel of the configuration inside parent, with its whole tile pool in the home
   // layout; lang "CHN" gives the Chinese downloads text.

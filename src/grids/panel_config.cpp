@@ -47,8 +47,10 @@ constexpr std::array<PanelConfig, 7> kConfigs{{
      .loadsImagesOnlyFocused = false, .receiptStructId = false, .posterStroke = 3,
      .moves = fixedEdges, .up = focusLost, .down = stay, .left = focusLost, .right = focusLost,
      .focus = FocusRule::layoutGrid, .reset = ResetRule::forgetCount},
+    // Two tile rows in view: a third one would stand under the footer's hints, there being no
+    // room on the canvas for three rows of tiles below the title.
     {.kind = PanelKind::category, .name = "categoryPanel3", .tag = "category",
-     .columns = 3, .rows = 6, .tileCells = 4, .pageCellRows = 4, .windowCells = 16, .windowCellRows = 6,
+     .columns = 3, .rows = 6, .tileCells = 4, .pageCellRows = 4, .windowCells = 16, .windowCellRows = 4,
      .startsWithList = true, .records = serverPages, .furtherPages = untilShortPage, .furtherEvent = widgets::events::updatePage,
      .searchIcon = false, .caption = numberedName, .captionMode = "c", .setsControlType = true, .setsPlatform = false,
      .platformAtControl = false, .downloadsCorner = true, .showDownloadNumber = false, .sendsEmptyImageList = false,

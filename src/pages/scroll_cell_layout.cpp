@@ -6,21 +6,21 @@
 namespace pages {
 
 namespace {
+constexpr double kCellWidth = widgets::cellButton::kCellWidth;
 constexpr double kCellHeight = widgets::cellButton::kCellHeight;
 }  // namespace
 
-// The grid never shows its texts, so it is made in English.
+// The grid never shows its texts, so it is made in English. The window is exactly the touch area,
+// x from 0 to w and y from 0 to h, so that scroll offset 0 shows row 1 at the top and nothing of
+// the rows past h; the room around it for the focused tile follows its tiles (setPageLayout).
 scrollCellLayout::scrollCellLayout(engine::Group& parent, double w, double h) : cellLayout(parent, "EN"), width_(w), height_(h) {
   touchArea = view->add<engine::Rect>(w, h);
   touchArea->setName("touchArea");
   touchArea->setAnchor(0, 0);
   touchArea->setAlpha(kTouchAreaAlpha);
   dragTouch_ = touchArea->setTouchListener([this](const engine::TouchEvent& event) { return touchEventListener(event); });
-  scrollView = view->add<engine::Group>();
-  scrollView->setName("scrollView");
-  // The square mask stretched over the window, which is exactly the touch area: x from 0 to w,
-  // y from 0 to h, so that scroll offset 0 shows row 1 at the top and nothing of the rows past h.
-  view->setMask(engine::Mask{{engine::Folder::assets, kMaskFile, 0}, w / 2, h / 2, w / kMaskSize, h / kMaskSize});
+  window_ = std::make_unique<widgets::ScrollWindow>(*view, engine::Bounds{0, 0, w, h}, widgets::WindowReach{}, "scrollView");
+  scrollView = &window_->content();
 }
 
 std::unique_ptr<LayoutTile> scrollCellLayout::createButton(double cellsWidth, double cellsHeight) {
@@ -39,21 +39,32 @@ void scrollCellLayout::setPageLayout(const std::vector<model::CellRect>& cells) 
   }
   hasButtons = !buttons.empty();
   if (focusedButton == nullptr && !buttons.empty()) focusedButton = buttons.front().get();
+  setWindowReach(focusReach());
+}
+
+widgets::WindowReach scrollCellLayout::focusReach() const {
+  double across = 0, down = 0;
+  for (const auto& tile : buttons) {
+    const engine::Size extent = tile->focusExtent();
+    across = std::max(across, extent.width - (tile->right - tile->left + 1) * kCellWidth / 2);
+    down = std::max(down, extent.height - (tile->bottom - tile->top + 1) * kCellHeight / 2);
+  }
+  across = std::ceil(across);
+  down = std::ceil(down);
+  return {across, down, across, down};
 }
 
 double scrollCellLayout::scrollTarget() const { return (visibleCellTop - 1) * -kCellHeight; }
 
 void scrollCellLayout::updateScrollView() {
   updateScrollViewDone();
-  transScroll = scrollView->tweenTo({{engine::TweenProperty::y, scrollTarget()}},
-                                    {.time = kScrollTime, .easing = engine::Easing::easeOutExpo, .onComplete = [this] {
-                                       updateScrollViewDone();
-                                     }});
+  transScroll = window_->scrollTo(scrollTarget(), kScrollTime, engine::Easing::easeOutExpo, [this] { updateScrollViewDone(); });
 }
 
 void scrollCellLayout::updateScrollViewDone() {
   transScroll.cancel();
   transScroll = {};
+  window_->stop();
 }
 
 void scrollCellLayout::setButtonFocus(LayoutTile* tile) {
@@ -61,7 +72,7 @@ void scrollCellLayout::setButtonFocus(LayoutTile* tile) {
   if (tile == nullptr) return;
   if (focusedButton != nullptr && focusedButton != tile) removeButtonFocus(focusedButton);
   focusedButton = tile;
-  tile->view->toFront();
+  window_->raise(*tile->view);  // above the window's clip, and above every other tile
   const int limit = std::max(1, scrollCellLimit);
   visibleCellTop = (tile->top - 1) / limit * limit + 1;
   updateScrollView();
@@ -79,7 +90,7 @@ bool scrollCellLayout::touchEventListener(const engine::TouchEvent& event) {
     case engine::TouchPhase::moved:
       if (touchY) {
         updateScrollViewDone();  // the finger holds the window now
-        scrollView->setY(scrollView->y() + event.y - *touchY);
+        window_->setY(window_->y() + event.y - *touchY);
       } else {
         touchStartY = event.y;
       }

@@ -8,6 +8,11 @@
 // Every focus change of the layout grid (arrow keys, taps, onFocus, the cell search) goes
 // through setButtonFocus, which here also scrolls; grids built on this one replace
 // updateScrollView to move their tiles as the window moves.
+//
+// The window clips the tiles to itself, but the focused tile, zoomed and glowing, is drawn
+// whole: it is lifted above the window's clip, into room around the window as wide as its
+// reach past its cells (widgets::ScrollWindow). The view's mask is that wider room.
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,13 +20,14 @@
 #include "engine/display.h"
 #include "model/game_entry.h"
 #include "pages/cell_layout.h"
+#include "widgets/scroll_window.h"
 
 namespace pages {
 
 class scrollCellLayout : public cellLayout {
  public:
-  static constexpr const char* kMaskFile = "mask.png";
-  static constexpr double kMaskSize = 200;      // the mask image is square, fully opaque
+  static constexpr const char* kMaskFile = widgets::ScrollWindow::kMaskFile;
+  static constexpr double kMaskSize = widgets::ScrollWindow::kMaskSize;  // the mask image is square, fully opaque
   static constexpr engine::Millis kScrollTime = 500;
   static constexpr double kDragThreshold = 80;  // a drag beyond this many px turns the window
   static constexpr int kDragRows = 4;           // rows a drag turns, whatever scrollCellLimit is
@@ -34,8 +40,15 @@ class scrollCellLayout : public cellLayout {
   std::unique_ptr<LayoutTile> createButton(double cellsWidth, double cellsHeight) override;
 
   // Builds the fixed grid of empty tiles, one per cell rectangle (replacing an earlier grid),
-  // and remembers the first tile without showing its focus.
+  // and remembers the first tile without showing its focus. The window leaves room around
+  // itself for the focused tile of this grid (focusReach).
   void setPageLayout(const std::vector<model::CellRect>& cells);
+  // How far the grid's focused tile reaches past the window at its edges: the most any tile,
+  // zoomed and glowing, reaches past its cells.
+  widgets::WindowReach focusReach() const;
+  // The room around the window in which the focused tile shows; setPageLayout sets focusReach().
+  void setWindowReach(const widgets::WindowReach& reach) { window_->setReach(reach); }
+  const widgets::WindowReach& windowReach() const { return window_->reach(); }
   // Animates scrollView so that row visibleCellTop is at the top of the window.
   virtual void updateScrollView();
   // Cancels a running scroll transition.
@@ -56,7 +69,7 @@ class scrollCellLayout : public cellLayout {
   double scrollTarget() const;
 
   engine::Rect* touchArea = nullptr;
-  engine::Group* scrollView = nullptr;  // holds every tile; its y is the scroll offset
+  engine::Group* scrollView = nullptr;  // holds every tile but the focused one; its y is the scroll offset
   int visibleCellTop = 1;               // the grid row shown at the top of the window
   int scrollCellLimit = 4;              // rows per window block
   engine::TweenHandle transScroll;      // the running scroll transition, if any; it calls back, so it goes with the grid
@@ -71,6 +84,7 @@ class scrollCellLayout : public cellLayout {
 
  private:
   double width_, height_;
+  std::unique_ptr<widgets::ScrollWindow> window_;  // made after the touch area, so drawn above it
   bool tapTaken_ = false;  // a tile took the tap of the current touch
   engine::Subscription dragTouch_;
 };

@@ -3,7 +3,6 @@
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "engine/utf8.h"
-#include "grids/grid_window.h"
 #include "grids/paged_grid_panel.h"
 #include "grids/panel_config.h"
 #include "pages/cell_layout.h"
@@ -54,7 +53,6 @@ searchLayout::searchLayout(engine::Group& parent, std::string_view lang) {
   randomGamesPanel->view->setPosition(kRightHalf, 0);
   searchResultPanel = grids::searchResultPanel(*view, lang);
   searchResultPanel->view->setPosition(kRightHalf, 0);
-  grids::widenWindow(*searchResultPanel);  // clear of the keyboard on its left and the tab strip above
   searchResultPanel->view->setVisible(false);
   message = view->add<engine::Text>("", engine::TextStyle{.fontSize = kMessageFontSize, .align = engine::TextAlign::center});
   message->setName("searchMessage");

@@ -6,8 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ellipsis.h"
 #include "engine/log.h"
 #include "engine/stage.h"
+#include "engine/text_metrics.h"
 
 namespace widgets {
 
@@ -50,6 +52,12 @@ constexpr double kCtrlIconWidth = 52;
 constexpr double kPlatformIconWidth = 84;
 constexpr double kCornerRadius = 9;
 constexpr double kMarqueeMargin = 48;
+constexpr double kCaptionSize = 30, kSummarySize = 24;
+constexpr double kSmallestSize = 20;  // no text on a tile is smaller: it is read from the sofa
+constexpr double kIconGap = 1;        // between an icon on the title bar and the caption strip
+constexpr double kCaptionEndGap = 4;  // kept free at the strip's end by a caption cut short
+constexpr double kMinCaptionRoom = 60;  // a strip narrower than this shows hardly a letter
+constexpr double kFullStripInset = 4;   // a strip across the whole title bar is this much narrower
 // The corner badge: its text is centred 55 px in from the badge's right edge, so on the badge
 // it has the width less 50 px (45 px of the badge's rounded left end and 5 px at the right).
 constexpr double kCornerBadgeWidth = 150, kCornerBadgeHeight = 50;
@@ -166,6 +174,7 @@ void cellButton::placeIcon(engine::Image*& icon, int frame, double width, double
   }
   icon->setAnchor(0, 0.5);
   icon->setPosition(x, halfH_ - 33);
+  if (caption != nullptr) layOutCaption(Restack::no);  // clear of the icon
 }
 
 void cellButton::setControlType(std::string_view controlType) {
@@ -175,12 +184,25 @@ void cellButton::setControlType(std::string_view controlType) {
   } else if (ctrlIcon != nullptr) {
     ctrlIcon->removeSelf();
     ctrlIcon = nullptr;
+    if (caption != nullptr) layOutCaption(Restack::no);
   }
 }
 
 void cellButton::setPlatform(std::string_view platform) {
   if (view == nullptr) return;
   if (const auto frame = hashPlatform2FrameId(platform)) placeIcon(platformIcon, *frame, kPlatformIconWidth, xIcon2);
+}
+
+void cellButton::movePlatformIcon(double x) {
+  if (view == nullptr || platformIcon == nullptr) return;
+  platformIcon->setX(std::max(x, -halfW_));  // never out over the poster's edge
+  if (caption != nullptr) layOutCaption(Restack::no);
+}
+
+void cellButton::hidePlatformIcon() {
+  if (view == nullptr || platformIcon == nullptr || !platformIcon->isVisible()) return;
+  platformIcon->setVisible(false);
+  if (caption != nullptr) layOutCaption(Restack::no);
 }
 
 void cellButton::setCaption(std::string text, std::string_view modeName) {
@@ -197,38 +219,81 @@ void cellButton::setCaption(std::string text, std::string_view modeName) {
     cornerText->setX(halfW_ - 5);
     cornerText->setScale(1);  // off the badge the text has the poster's width
   }
+  captionText = std::move(text);
+  captionMode_ = std::string(mode.name);
+  layOutCaption(Restack::yes);
+}
+
+// The strip runs where its mode puts it, but starts clear of any icon shown on the title bar,
+// so that no icon covers the caption. A caption too wide for the strip rests with an ellipsis
+// at its end and shows whole while the marquee scrolls it; a summary's lines first get smaller,
+// down to the smallest size legible from the sofa.
+void cellButton::layOutCaption(Restack restack) {
+  const CaptionMode& mode = captionMode(captionMode_);
+  const double nominalWidth = std::max(0.0, imageWidth - mode.stripInset);
+  const double right = mode.stripX + nominalWidth / 2;
+  double left = mode.stripX - nominalWidth / 2;
+  for (const engine::Image* icon : {ctrlIcon, platformIcon}) {
+    if (icon != nullptr && icon->isVisible()) left = std::max(left, icon->x() + icon->width() * (1 - icon->anchorX()) + kIconGap);
+  }
+  // On a tile too narrow for both, the icons give way to the caption, which then has the whole
+  // title bar, as a topic's has.
+  if (right - left < kMinCaptionRoom) {
+    for (engine::Image* icon : {ctrlIcon, platformIcon}) {
+      if (icon != nullptr) icon->setVisible(false);
+    }
+    left = std::min(left, -halfW_ + kFullStripInset / 2);
+  }
+  const double stripWidth = std::max(0.0, right - left);
+  const double stripX = (left + right) / 2;
 
   // The strip and the caption are reused from the last call; brought to the front, they stack
   // exactly as freshly made ones would.
-  const double stripWidth = std::max(0.0, imageWidth - mode.stripInset);
   if (capContainer == nullptr) {
     capContainer = view->add<engine::Container>(stripWidth, kTitleBarHeight);
   } else {
     capContainer->setSize(stripWidth, kTitleBarHeight);
-    capContainer->toFront();
+    if (restack == Restack::yes) capContainer->toFront();
   }
-  capContainer->setPosition(mode.stripX, halfH_ - 33 - mode.stripRaise);
+  capContainer->setPosition(stripX, halfH_ - 33 - mode.stripRaise);
 
-  const engine::TextStyle style = mode.isSummary ? engine::TextStyle{.fontSize = 24, .align = engine::TextAlign::center}
-                                                 : engine::TextStyle{.fontSize = 30};
+  engine::TextMetrics& metrics = view->stage().textMetrics();
+  engine::TextStyle style = mode.isSummary ? engine::TextStyle{.fontSize = kSummarySize, .align = engine::TextAlign::center}
+                                           : engine::TextStyle{.fontSize = kCaptionSize};
+  if (mode.isSummary) {
+    while (style.fontSize > kSmallestSize && metrics.measure(captionText, style).width > stripWidth) --style.fontSize;
+  }
   if (caption != nullptr && caption->style() == style) {
-    caption->setText(text);
+    caption->setText(captionText);
   } else {
     if (caption != nullptr) caption->removeSelf();
-    caption = capContainer->add<engine::Text>(text, style);
+    caption = capContainer->add<engine::Text>(captionText, style);
     caption->setAnchor(0, 0.5);  // x is the caption's left end
     caption->setY(0);
   }
 
   const double width = caption->width();
   isNeedLoop = width > stripWidth;
+  // Rest positions keep the offset of their mode from the strip's left end.
+  const double fromLeft = mode.restOffset - mode.stripInset / 2;
   switch (mode.rest) {
-    case CaptionMode::Rest::fromLeft: captionX = -halfW_ + mode.restOffset; break;
+    case CaptionMode::Rest::fromLeft: captionX = -stripWidth / 2 + fromLeft; break;
     case CaptionMode::Rest::centred: captionX = -width / 2; break;
-    case CaptionMode::Rest::centredUnlessWide: captionX = isNeedLoop ? -halfW_ + mode.restOffset : -width / 2; break;
+    case CaptionMode::Rest::centredUnlessWide: captionX = isNeedLoop ? -stripWidth / 2 + fromLeft : -width / 2; break;
+  }
+  restText_ = captionText;
+  if (isNeedLoop) {
+    const double room = mode.rest == CaptionMode::Rest::centred ? stripWidth : stripWidth / 2 - captionX - kCaptionEndGap;
+    // Grids dress their tiles again on every fill pass: the same caption in the same room is cut
+    // as before, without measuring it again.
+    if (!(cutFor_.text == captionText && cutFor_.style == style && cutFor_.room == room)) {
+      cutFor_ = {captionText, style, room, engine::ellipsize(metrics, captionText, style, room)};
+    }
+    restText_ = cutFor_.shown;
+    caption->setText(restText_);
+    if (mode.rest == CaptionMode::Rest::centred) captionX = -caption->width() / 2;
   }
   caption->setX(captionX);
-  captionText = std::move(text);
 }
 
 void cellButton::setCorner(std::string text) {
@@ -272,6 +337,7 @@ void cellButton::onFocus(std::optional<Direction> /*direction*/) {
   zoomTo(zoomInX, zoomInY);
   posterBorder->animateTo({{TweenProperty::alpha, 1.0}}, 290, Easing::easeOutBack);
   if (isNeedLoop) {
+    caption->setText(captionText);
     caption->setX(captionX);
     loopCaption();
   }
@@ -286,6 +352,19 @@ void cellButton::lostFocus() {
   if (isNeedLoop) stopLoopCaption();
 }
 
+engine::Size cellButton::focusExtent() const {
+  // easeOutBack passes its target by a tenth of the change before it settles.
+  constexpr double kOvershoot = 0.1001;
+  const auto peak = [](const std::optional<double>& in, const std::optional<double>& out, double now) {
+    if (!in) return std::abs(now);
+    const double from = out ? std::abs(*out) : 1.0;
+    return std::max(std::abs(*in), std::abs(*in) + (std::abs(*in) - from) * kOvershoot);
+  };
+  const double sx = peak(zoomInX, zoomOutX, view != nullptr ? view->xScale() : 1);
+  const double sy = peak(zoomInY, zoomOutY, view != nullptr ? view->yScale() : 1);
+  return {(halfW_ + kOutset) * sx, (halfH_ + kOutset) * sy};
+}
+
 void cellButton::cancelMarquee() { marquee_.cancel(); }
 
 // One leg of the marquee: the caption slides left until its right end is kMarqueeMargin px right
@@ -294,6 +373,7 @@ void cellButton::cancelMarquee() { marquee_.cancel(); }
 void cellButton::loopCaption() {
   if (view == nullptr || caption == nullptr) return;
   cancelMarquee();
+  if (caption->text() != captionText) caption->setText(captionText);  // the whole caption scrolls
   const double target = -halfW_ + kMarqueeMargin - caption->width();
   const double distance = caption->x() - target;
   // A degenerate tile whose caption has nowhere to go would otherwise restart at once for ever.
@@ -308,6 +388,7 @@ void cellButton::loopCaption() {
 void cellButton::stopLoopCaption() {
   if (view == nullptr || caption == nullptr) return;
   cancelMarquee();
+  caption->setText(restText_);
   caption->setX(captionX);
 }
 

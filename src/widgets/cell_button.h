@@ -45,7 +45,14 @@ class cellButton : public FocusComponent, public GlowRing {
   void setControlType(std::string_view controlType);
   // Replaces the platform badge when the name is a known platform; any other name keeps the old one.
   void setPlatform(std::string_view platform);
-  // Rebuilds the caption strip for the mode ("c,p", "c", "t", "m" or "s") and shows or hides the icons.
+  // Moves the platform badge along the title bar (its left edge to x, never past the poster's
+  // left edge); the caption strip makes way.
+  void movePlatformIcon(double x);
+  // Hides the platform badge, keeping it; the caption strip takes the room back.
+  void hidePlatformIcon();
+  // Rebuilds the caption strip for the mode ("c,p", "c", "t", "m" or "s") and shows or hides the
+  // icons. The strip starts clear of the icons shown; a caption too wide for it rests cut short
+  // with an ellipsis and scrolls whole on focus.
   void setCaption(std::string text, std::string_view mode);
   // Shows the corner badge with the text, the badge widened to the left when the text needs it.
   void setCorner(std::string text);
@@ -56,6 +63,11 @@ class cellButton : public FocusComponent, public GlowRing {
   void onFocus(std::optional<Direction> direction = std::nullopt) override;
   // Glow off, zoom out, border down; stops the marquee.
   void lostFocus() override;
+
+  // Half the width and height of what the tile covers at the height of its focus zoom: the glow
+  // ring, zoomed to the target and the overshoot of the zoom's curve. A grid leaves this much
+  // room around a tile's centre so that its focused tile is drawn whole.
+  engine::Size focusExtent() const;
 
   // Scrolls the caption leftwards at 50 px per second, jumping back to the right at each end.
   void loopCaption();
@@ -98,10 +110,14 @@ class cellButton : public FocusComponent, public GlowRing {
   std::optional<double> zoomInX, zoomInY, zoomOutX, zoomOutY;
   bool isNeedLoop = false;  // the caption is wider than its strip
   double captionX = 0;      // the caption's rest position (its left end, in strip coordinates)
-  std::string captionText;
+  std::string captionText;  // the whole caption; at rest the caption may show it cut short
 
  private:
   void placeIcon(engine::Image*& icon, int frame, double width, double x);
+  // Places the strip and the caption of the current mode and text, clear of the icons shown;
+  // restacked, the strip comes to the front as a new one would.
+  enum class Restack { no, yes };
+  void layOutCaption(Restack restack);
   void zoomTo(const std::optional<double>& sx, const std::optional<double>& sy);
   void cancelMarquee();
   // Puts a loaded image on the poster.
@@ -114,6 +130,14 @@ class cellButton : public FocusComponent, public GlowRing {
   void fitCornerBadge();
 
   double halfW_ = 0, halfH_ = 0;
+  std::string captionMode_;                          // of the last setCaption
+  std::string restText_;                             // what the caption shows at rest
+  struct Cut {
+    std::string text;
+    engine::TextStyle style;
+    double room = 0;
+    std::string shown;
+  } cutFor_;  // the last caption cut short, and what it became
   engine::TweenHandle marquee_;  // its completion starts the next leg: it goes with the tile
   uint64_t posterRequest_ = 0;   // the latest fillPoster or reset; older image answers are stale
   // Image answers come back through this, so that one for a tile already gone finds nothing.

@@ -9,6 +9,8 @@ namespace widgets {
 // The ring's layers under the names the tiles and buttons give them; a widget with a glow derives
 // from this and builds it once with buildGlow.
 struct GlowRing {
+  static constexpr double kOutset = 14;  // the ring's outer edge lies this far outside the face
+
   engine::Group* posterGlow = nullptr;
   engine::Image* glowLT = nullptr;  // top-left corner
   engine::Image* glowT = nullptr;   // top edge

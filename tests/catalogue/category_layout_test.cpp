@@ -1,6 +1,6 @@
 // The category screen with its selector and grid: the first reply, switching categories and the
 // page-2 request it makes, further pages, the focus moving between the parts, and image replies
-// accepted only for the category shown while the screen has the focus.
+// for the category shown, painted once the screen has the focus.
 #include "catalogue/category_layout.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,11 @@
 
 #include "catalogue/category_selector.h"
 #include "grids/paged_grid_panel.h"
+#include "support/fake_image_loader.h"
 #include "support/image_requests.h"
 #include "support/keys.h"
 #include "support/stage_fixture.h"
+#include "widgets/shown_area.h"
 
 namespace {
 
@@ -192,17 +194,71 @@ TEST_F(CategoryLayoutTest, TheFocusMovesBetweenTheSelectorAndTheGrid) {
   EXPECT_EQ(events.back().value.asString(), "categoryLayout");
 }
 
-TEST_F(CategoryLayoutTest, ImageRepliesPaintOnlyTheCategoryShownWhileFocused) {
+// Posters of the category shown are painted at once while the screen has the focus; one that
+// arrives while it has none (a game's detail opened quickly over it) is kept, the latest for its
+// tile, and painted when the screen has the focus again. A poster of another category, or one
+// kept for a category since left or for an opening since ended, is never painted.
+TEST_F(CategoryLayoutTest, ImageRepliesPaintTheCategoryShownOnceTheScreenHasTheFocus) {
   open();
   screen->updateButtonImage("12", 1, "other.png");
   EXPECT_EQ(tile(1).posterImage, nullptr);
-  screen->lostFocus();
-  screen->updateButtonImage("113", 1, "late.png");
-  EXPECT_EQ(tile(1).posterImage, nullptr);
-  screen->onFocus();
   screen->updateButtonImage("113", 2, "two.png");
   ASSERT_NE(tile(2).posterImage, nullptr);
   EXPECT_EQ(tile(2).posterImage->source().file, "two.png");
+
+  screen->lostFocus();
+  screen->updateButtonImage("113", 1, "early.png");
+  screen->updateButtonImage("113", 1, "late.png");
+  screen->updateButtonImage("12", 3, "other.png");
+  screen->updateButtonImage("113", 999, "nowhere.png");
+  EXPECT_EQ(tile(1).posterImage, nullptr);  // covered: kept for later
+  screen->onFocus();
+  ASSERT_NE(tile(1).posterImage, nullptr);
+  EXPECT_EQ(tile(1).posterImage->source().file, "late.png");
+  EXPECT_EQ(tile(3).posterImage, nullptr);
+  screen->onFocus();  // painted once
+  EXPECT_FALSE(tile(1).placeHolder->isVisible());
+
+  // Kept for the category the user then leaves: dropped.
+  screen->lostFocus();
+  screen->updateButtonImage("113", 4, "ranking.png");
+  screen->onFocus();
+  EXPECT_NE(tile(4).posterImage, nullptr);
+  screen->lostFocus();
+  screen->updateButtonImage("113", 5, "ranking.png");
+  selector().onFocus();
+  selector().goDown();  // to "12": its first page shows
+  screen->onFocus();
+  EXPECT_EQ(tile(5).posterImage, nullptr);
+
+  // Kept when the screen closes: the next opening starts without it.
+  screen->lostFocus();
+  screen->updateButtonImage("12", 6, "closing.png");
+  open();
+  EXPECT_EQ(tile(6).posterImage, nullptr);
+}
+
+// A poster that fails to load, after a good one on the same tile, leaves the good one; so does a
+// failing one kept while the screen had no focus.
+TEST_F(CategoryLayoutTest, AFailingPosterLeavesTheGoodOneShown) {
+  testing_support::FakeImageLoader images;
+  stage.setImageLoader(&images);
+  open();
+  const auto shows = [this](const char* file) {
+    const grids::PanelTile& t = tile(1);
+    return t.posterImage != nullptr && t.posterImage->isVisible() && t.posterImage->source().file == file && !t.placeHolder->isVisible();
+  };
+  screen->updateButtonImage("113", 1, "good.png");
+  images.answer("good.png", true);
+  ASSERT_TRUE(shows("good.png"));
+  screen->updateButtonImage("113", 1, "broken.png");
+  images.answer("broken.png", false);
+  EXPECT_TRUE(shows("good.png"));
+  screen->lostFocus();
+  screen->updateButtonImage("113", 1, "broken.png");
+  screen->onFocus();
+  images.answer("broken.png", false);
+  EXPECT_TRUE(shows("good.png"));
 }
 
 TEST_F(CategoryLayoutTest, ItsImageRequestsCarryTheCategoryAndGameOpeningsLeaveTheScreen) {
@@ -260,3 +316,22 @@ TEST_F(CategoryLayoutTest, ResetForgetsTheLastOpening) {
 }
 
 }  // namespace
+
+// The grid shows two rows of tiles level with the selector, the focused one whole wherever the
+// focus goes; the next rows show nothing until they scroll in, and nothing lies under the
+// footer's hints.
+TEST_F(CategoryLayoutTest, TwoRowsShowAboveTheFooterAndTheFocusedTileWhole) {
+  open();
+  std::vector<const widgets::cellButton*> tiles;
+  for (const auto& t : grid().buttons) tiles.push_back(t.get());
+  for (const char* key : {"right", "right", "right", "down", "down", "right", "down", "left", "up", "up", "up"}) {
+    press(key);
+    advance(800);
+    SCOPED_TRACE(std::string(key) + " to tile " + std::to_string(static_cast<grids::PanelTile*>(grid().focusedButton)->number));
+    ASSERT_TRUE(grid().focusedButton->isOnFocus);
+    widgets_testing::expectGridSeenWhole(tiles, *grid().focusedButton);
+    int whole = 0;
+    for (const widgets::cellButton* t : tiles) whole += t->view->isVisible() && widgets_testing::isWhole(*t->posterBorder) ? 1 : 0;
+    EXPECT_EQ(whole, 6);  // two rows of three
+  }
+}

@@ -10,6 +10,7 @@
 
 #include "support/keys.h"
 #include "support/stage_fixture.h"
+#include "widgets/shown_area.h"
 
 namespace {
 
@@ -110,10 +111,10 @@ TEST_F(EmuPanelTest, TilesShowTheLogoNameAndCountsOfTheirPlatform) {
   EXPECT_EQ(tile(2).logo, nullptr);
   EXPECT_EQ(tile(3).logo->source().frame, 21);
 
-  // A wide tile's logo is 0.45 of its height and 2.3 times as wide; a tall one's is 20 px narrower than it.
+  // A wide tile's logo is 0.45 of its height and 2.3 times as wide.
   EXPECT_DOUBLE_EQ(tile(0).logo->height(), 304 * 0.45);
   EXPECT_DOUBLE_EQ(tile(0).logo->width(), 304 * 0.45 * 2.3);
-  EXPECT_DOUBLE_EQ(tile(0).logo->y(), -33);
+  EXPECT_DOUBLE_EQ(tile(0).logo->x(), 0);
 
   EXPECT_EQ(tile(0).gamesText->text(), "120 games");
   ASSERT_NE(tile(0).weeklyText, nullptr);
@@ -125,6 +126,32 @@ TEST_F(EmuPanelTest, TilesShowTheLogoNameAndCountsOfTheirPlatform) {
   EXPECT_DOUBLE_EQ(*tile(0).button->zoomInX, (412.0 + 48) / 412);
   EXPECT_DOUBLE_EQ(*tile(0).button->zoomInY, (412.0 + 48) / 412);
   EXPECT_EQ(focused(), "AFBA");
+}
+
+// The logo lies between the count lines and the title bar, over no text, at the same height on
+// every tile of a row whether or not it has a weekly line; where there is no room for it, it
+// shrinks, and on a tile too short for one it is not shown.
+TEST_F(EmuPanelTest, TheLogoCoversNoText) {
+  panel->createBasicButtons({platform("GBA", 1, 1, 4, 2, "120", "12"), platform("MD", 5, 1, 8, 2, "7", "0"),
+                             platform("PS", 9, 1, 10, 4, "45", "3"), platform("FC", 11, 1, 14, 1, "9", "2")});
+  using widgets_testing::canvasBox;
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const PlatformTile& t = tile(i);
+    ASSERT_NE(t.logo, nullptr);
+    ASSERT_TRUE(t.logo->isVisible());
+    const engine::Bounds logo = canvasBox(*t.logo);
+    EXPECT_TRUE(logo.intersect(canvasBox(*t.gamesText)).isEmpty());
+    if (t.weeklyText != nullptr) {
+      EXPECT_TRUE(logo.intersect(canvasBox(*t.weeklyText)).isEmpty());
+    }
+    EXPECT_TRUE(logo.intersect(canvasBox(*t.button->titleBar)).isEmpty());
+    EXPECT_TRUE(logo.intersect(canvasBox(*t.button->capContainer)).isEmpty());
+    EXPECT_LE(logo.width, t.button->imageWidth);
+  }
+  EXPECT_DOUBLE_EQ(tile(0).logo->y(), tile(1).logo->y());
+  EXPECT_DOUBLE_EQ(tile(2).logo->width(), 196 - 20);  // a tall tile's logo is 20 px narrower than it
+  EXPECT_FALSE(tile(3).logo->isVisible());            // one row: the texts and the title bar fill it
 }
 
 TEST_F(EmuPanelTest, TheCountLinesInChinese) {
@@ -148,6 +175,43 @@ TEST_F(EmuPanelTest, TheListScrollsInBlocksOfFourRowsToTheFocusedTile) {
   press("up");
   advance(500);
   EXPECT_DOUBLE_EQ(panel->scrollGroup->y(), 225);
+}
+
+// One block of four rows shows, under the header and above the footer's hints: the blocks
+// before and after it show nothing, the focused tile shows whole, glow and zoom included.
+TEST_F(EmuPanelTest, OneBlockShowsBetweenTheHeaderAndTheFooterAndTheFocusedTileWhole) {
+  std::vector<PlatformDesc> list;
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      list.push_back(platform("P" + std::to_string(row) + std::to_string(column), column * 4 + 1, row * 2 + 1, column * 4 + 4, row * 2 + 2));
+    }
+  }
+  panel->createBasicButtons(list);
+  constexpr double kHeaderBottom = 130, kFooterHintsTop = 1000;
+  for (const char* name : {"P00", "P03", "P13", "P21", "P30", "P33", "P52", "P40", "P12"}) {
+    SCOPED_TRACE(name);
+    const int block = panel->visibleCellTop;
+    for (const auto& t : panel->buttons) {
+      if (t->onClick == std::string("id-") + name) panel->setButtonFocus(t.get());
+    }
+    advance(174);  // the zoom at the top of its overshoot (a tile of another block still scrolls in)
+    if (panel->visibleCellTop == block) {
+      EXPECT_TRUE(widgets_testing::isWhole(*panel->focusedButton->button->posterGlow));
+    }
+    advance(500);
+    EXPECT_TRUE(widgets_testing::isWhole(*panel->focusedButton->button->posterGlow));
+    for (const auto& t : panel->buttons) {
+      const bool inBlock = t->cell.top >= panel->visibleCellTop && t->cell.bottom <= panel->visibleCellBottom;
+      if (inBlock) {
+        EXPECT_TRUE(widgets_testing::isWhole(*t->button->posterBorder)) << t->onClick;
+      } else {
+        EXPECT_TRUE(widgets_testing::isHidden(*t->button->posterBorder)) << t->onClick;
+      }
+      const engine::Bounds shown = widgets_testing::shownArea(*t->button->view);
+      EXPECT_GE(shown.y, kHeaderBottom);
+      EXPECT_LE(shown.bottom(), kFooterHintsTop);
+    }
+  }
 }
 
 TEST_F(EmuPanelTest, ADragBeyondEightyPixelsTurnsTheListByABlock) {

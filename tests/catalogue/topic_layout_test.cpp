@@ -11,6 +11,7 @@
 #include "grids/paged_grid_panel.h"
 #include "support/keys.h"
 #include "support/stage_fixture.h"
+#include "widgets/shown_area.h"
 
 namespace {
 
@@ -97,3 +98,25 @@ TEST_F(TopicLayoutTest, TheGridTakesTheFocusBackOnItsRememberedTile) {
 }
 
 }  // namespace
+
+// Placed as the shell places it, the screen shows its focused tile whole wherever the focus
+// goes, and its other tiles whole or not at all, above the footer's hints.
+TEST_F(TopicLayoutTest, TheFocusedTileShowsWholeWhereverTheFocusGoes) {
+  screen->outerView->setPosition(960, 540);
+  screen->setProperty("81", "Racing week");
+  screen->setResult("81", games(30, "a"));
+  screen->onFocus();
+  std::vector<const widgets::cellButton*> tiles;
+  for (const auto& t : screen->grid->buttons) tiles.push_back(t.get());
+  int seen = 0;
+  for (const char* key : {"right", "right", "right", "down", "left", "down", "down", "left", "down", "right", "up", "up"}) {
+    press(key);
+    advance(800);
+    SCOPED_TRACE(std::string(key) + " to tile " + std::to_string(static_cast<grids::PanelTile*>(screen->grid->focusedButton)->number));
+    ASSERT_TRUE(screen->grid->focusedButton->isOnFocus);
+    widgets_testing::expectGridSeenWhole(tiles, *screen->grid->focusedButton);
+    ++seen;
+  }
+  EXPECT_GE(screen->grid->currentPage, 2);
+  EXPECT_EQ(seen, 12);
+}

@@ -94,7 +94,7 @@ TEST_F(PanelTest, EveryConfigurationHasItsFixedPoolAndWindow) {
       {PanelKind::grid3x8, "topicLayout", 24, 4, 4, 4, 1728, 648},
       {PanelKind::grid3x6, "myGames", 18, 3, 4, 4, 1296, 648},
       {PanelKind::grid3x3, "guess", 9, 1, 4, 6, 432, 972},
-      {PanelKind::category, "category", 18, 3, 4, 4, 1728, 972},
+      {PanelKind::category, "category", 18, 3, 4, 4, 1728, 648},  // two tile rows: a third would lie under the footer
       {PanelKind::searchResult, "searchResult", 24, 4, 2, 4, 864, 648},
   };
   for (const Case& c : cases) {
@@ -103,8 +103,8 @@ TEST_F(PanelTest, EveryConfigurationHasItsFixedPoolAndWindow) {
     EXPECT_EQ(panel->tag, c.tag);
     EXPECT_EQ(panel->buttons.size(), static_cast<size_t>(c.pool));
     EXPECT_EQ(panel->scrollCellLimit, c.pageRows);
-    EXPECT_DOUBLE_EQ(panel->view->mask()->xScale, c.windowW / 200);
-    EXPECT_DOUBLE_EQ(panel->view->mask()->yScale, c.windowH / 200);
+    EXPECT_DOUBLE_EQ(panel->windowWidth(), c.windowW);
+    EXPECT_DOUBLE_EQ(panel->windowHeight(), c.windowH);
     EXPECT_EQ(panel->cellsBottom, 2 * c.pool / c.columns);
     EXPECT_EQ(panel->cellsRight, c.columns * c.tileCells);
     // The last tile: last column, last tile row, numbered caption.
@@ -129,7 +129,9 @@ TEST_F(PanelTest, TheTileCountNeverGrowsWhateverTheListLength) {
   panel->onFocus(Direction::left);
   press("down", kGames / 4 - 1);  // to the last row: four games a row, two rows a display page
   EXPECT_EQ(panel->buttons.size(), 24u);
-  EXPECT_EQ(panel->scrollView->numChildren(), 24u);
+  // The focused tile is drawn above the window's clip, the others inside it.
+  EXPECT_EQ(panel->scrollView->numChildren(), 23u);
+  EXPECT_EQ(tile(focused()).view->parent()->name(), "focusLayer");
   EXPECT_EQ(panel->currentPage, kGames / 8);
   EXPECT_EQ(focused(), panel->referenceButton(kGames - 3).number);
   EXPECT_EQ(tile(focused()).captionText, "g" + std::to_string(kGames - 3));
@@ -385,8 +387,12 @@ TEST_F(PanelTest, TilesShowTheirGameAsTheConfigurationSays) {
     EXPECT_EQ(t.appId, "id1");
     EXPECT_EQ(t.onClick, "game_detail");
   }
-  // The search grid's badge takes the place of the control icon it has none of.
-  EXPECT_DOUBLE_EQ(tile(1).platformIcon->x(), tile(1).xIcon1 - 15);
+  // The search grid's badge takes the place of the control icon it has none of, inside the
+  // poster, and the caption starts after it: the badge covers no letter.
+  const PanelTile& result = tile(1);
+  EXPECT_DOUBLE_EQ(result.platformIcon->x(), result.xIcon1);
+  EXPECT_GE(result.platformIcon->x(), -result.imageWidth / 2);
+  EXPECT_GE(result.capContainer->x() - result.capContainer->width() / 2, result.platformIcon->x() + result.platformIcon->width());
 }
 
 TEST_F(PanelTest, TheCategoryCornerFollowsShowDownloadNumber) {

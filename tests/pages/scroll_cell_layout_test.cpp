@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/stage_fixture.h"
+#include "widgets/shown_area.h"
 
 namespace {
 
@@ -61,14 +62,19 @@ class ScrollCellLayoutTest : public testing_support::StageTest {
   engine::Point centreOf(const std::string& name) const { return tile(name)->view->worldTransform().apply({0, 0}); }
 };
 
-TEST_F(ScrollCellLayoutTest, TheWindowIsTheStretchedMaskAndTheFirstTileIsRememberedUnlit) {
+TEST_F(ScrollCellLayoutTest, TheWindowLeavesRoomForTheFocusedTileAndTheFirstTileIsRememberedUnlit) {
+  EXPECT_EQ(grid.windowWidth(), 1728);
+  EXPECT_EQ(grid.windowHeight(), 648);
+  // One-row tiles zoom by 189 / 141, and the curve passes that by a tenth of the change: the glow
+  // ring (14 px outside the poster) then reaches 87 px past a tile's cells across, 36 px down.
+  EXPECT_EQ(grid.windowReach(), (widgets::WindowReach{87, 36, 87, 36}));
   ASSERT_TRUE(grid.view->mask().has_value());
   const engine::Mask& mask = *grid.view->mask();
   EXPECT_EQ(mask.image.file, "mask.png");
   EXPECT_DOUBLE_EQ(mask.x, 864);
   EXPECT_DOUBLE_EQ(mask.y, 324);
-  EXPECT_DOUBLE_EQ(mask.xScale, 1728.0 / 200);
-  EXPECT_DOUBLE_EQ(mask.yScale, 648.0 / 200);
+  EXPECT_DOUBLE_EQ(mask.xScale, (1728.0 + 2 * 87) / 200);
+  EXPECT_DOUBLE_EQ(mask.yScale, (648.0 + 2 * 36) / 200);
   EXPECT_EQ(grid.buttons.size(), 2u * kRows);
   EXPECT_EQ(tile("r1c1")->view->parent(), grid.scrollView);
   EXPECT_EQ(focused(), "r1c1");
@@ -79,6 +85,35 @@ TEST_F(ScrollCellLayoutTest, TheWindowIsTheStretchedMaskAndTheFirstTileIsRemembe
   EXPECT_EQ(grid.buttons.size(), 1u);
   EXPECT_EQ(grid.scrollView->numChildren(), 1u);
   EXPECT_EQ(grid.focusedButton, grid.buttons[0].get());
+  EXPECT_EQ(grid.windowReach(), (widgets::WindowReach{43, 33, 43, 33}));  // 4 x 2 tiles zoom by 351 / 303
+}
+
+// The focused tile is drawn whole, its zoom at its height and at rest, at every edge of the
+// window and after a scroll; the rows scrolled away show nothing, not even a sliver in the room
+// left for the focused tile.
+TEST_F(ScrollCellLayoutTest, TheFocusedTileShowsWholeAndRowsOutsideTheWindowNotAtAll) {
+  grid.view->setPosition(96, 275);
+  grid.onFocus();
+  for (const char* name : {"r1c1", "r1c2", "r4c1", "r4c2", "r2c2", "r5c1", "r8c2", "r9c1", "r12c2", "r3c1"}) {
+    SCOPED_TRACE(name);
+    const int block = grid.visibleCellTop;
+    grid.setButtonFocus(tile(name));
+    advance(174);  // the zoom at the top of its overshoot (a tile of another block still scrolls in)
+    if (grid.visibleCellTop == block) {
+      EXPECT_TRUE(widgets_testing::isWhole(*tile(name)->posterGlow));
+    }
+    advance(500);
+    ASSERT_TRUE(tile(name)->posterGlow->isVisible());
+    EXPECT_TRUE(widgets_testing::isWhole(*tile(name)->posterGlow));
+    for (const auto& other : grid.buttons) {
+      const bool inWindow = other->top >= grid.visibleCellTop && other->top < grid.visibleCellTop + 4;
+      if (inWindow) {
+        EXPECT_TRUE(widgets_testing::isWhole(*other->poster)) << other->name;
+      } else {
+        EXPECT_TRUE(widgets_testing::isHidden(*other->posterBorder)) << other->name;
+      }
+    }
+  }
 }
 
 TEST_F(ScrollCellLayoutTest, FocusSnapsTheWindowToTheBlockOfTheTilesTopRow) {

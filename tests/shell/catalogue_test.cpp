@@ -277,6 +277,31 @@ TEST_F(CatalogueTest, CategoryImagesReachTheScreenWithTheirCategory) {
   EXPECT_TRUE(image("113", 3));
 }
 
+// The user opens a game before the category's posters have come: they arrive behind the detail
+// and show when the user comes back.
+TEST_F(CatalogueTest, PostersThatArriveBehindAnOpenedDetailShowOnTheWayBack) {
+  onMainTile(2);
+  enterAndSettle();
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE_MORE, categoryReply(""));
+  enterAndSettle();  // game r1, at once
+  ASSERT_EQ(focused(), (Names{"gameInfoLayout"}));
+  for (int tile : {1, 2}) {
+    fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA,
+             R"({"state":"ok","key":{"scene":"category","structId":"113","buttonId":)" + std::to_string(tile) +
+                 R"(,"action":"loadImage"},"path":"r)" + std::to_string(tile) + R"(.png"})");
+  }
+  grids::PagedGridPanel& grid = *categories().categoryPanel;
+  EXPECT_EQ(grid.tile(1)->posterImage, nullptr);
+  press("back");
+  advance(400);
+  ASSERT_EQ(focused(), (Names{"categoryLayout"}));
+  for (int tile : {1, 2}) {
+    ASSERT_NE(grid.tile(tile)->posterImage, nullptr) << tile;
+    EXPECT_EQ(grid.tile(tile)->posterImage->source().file, "r" + std::to_string(tile) + ".png");
+    EXPECT_FALSE(grid.tile(tile)->placeHolder->isVisible());
+  }
+}
+
 TEST_F(CatalogueTest, RepliesThatDoNotBelongToWhatIsShownChangeNothing) {
   onMainTile(1);
   enterAndSettle();

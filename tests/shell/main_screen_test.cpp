@@ -1,8 +1,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "grids/paged_grid_panel.h"
 #include "pages/cell_layout.h"
+#include "pages/my_games_layout.h"
+#include "search/search_layout.h"
+#include "shell/features/search.h"
 #include "support/booted_shell.h"
+#include "widgets/shown_area.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"
 #include "widgets/top_selector.h"
@@ -241,4 +246,97 @@ TEST_F(MainScreenTest, AMisspeltKeyNameFailsTheTestAndPressesNothing) {
   EXPECT_EQ(app.tabStrip()->focusedButtonId, 3);
   press("right");
   EXPECT_EQ(app.tabStrip()->focusedButtonId, 4);
+}
+
+namespace {
+
+// Games for the grids: names of every length, from a word to one no tile holds.
+model::GameList someGames(int count) {
+  model::GameList list;
+  for (int n = 1; n <= count; ++n) {
+    model::GameEntry game;
+    game.appId = std::to_string(n);
+    game.name = std::string(static_cast<size_t>(n % 5 * 6 + 2), 'W');
+    game.background = "demo://w/" + game.appId + ".jpg";
+    game.icon = "demo://i/" + game.appId + ".jpg";
+    game.platform = "FC";
+    game.ctrlType = "s";
+    game.onClick = "game_detail";
+    game.downloadCount = std::to_string(1000 * n);
+    list.push_back(std::move(game));
+  }
+  return list;
+}
+
+}  // namespace
+
+// Wherever the focus goes on a grid of the main screen, the focused tile shows whole, zoom and
+// glow included, and above the footer's key hints; of the other tiles none shows cut by its
+// grid's window (a row scrolled away shows nothing) or under the hints.
+TEST_F(MainScreenTest, TheFocusedTileOfEveryGridShowsWholeAboveTheFooterHints) {
+  using C = JLCommunication;
+  const auto* footer = dynamic_cast<const engine::Group*>(named(stage.root(), "footer"));
+  ASSERT_NE(footer, nullptr);
+  const double hintsTop = onCanvas(footer->child(1)).y;  // the A hint; B, X and Y stand level with it
+  EXPECT_GT(hintsTop, 990);
+  const auto toTabs = [&] {
+    for (int i = 0; i < 8 && focused() != Names{"pageSelector"}; ++i) press("up");
+    ASSERT_EQ(focused(), Names{"pageSelector"});
+  };
+  const auto walk = [&](pages::cellLayout& grid, int pageId, int tilesShown) {
+    ASSERT_EQ(app.flipper()->focusedPageId, pageId);
+    int visited = 0;
+    std::vector<const widgets::cellButton*> tiles;
+    for (const auto& tile : grid.buttons) tiles.push_back(tile.get());
+    for (const auto& tile : grid.buttons) {
+      if (!tile->view->isVisible()) continue;
+      SCOPED_TRACE(grid.tag + " tile at " + std::to_string(tile->left) + "," + std::to_string(tile->top));
+      grid.setButtonFocus(tile.get());
+      advance(800);
+      ASSERT_TRUE(tile->isOnFocus);
+      widgets_testing::expectGridSeenWhole(tiles, *tile, hintsTop);
+      ++visited;
+    }
+    EXPECT_EQ(visited, tilesShown);
+  };
+
+  // Page 3, the recommended games.
+  fromHost(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, fullLayout());
+  press("down");
+  walk(*static_cast<pages::cellLayout*>(app.page(3)), 3, 20);
+
+  // Page 2, the installed games, three pages of them.
+  toTabs();
+  press("left");
+  advance(1000);
+  auto& myGames = *static_cast<pages::myGamesLayout*>(app.page(2));
+  myGames.setResult(someGames(16));
+  press("down");
+  ASSERT_TRUE(myGames.grid().isOnFocus);
+  walk(myGames.grid(), 2, 16);
+
+  // Page 1, the search results.
+  toTabs();
+  press("left");
+  advance(1000);
+  search::searchLayout& search = *app.feature<shell::SearchFeature>()->page();
+  press("down");
+  press("enter");  // the keyboard
+  ASSERT_TRUE(search.isInputMode());
+  search.searchGame("W");
+  search.setSearchResult("W", model::HostNumber{1}, someGames(20));
+  for (int i = 0; i < 8 && !search.searchResultPanel->isOnFocus; ++i) press("right");  // across the keyboard
+  walk(*search.searchResultPanel, 1, 20);
+
+  // Page 6, the top list.
+  press("back");  // out of the keyboard, to the tabs
+  for (int i = 0; i < 3 && focused() != Names{"pageSelector"}; ++i) press("back");
+  toTabs();
+  press("left");  // round to the last tab
+  advance(1000);
+  auto& topList = *static_cast<grids::PagedGridPanel*>(app.page(6));
+  topList.setResult(someGames(32));
+  press("down");
+  ASSERT_TRUE(topList.isOnFocus);
+  walk(topList, 6, 24);
 }

@@ -114,10 +114,100 @@ TEST_F(CellButtonTest, CaptionScrollsOnlyWhenStrictlyWiderThanItsStrip) {
   EXPECT_TRUE(t.isNeedLoop);
   EXPECT_EQ(t.captionX, -152 + 5);
 
-  // "s" stays centred even when too wide; its widest line decides.
-  t.setCaption("12 more\n" + chars(26), "s");  // 312 px
+  // "s" first gets smaller, down to 20 px: its widest line decides.
+  t.setCaption("12 more\n" + chars(26), "s");  // 312 px at 24 px, 299 at 23
+  EXPECT_FALSE(t.isNeedLoop);
+  EXPECT_EQ(t.caption->style().fontSize, 23);
+  EXPECT_EQ(t.caption->text(), "12 more\n" + chars(26));
+  t.setCaption("12 more\n" + chars(30), "s");  // 300 px at 20 px: fits
+  EXPECT_FALSE(t.isNeedLoop);
+  EXPECT_EQ(t.caption->style().fontSize, 20);
+  // Too wide even at 20 px: centred at rest, cut short there, and it scrolls on focus.
+  t.setCaption("12 more\n" + chars(31), "s");
   EXPECT_TRUE(t.isNeedLoop);
-  EXPECT_EQ(t.captionX, -156);
+  EXPECT_EQ(t.caption->style().fontSize, 20);
+  EXPECT_EQ(t.caption->text(), "12 more\n" + chars(29) + "…");
+  EXPECT_EQ(t.captionX, -150);
+}
+
+// At rest a caption too wide for its strip ends with an ellipsis inside the strip; focused, the
+// marquee scrolls the whole caption; unfocused again it rests cut short.
+TEST_F(CellButtonTest, ACaptionTooWideRestsWithAnEllipsisAndScrollsWhole) {
+  struct Case {
+    const char* mode;
+    double cellsWidth;
+    std::string text;
+    std::string rest;
+  };
+  // 30 px text: 15 px a character, "…" included.
+  const Case cases[] = {
+      {"c,p", 4, chars(20), chars(17) + "…"},  // strip 282, resting 1 px left of it: room 279
+      {"c,p", 4, chars(16) + "  " + chars(10), chars(16) + "…"},  // spaces before the cut go
+      {"t", 4, chars(30), chars(25) + "…"},     // strip 408, room 404
+      {"m", 3, chars(21), chars(18) + "…"},     // strip 300, resting 3 px inside: room 293
+      {"c", 2, chars(9), chars(7) + "…"},       // strip 130: room 127
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    auto& t = tile(c.cellsWidth, 2);
+    t.setCaption(c.text, c.mode);
+    ASSERT_TRUE(t.isNeedLoop);
+    EXPECT_EQ(t.captionText, c.text);
+    EXPECT_EQ(t.caption->text(), c.rest);
+    EXPECT_LE(t.captionX + t.caption->width(), t.capContainer->width() / 2);
+    t.onFocus();
+    EXPECT_EQ(t.caption->text(), c.text);
+    advance(1000);
+    EXPECT_LT(t.caption->x(), t.captionX);  // scrolling
+    t.lostFocus();
+    EXPECT_EQ(t.caption->text(), c.rest);
+    EXPECT_EQ(t.caption->x(), t.captionX);
+  }
+}
+
+// No icon covers the caption: the strip starts where the icons shown end. On a tile too narrow
+// for a caption beside its icon, the icon gives way and the caption has the whole title bar.
+TEST_F(CellButtonTest, IconsNeverCoverTheCaption) {
+  const auto clearOfIcons = [](const widgets::cellButton& t) {
+    const double stripLeft = t.capContainer->x() - t.capContainer->width() / 2;
+    for (const engine::Image* icon : {t.ctrlIcon, t.platformIcon}) {
+      if (icon != nullptr && icon->isVisible()) {
+        if (icon->x() + icon->width() * (1 - icon->anchorX()) > stripLeft) return false;
+      }
+    }
+    return stripLeft >= -t.imageWidth / 2;
+  };
+  // The search results' 2 x 2 tile: the badge in the control icon's place, then further left.
+  auto& result = tile(2, 2);  // poster 196: halfW 98
+  result.setCaption("Button Hop", "c");
+  result.setPlatform("SFC");
+  EXPECT_TRUE(result.platformIcon->isVisible());
+  EXPECT_TRUE(clearOfIcons(result));
+  result.movePlatformIcon(result.xIcon1 - 15);
+  EXPECT_EQ(result.platformIcon->x(), -98);  // never out over the poster's edge
+  EXPECT_TRUE(clearOfIcons(result));
+  EXPECT_EQ(result.capContainer->x() - result.capContainer->width() / 2, -98 + 84 + 1);
+  EXPECT_EQ(result.capContainer->x() + result.capContainer->width() / 2, 98 - 3);  // the mode's right end
+  result.hidePlatformIcon();
+  EXPECT_EQ(result.capContainer->width(), 196 - 66);  // the strip of "c" again
+
+  // The usual strips already clear their icons.
+  for (const char* mode : {"c,p", "c"}) {
+    auto& t = tile(4, 2);
+    t.setControlType("s");
+    t.setPlatform("MD");
+    t.setCaption(chars(40), mode);
+    EXPECT_TRUE(clearOfIcons(t)) << mode;
+  }
+
+  // One column: an 88-px poster leaves a 22-px strip beside the control icon.
+  auto& narrow = tile(1, 2);
+  narrow.setControlType("s");
+  narrow.setCaption("Glacier Saga", "c");
+  EXPECT_FALSE(narrow.ctrlIcon->isVisible());
+  EXPECT_EQ(narrow.capContainer->width(), 88 - 2 - 3);
+  EXPECT_EQ(narrow.caption->text(), "Glac…");
+  EXPECT_TRUE(clearOfIcons(narrow));
 }
 
 TEST_F(CellButtonTest, IconsFollowTheirCodesAndTheCaptionMode) {
