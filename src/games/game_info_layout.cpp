@@ -6,7 +6,6 @@
 #include "engine/stage.h"
 #include "engine/utf8.h"
 #include "games/status_text.h"
-#include "games/focus_room_grid.h"
 #include "grids/paged_grid_panel.h"
 #include "widgets/cell_button.h"
 #include "widgets/page.h"
@@ -134,11 +133,8 @@ gameInfoLayout::gameInfoLayout(engine::Group& parent, std::string_view lang, Vid
   guessTitle->setName("guessTitle");
   guessTitle->setText(langString.guess);
   // The column stands clear of the video tile and the canvas edge: its window leaves room for a
-  // focused tile on every side. Below, that shows the top of the next related game, a hint that
-  // the list goes on.
-  grid_ = std::make_unique<FocusRoomGrid>(grids::panelConfig(grids::PanelKind::grid3x3), work, lang,
-                                          grids::WindowMargins{.left = kFocusRoomAcross, .top = kFocusRoomUpDown,
-                                                               .right = kFocusRoomAcross, .bottom = kFocusRoomUpDown});
+  // focused tile on every side.
+  grid_ = std::make_unique<grids::PagedGridPanel>(grids::panelConfig(grids::PanelKind::grid3x3), work, lang);
   guessGrid = grid_.get();
   guessGrid->view->setPosition(kGridX, kGridY);
   guessGrid->view->setScale(kGridScale);

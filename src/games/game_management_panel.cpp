@@ -22,10 +22,8 @@ bool isStateCode(int code) { return code >= 0 && code <= 9; }
 }  // namespace
 
 gameManagementPanel::gameManagementPanel(engine::Group& parent, std::string_view lang)
-    // The window reaches past the columns on both sides and above the first row, where a
-    // focused tile's zoom and glow go; a focused tile never stands in the window's third row.
-    : FocusRoomGrid(grids::panelConfig(grids::PanelKind::gameManager), parent, lang,
-                    {.left = kFocusRoomAcross, .top = kFocusRoomUpDown, .right = kFocusRoomAcross}),
+    // The grid's window leaves the focused tile room for its zoom and glow on every side.
+    : PagedGridPanel(grids::panelConfig(grids::PanelKind::gameManager), parent, lang),
       lang_(lang) {
   // Each tile carries a bar, hidden until its game downloads.
   for (int number = 1; number <= config.poolSize(); ++number) {
@@ -86,7 +84,7 @@ void gameManagementPanel::setResult(const model::GameList& list) {
   // uninstall) keeps it on the same game where the game is still listed.
   const pages::LayoutTile* focused = focusedButton;
   if (focused != nullptr && focused->view->isVisible() && !focused->appId.empty()) followed_ = focused->appId;
-  FocusRoomGrid::setResult(games);
+  PagedGridPanel::setResult(games);
   followed_.reset();
 }
 
@@ -121,7 +119,7 @@ void gameManagementPanel::fillTile(int item) {
 }
 
 void gameManagementPanel::updatePage() {
-  FocusRoomGrid::updatePage();
+  PagedGridPanel::updatePage();
   if (refocusing_ || managed_.empty() || focusedButton == nullptr) return;
   if (const auto item = followed_ ? itemOf(*followed_) : std::nullopt) {
     followed_.reset();

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "games/focus_room_grid.h"
+#include "grids/paged_grid_panel.h"
 #include "model/game_detail.h"
 
 namespace widgets {
@@ -23,7 +23,7 @@ class progressBar;
 
 namespace games {
 
-class gameManagementPanel : public FocusRoomGrid {
+class gameManagementPanel : public grids::PagedGridPanel {
  public:
   static constexpr double kBarX = 0, kBarY = 40;  // the bar's place on its tile, from the tile's centre
   // The corner label's size on a tile: the screen draws the grid smaller, and the label stays at

@@ -11,6 +11,7 @@
 #include "support/stage_fixture.h"
 #include "widgets/cell_button.h"
 #include "widgets/progress_bar.h"
+#include "widgets/shown_area.h"
 
 namespace {
 
@@ -348,18 +349,13 @@ TEST_F(GameInfoLayoutTest, TheFocusedRelatedGameIsWholeInItsWindow) {
   key(Key::right);
   key(Key::right);
   grids::PagedGridPanel& grid = *page.guessGrid;
-  const engine::Bounds window = windowOf(*grid.view);
+  std::vector<const widgets::cellButton*> tiles;
+  for (int n = 1; n <= 9; ++n) tiles.push_back(grid.tile(n));
   for (int step = 1; step <= 9; ++step) {
     SCOPED_TRACE(step);
     advance(600);  // the zoom and the scroll
-    const pages::LayoutTile& focused = *grid.focusedButton;
-    EXPECT_TRUE(within(canvasBounds(*focused.posterGlow), window));
-    EXPECT_GE(drawnSize(*focused.caption), 20);
-    for (int n = 1; n <= 9; ++n) {
-      const grids::PanelTile& tile = *grid.tile(n);
-      const double expected = tile.bottom < grid.visibleCellTop ? 0 : 1;  // hidden above the window, shown in it
-      EXPECT_EQ(tile.view->worldAlpha(), expected) << "tile " << n;
-    }
+    widgets_testing::expectGridSeenWhole(tiles, *grid.focusedButton);
+    EXPECT_GE(drawnSize(*grid.focusedButton->caption), 20);
     key(Key::down);
   }
   EXPECT_EQ(grid.focusedButton, grid.tile(9));  // the walk went down the whole list

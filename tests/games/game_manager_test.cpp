@@ -17,6 +17,7 @@
 #include "support/stage_fixture.h"
 #include "widgets/cell_button.h"
 #include "widgets/progress_bar.h"
+#include "widgets/shown_area.h"
 
 namespace {
 
@@ -322,7 +323,8 @@ TEST_F(GameManagerTest, TheWindowShowsThreeWholeRowsAboveTheFooterAndTheFocusedT
   manager->setResult(list);
   manager->updateDownload(status("id1", 3, "45%"));
   manager->onFocus();
-  const engine::Bounds window = windowOf(*grid().view);
+  // The tiles' window (the grid's content clip): three whole rows between header and hints.
+  const engine::Bounds window = windowOf(*grid().scrollView->parent());
   EXPECT_GE(window.y, kHeaderBottom);
   EXPECT_LE(window.bottom(), kFooterHintsTop);
   for (int n = 1; n <= 12; ++n) {
@@ -332,27 +334,17 @@ TEST_F(GameManagerTest, TheWindowShowsThreeWholeRowsAboveTheFooterAndTheFocusedT
   EXPECT_GE(drawnSize(*tile(1).cornerText), 20);
   EXPECT_GE(drawnSize(*bar(1).tfGameProgress), 20);
 
+  std::vector<const widgets::cellButton*> tiles;
+  for (int n = 1; n <= 24; ++n) tiles.push_back(&tile(n));
   const char* walk[] = {"right", "right", "right", "down", "left", "left", "left", "down", "right", "right", "right", "down", "down"};
   for (const char* step : walk) {
     press(step);
     advance(600);  // the zoom and the scroll
     SCOPED_TRACE(std::string(step) + " to tile " + std::to_string(focused()));
-    EXPECT_TRUE(within(canvasBounds(*tile(focused()).posterGlow), window));
-    for (int n = 1; n <= 24; ++n) {
-      const bool above = tile(n).bottom < grid().visibleCellTop;
-      EXPECT_EQ(tile(n).view->worldAlpha(), above ? 0 : 1) << "tile " << n;
-    }
+    widgets_testing::expectGridSeenWhole(tiles, tile(focused()), kFooterHintsTop);
+    EXPECT_GE(widgets_testing::canvasBox(*tile(focused()).posterGlow).y, kHeaderBottom);
   }
   EXPECT_EQ(grid().currentPage, 3);  // the walk reached the third display page
-
-  // While the window scrolls, the rows leaving it slide out whole; once it rests they are veiled.
-  press("up");
-  ASSERT_EQ(grid().currentPage, 2);
-  manager->onKeyEvent(key("down"));
-  advance(100);
-  for (int n = 9; n <= 16; ++n) EXPECT_EQ(tile(n).view->worldAlpha(), 1) << "tile " << n;  // display page 2
-  advance(500);
-  for (int n = 9; n <= 16; ++n) EXPECT_EQ(tile(n).view->worldAlpha(), 0) << "tile " << n;
 }
 
 TEST_F(GameManagerTest, ThirtyGamesRecycleTheTwentyFourTiles) {

@@ -347,10 +347,12 @@ TEST_F(GameManagementTest, TheManagersRowsStandBetweenTheHeaderAndTheFooterHints
     if (hint != nullptr && hint->source().frame >= 1 && hint->source().frame <= 4) hintsTop = std::min(hintsTop, canvasBounds(*hint).y);
   }
   ASSERT_LT(hintsTop, engine::Stage::kHeight);
-  const engine::Bounds window = games_testing::windowOf(*manager().grid().view);
+  // The tiles' window: the grid's content clip (the focused tile has room beyond it).
+  const engine::Bounds window = games_testing::windowOf(*manager().grid().scrollView->parent());
   EXPECT_LE(window.bottom(), hintsTop);
   EXPECT_GE(window.y, canvasBounds(*logo).bottom());
   for (int n = 1; n <= 12; ++n) {
+    if (manager().grid().tile(n) == manager().grid().focusedButton) continue;  // zoomed, in the room beyond the window
     const engine::Bounds tile = canvasBounds(*manager().grid().tile(n)->posterBorder);
     EXPECT_TRUE(games_testing::within(tile, window)) << "tile " << n;
     EXPECT_LT(tile.bottom(), hintsTop) << "tile " << n;
