@@ -17,6 +17,9 @@ namespace {
 
 // Rounding of positions and sizes to whole pixels: less than this is not a fault.
 constexpr double kSlack = 1.0;
+// A text's box holds its glyphs' side bearings too: it may pass its window or its box by this
+// much before any ink is cut.
+constexpr double kTextSlack = 2.0;
 // Two boxes that share less than this in either direction merely touch.
 constexpr double kTouch = 2.0;
 // A leaf this opaque (its fill, or an image) covering the whole screen hides what lies beneath,
@@ -84,6 +87,7 @@ struct Item {
   bool moving = false;  // it or a group above it is being tweened
   bool aboveVideo = false;  // drawn above the video views (the system layer)
   bool backdrop = false;    // shading that covers nothing
+  bool focused = false;     // part of the focused object (a group holding a focus mark)
 };
 
 // A focus mark and the object it marks, by the ranges of their leaves among the items.
@@ -106,6 +110,7 @@ class Collector {
     bool focusMark = false;
     bool moving = false;
     bool backdrop = false;
+    bool focused = false;
   };
 
   // Visits the object and its children in drawing order.
@@ -131,6 +136,9 @@ class Collector {
       context.window = context.window.intersect(toCanvas(context.transform, object.localBounds()));
     }
     const auto& group = static_cast<const Group&>(object);
+    context.focused = context.focused || std::any_of(group.children().begin(), group.children().end(), [this](const auto& child) {
+                        return child->isVisible() && isFocusMarkName(child->name());
+                      });
     const size_t begin = items.size();
     std::optional<FocusMark> mark;
     for (const auto& child : group.children()) {
@@ -170,6 +178,7 @@ class Collector {
     item.focusMark = context.focusMark;
     item.moving = context.moving;
     item.backdrop = context.backdrop;
+    item.focused = context.focused;
     if (object.kind() == ObjectKind::video) {
       // Only a view showing a picture is seen, and it is drawn above the whole tree.
       if (static_cast<const VideoView&>(object).frame() != nullptr && isSeen(item.seen)) videos.push_back(item);
@@ -298,14 +307,14 @@ class Checker {
     const std::optional<Bounds> held = holder ? std::optional<Bounds>(holderBox(*holder)) : std::nullopt;
     // A tile that a grid's window shows in part (the next row, peeking) has its texts cut with it.
     const bool holderCut = held && !contains(holder->window, *held, kSlack);
-    if (!contains(t.window, t.world, kSlack)) {
+    if (!contains(t.window, t.world, kTextSlack)) {
       if (!t.moving && !holderCut) {
         report(LayoutRule::textOutsideBox, *t.object, quoted + " " + box(t.world) + " is cut by its window " + box(t.window));
       }
     } else if (!contains(stage_.screen(), inWindow, kSlack)) {
       report(LayoutRule::outsideScreen, *t.object, quoted + " " + box(t.world) + " runs off the screen");
     }
-    if (held && !contains(*held, inWindow, kSlack)) {
+    if (held && !contains(*held, inWindow, kTextSlack)) {
       report(LayoutRule::textOutsideBox, *t.object,
              quoted + " " + box(inWindow) + " runs out of " + pathOf(*holder->object, stage_) + " " + box(*held));
     }
@@ -313,6 +322,9 @@ class Checker {
       const Item& other = items_[j];
       if (j == index || other.mirrored || other.focusMark || other.reserved || other.backdrop || !isSeen(other.seen)) continue;
       if (!overlaps(t.seen, other.seen, kTouch)) continue;
+      // What moves is on its way (a screen fading in); the focused tile, zoomed above its
+      // neighbours, may lie over their edges.
+      if (t.moving || other.moving || (other.focused && !t.focused)) continue;
       if (isReadable(other)) {
         if (j > index) report(LayoutRule::textCovered, *t.object, quoted + " overlaps the text " + pathOf(*other.object, stage_));
       } else if (j > index && coverage(other) >= kOpaqueFill && other.object->kind() != ObjectKind::text) {

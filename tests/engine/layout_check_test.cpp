@@ -159,6 +159,16 @@ TEST_F(LayoutCheckTest, WhatAViewerDoesNotSeeIsNotChecked) {
          auto* caption = window->add<engine::Text>("A caption far too long", style());
          caption->animateTo({{engine::TweenProperty::x, -200}}, 5000, engine::Easing::linear);
        }, {}},
+      {"the focused tile zoomed over the end of its neighbour's caption", [](engine::Group& r) {
+         tile(r, 100, 100, "Glacier Sagas II");  // its caption ends at x 296
+         tile(r, 300, 100, "Saga", true)->setScale(1.1);  // its poster now starts at x 290
+       }, {}},
+      {"a text fading in over another, on its way", [](engine::Group& r) {
+         tile(r, 100, 100, "Glacier");
+         auto* loading = r.add<engine::Text>("Loading", style());
+         loading->setPosition(200, 370);
+         loading->animateTo({{engine::TweenProperty::alpha, 0}}, 300, engine::Easing::linear);
+       }, {}},
       {"a tile of the next row peeking out of its grid's window", [](engine::Group& r) {
          auto* window = r.add<engine::Container>(600, 350);
          window->setAnchor(0, 0);
