@@ -15,8 +15,9 @@ constexpr double kLineW = 186, kLineH = 2, kLineDrop = 33;
 constexpr double kNameSize = 40;
 constexpr double kTouchAlpha = 0.01;
 // The window the entries scroll in: the bar's width and a little more for its glow, from half a
-// bar above the first entry to half a bar below the last place shown.
-constexpr double kClipSide = 20, kClipTop = 60;
+// bar above the first entry to half a bar below the last place shown, so that no sliver of the
+// entries beyond (a pitch away) shows.
+constexpr double kClipSide = 20, kClipTop = categorySelector::kBarHeight / 2;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "support/keys.h"
 #include "support/stage_fixture.h"
+#include "widgets/shown_area.h"
 
 namespace {
 
@@ -147,6 +148,12 @@ TEST_F(CategorySelectorTest, ALongListScrollsJustEnoughToShowTheSelectedEntry) {
   advance(200);
   const engine::Point shown = selector->buttons[8]->view->worldTransform().apply({0, 0});
   EXPECT_DOUBLE_EQ(shown.y, 300 + 600);
+  // The window shows entries 2 to 9 whole, and nothing of 1 and 10 beyond its edges.
+  for (int number = 1; number <= 10; ++number) {
+    const auto& caption = *selector->buttons[static_cast<size_t>(number - 1)]->caption;
+    const bool inWindow = number >= 2 && number <= 9;
+    EXPECT_TRUE(inWindow ? widgets_testing::isWhole(caption) : widgets_testing::isHidden(caption)) << "entry " << number;
+  }
   press("up");  // entry 8 is in the window: nothing scrolls
   EXPECT_EQ(selector->scrollOffset, -80);
   press("up");
