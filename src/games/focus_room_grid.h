@@ -1,9 +1,9 @@
 #pragma once
 // A paged grid of the games screens whose clipping window leaves room for the focused tile: the
-// tiles span 4 x 2 cells, and a focused one grows by the tiles' focus growth (about 33 px on
-// either side across, 24 px up and down) and wears its glow ring 16 px beyond that, which takes
-// it past the half gutter its cell leaves by up to 39 px across and 31 px up or down, in the
-// grid's units. The window reaches that far past the cells on the sides the owner names.
+// tiles span 4 x 2 cells, and a focused one grows (by the family's focus growth at most, about
+// 33 px on either side across and 24 px up and down) and wears its glow ring 16 px beyond that,
+// which takes it past the half gutter its cell leaves by up to 39 px across and 31 px up or down,
+// in the grid's units. The window reaches that far past the cells on the sides the owner names.
 //
 // Above its first row the window then overlaps the row scrolled away above it, whose bottom would
 // show as a sliver: while the window rests, the tiles of rows above it are veiled (drawn at
