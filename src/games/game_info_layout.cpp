@@ -21,7 +21,11 @@ using widgets::Key;
 constexpr double kNameX = 100, kNameY = 140, kNameSize = 32;
 constexpr double kTileX = 311, kTileY = 340, kTileCellsW = 4, kTileCellsH = 2, kTileZoom = 1.05;
 constexpr double kBarX = -9, kBarY = 40;           // from the download tile's centre
-constexpr double kStateTextY = 121, kStateTextSize = 24;
+// The download tile's title strip is taller than a game tile's, so that the two-line state texts
+// ("Downloading...\nClick to Pause") stand inside it with room above and below; it grows upwards
+// from the poster's bottom edge, clear of the progress bar, and the state text and the icons
+// stand on its middle.
+constexpr double kStripHeight = 80, kStateTextSize = 24;
 constexpr double kInfoX = 311, kInfoY = 617, kInfoW = 412, kInfoH = 214, kInfoRadius = 12;
 constexpr double kLabelX = 120, kInfoSize = 24, kDateX = 345;
 constexpr double kTypeY = 535, kSizeY = 575, kDownloadsY = 615, kLanguageY = 655, kVersionY = 695;
@@ -106,7 +110,12 @@ gameInfoLayout::gameInfoLayout(engine::Group& parent, std::string_view lang, Vid
   bar = bar_.get();
   bar->view->setPosition(kBarX, kBarY);
   bar->view->setVisible(false);
-  stateText = addText(*downloadTile->view, kStateTextSize, 0, kStateTextY, engine::TextAlign::center);
+  for (engine::Image* slice : {downloadTile->tbbgLeft, downloadTile->tbbgMid, downloadTile->tbbgRight}) {
+    const double bottom = slice->y() + slice->height() / 2;
+    slice->setSize(slice->width(), kStripHeight);
+    slice->setY(bottom - kStripHeight / 2);
+  }
+  stateText = addText(*downloadTile->view, kStateTextSize, 0, downloadTile->tbbgMid->y(), engine::TextAlign::center);
   stateText->setName("stateText");
   downloadTouch_ = downloadTile->view->setTouchListener([this](const engine::TouchEvent& e) { return onDownloadTouch(e); });
 
@@ -257,15 +266,18 @@ void gameInfoLayout::updateStatus(const model::DownloadStatus& status) {
   if (record.errorState == model::kErrorNoSpaceToDownload || record.errorState == model::kErrorNoSpaceToUnpack) hideVideo();
 }
 
-// The state text stands centred on the tile's title bar, where the control icon and the platform
+// The state text stands centred on the tile's title strip, where the control icon and the platform
 // badge sit at the left end: a text that would reach over them moves right as far as it needs,
-// without leaving the tile.
+// without leaving the tile. The icons, placed by the tile on a strip of the usual height, move
+// up onto the middle of the taller one.
 void gameInfoLayout::placeStateText() {
   constexpr double kGap = 8;
   const double half = stateText->width() / 2;
   double iconsRight = -downloadTile->imageWidth / 2;
-  for (const engine::Image* icon : {downloadTile->ctrlIcon, downloadTile->platformIcon}) {
-    if (icon != nullptr && icon->isVisible()) iconsRight = std::max(iconsRight, icon->x() + icon->width());
+  for (engine::Image* icon : {downloadTile->ctrlIcon, downloadTile->platformIcon}) {
+    if (icon == nullptr) continue;
+    icon->setY(stateText->y());
+    if (icon->isVisible()) iconsRight = std::max(iconsRight, icon->x() + icon->width());
   }
   double x = std::max(0.0, iconsRight + kGap + half);
   x = std::min(x, std::max(0.0, downloadTile->imageWidth / 2 - kGap - half));

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "games/status_text.h"
+#include "widgets/cell_button.h"
 #include "widgets/progress_bar.h"
 
 namespace games {
@@ -29,6 +30,8 @@ gameManagementPanel::gameManagementPanel(engine::Group& parent, std::string_view
   for (int number = 1; number <= config.poolSize(); ++number) {
     grids::PanelTile& poolTile = *tile(number);
     poolTile.cornerText->setFontSize(kCornerTextSize);
+    const double width = poolTile.imageWidth;
+    poolTile.zoomInX = poolTile.zoomInY = (width + 2 * (widgets::cellButton::kGutter - kFocusClearance)) / width;
     auto bar = std::make_unique<widgets::progressBar>(*poolTile.view);
     bar->view->setPosition(kBarX, kBarY);
     bar->view->setVisible(false);

@@ -29,6 +29,10 @@ class gameManagementPanel : public grids::PagedGridPanel {
   // The corner label's size on a tile: the screen draws the grid smaller, and the label stays at
   // least 20 px on the canvas.
   static constexpr double kCornerTextSize = 23;
+  // A focused tile grows until its sides come this close to its neighbours across; its poster is
+  // wider than tall, so the rows above and below stay clearer still. Nothing of a neighbour (its
+  // corner label, its caption) is covered by the focused tile, only touched by its glow.
+  static constexpr double kFocusClearance = 4;
   static constexpr const char* kClickType = "loadGameOption";
   // Places beyond this are not a game's place in one list: such a game takes its place in the list.
   static constexpr int kMaxPosition = 10000;

@@ -81,7 +81,11 @@ void progressBar::setProgress(double per) {
   progress = per;
   if (view == nullptr) return;
   const double p = std::isnan(per) ? 0 : std::clamp(per, 0.0, 100.0);
-  red->setY(-kRisePerPercent * p + kRedYAtZero);
+  const double y = -kRisePerPercent * p + kRedYAtZero;
+  red->setY(y);
+  // The body reaches from under the wave down to the box's bottom edge and no further: what the
+  // mask would hide below the box is not there at all.
+  body->setSize(kBoxWidth, std::max(0.0, kBodyLift - y));
 }
 
 void progressBar::setProgressInfo(std::string text) {

@@ -50,7 +50,7 @@ class progressBar {
   engine::Rect* white = nullptr;       // the empty gauge
   engine::Group* red = nullptr;        // the fill: the wave on top of the body; moves with the percentage
   engine::Sprite* ani = nullptr;       // the wave
-  engine::Rect* body = nullptr;
+  engine::Rect* body = nullptr;        // the fill below the wave, down to the box's bottom edge
   engine::Image* iconPause = nullptr;
   engine::Rect* plate = nullptr;           // behind the info text, fitted to it; none without a text
   engine::Text* tfGameProgress = nullptr;  // the info text

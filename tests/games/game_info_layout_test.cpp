@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sdl/text.h"
 #include "grids/paged_grid_panel.h"
 #include "canvas_bounds.h"
 #include "support/fake_video.h"
@@ -593,5 +594,53 @@ TEST_F(GameInfoLayoutTest, TheStateTextStaysClearOfTheTileIcons) {
     EXPECT_LE(right, page.downloadTile->imageWidth / 2) << code;
   }
 }
+
+}  // namespace
+
+namespace {
+
+// On the real fonts, every state text of both languages (two lines for a download and a pause)
+// stands inside the download tile's title strip with the icons on the strip's middle, at least
+// 20 px high on the canvas, focused or not; the strip stays clear of the progress bar above it.
+class DownloadTileOnRealFonts : public testing::TestWithParam<const char*> {
+ protected:
+  engine::Scheduler scheduler;
+  engine::sdl::SdlTextMetrics metrics{engine::sdl::findSystemFonts()};
+  engine::Stage stage{scheduler, metrics};
+  testing_support::FakeVideoPlatform videos;
+  gameInfoLayout page{stage.root(), GetParam(), &videos};
+};
+
+TEST_P(DownloadTileOnRealFonts, EveryStateTextStandsInsideTheTitleStrip) {
+  using namespace games_testing;
+  ASSERT_TRUE(metrics.hasFonts());
+  page.outerView->setPosition(960, 540);
+  page.gameId = "611";
+  auto d = detail();
+  d.appPlatform = "FC";
+  ASSERT_TRUE(page.setData(d));
+  const widgets::cellButton& tile = *page.downloadTile;
+  for (bool focused : {false, true}) {
+    if (focused) page.onFocus(); else page.lostFocus();
+    scheduler.advance(400);  // the zoom
+    for (int code = 0; code <= 9; ++code) {
+      SCOPED_TRACE(std::string(focused ? "focused" : "at rest") + " state " + std::to_string(code));
+      page.updateState(code);
+      page.bar->setProgress(10);  // the fill low down in the gauge, just above the strip
+      const engine::Bounds strip = canvasBounds(*tile.titleBarBG);
+      EXPECT_TRUE(within(canvasBounds(*page.stateText), strip)) << page.stateText->text();
+      EXPECT_GE(drawnSize(*page.stateText), 20);
+      for (const engine::Image* icon : {tile.ctrlIcon, tile.platformIcon}) {
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(within(canvasBounds(*icon), strip));
+        EXPECT_EQ(icon->y(), page.stateText->y());
+      }
+      EXPECT_LE(canvasBounds(*page.bar->frame).bottom(), strip.y);
+      EXPECT_LE(canvasBounds(*page.bar->body).bottom(), strip.y);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, DownloadTileOnRealFonts, testing::Values("EN", "CHN"));
 
 }  // namespace

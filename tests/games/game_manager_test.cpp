@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout_check.h"
 #include "games/game_management_panel.h"
 #include "canvas_bounds.h"
 #include "support/image_requests.h"
@@ -345,6 +346,35 @@ TEST_F(GameManagerTest, TheWindowShowsThreeWholeRowsAboveTheFooterAndTheFocusedT
     EXPECT_GE(widgets_testing::canvasBox(*tile(focused()).posterGlow).y, kHeaderBottom);
   }
   EXPECT_EQ(grid().currentPage, 3);  // the walk reached the third display page
+}
+
+// A focused tile grows and glows over the gutters, but covers nothing of its neighbours: not the
+// corner label of the tile beside it or of the row below, nor a caption that runs to the end of
+// its strip. Every label and a long caption on every tile, posters shown, each tile focused in turn.
+TEST_F(GameManagerTest, AFocusedTileCoversNoLabelOrCaptionOfItsNeighbours) {
+  engine::LayoutCheckOptions options;
+  options.maskArea = [](const engine::ImageSource&) { return engine::MaskArea{{0, 0, 200, 200}, 200, 200}; };
+  for (const char* lang : {"EN", "CHN"}) {
+    make(lang);
+    manager->outerView->setPosition(960, 540);
+    model::GameList list;
+    for (int n = 1; n <= 12; ++n) {
+      list.push_back(game(n, n % 10));
+      list.back().name = "Tidal Tactics: Night Run " + std::to_string(n);
+    }
+    manager->setResult(list);
+    for (int n = 1; n <= 12; ++n) manager->updateButtonImage(n, "poster.png");
+    manager->onFocus();
+    const char* walk[] = {"", "right", "right", "right", "down", "left", "left", "left", "down", "right", "right", "right"};
+    for (const char* step : walk) {
+      if (*step != '\0') press(step);
+      advance(600);  // the zoom
+      for (const engine::LayoutFinding& finding : engine::checkLayout(stage, options)) {
+        EXPECT_NE(finding.rule, engine::LayoutRule::textCovered) << lang << " tile " << focused() << " focused: " << finding.path << " " << finding.detail;
+      }
+    }
+    EXPECT_EQ(focused(), 12);
+  }
 }
 
 TEST_F(GameManagerTest, ThirtyGamesRecycleTheTwentyFourTiles) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -59,9 +60,10 @@ TEST_F(ProgressBarTest, BuildsTheGaugeThePauseSignAndTheInfoTextAllShown) {
   EXPECT_EQ(frame.bottom(), white.bottom() + 5);
   EXPECT_GT(bar.frame->cornerRadius(), 0);
 
-  // The body's top edge 4 px above the fill group's origin, the wave standing on that origin.
+  // The body's top edge 4 px above the fill group's origin, the wave standing on that origin; an
+  // empty gauge has no body.
   EXPECT_EQ(placed(*bar.body).y, -4);
-  EXPECT_EQ(placed(*bar.body).height, 150);
+  EXPECT_EQ(placed(*bar.body).height, 0);
   EXPECT_EQ(bar.body->fill(), (engine::Color{0.980f, 0.211f, 0.211f, 1}));
   EXPECT_EQ(placed(*bar.ani).bottom(), 0);
   EXPECT_EQ(bar.ani->width(), 125);
@@ -101,6 +103,11 @@ TEST_F(ProgressBarTest, TheFillRisesOnePointFivePixelsPerPercentWithinTheBox) {
     bar.setProgress(row.per);
     EXPECT_EQ(bar.red->y(), row.redY) << row.per;
     EXPECT_EQ(bar.progress, row.per);  // kept as given
+    // The body fills the box from under the wave down to the box's bottom edge, never beyond it
+    // (what lies round the gauge, the tile's title strip, is not under the fill).
+    const engine::Bounds body = placed(*bar.body);
+    EXPECT_EQ(bar.red->y() + body.y, row.redY - 4) << row.per;
+    EXPECT_EQ(bar.red->y() + body.bottom(), std::max(row.redY - 4, 0.0)) << row.per;
   }
   // No number at all shows an empty gauge, and is kept as it came.
   bar.setProgress(std::nan(""));
