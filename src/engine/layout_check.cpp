@@ -304,9 +304,9 @@ class Checker {
     }
     const Bounds inWindow = t.world.intersect(t.window);
     const Item* holder = holderOf(index);
-    const std::optional<Bounds> held = holder ? std::optional<Bounds>(holderBox(*holder)) : std::nullopt;
+    const std::optional<Bounds> held = holder ? std::optional<Bounds>(holderBox(*holder, true)) : std::nullopt;
     // A tile that a grid's window shows in part (the next row, peeking) has its texts cut with it.
-    const bool holderCut = held && !contains(holder->window, *held, kSlack);
+    const bool holderCut = holder && !contains(holder->window, holderBox(*holder, false), kSlack);
     if (!contains(t.window, t.world, kTextSlack)) {
       if (!t.moving && !holderCut) {
         report(LayoutRule::textOutsideBox, *t.object, quoted + " " + box(t.world) + " is cut by its window " + box(t.window));
@@ -354,23 +354,29 @@ class Checker {
     const Item* best = nullptr;
     for (size_t j = first_; j < index; ++j) {
       const Item& candidate = items_[j];
-      if (!canHoldText(candidate) || !candidate.world.contains(cx, cy)) continue;
-      if (candidate.world.height < 0.6 * shown.height) continue;
-      if (best == nullptr || candidate.world.width * candidate.world.height < best->world.width * best->world.height) best = &candidate;
+      const Bounds box = visible(candidate);
+      if (!canHoldText(candidate) || !box.contains(cx, cy)) continue;
+      if (box.height < 0.6 * shown.height) continue;
+      if (best == nullptr || box.width * box.height < visible(*best).width * visible(*best).height) best = &candidate;
     }
     return best;
   }
 
-  // The box a holder stands for: a picture drawn in slices (a group of images alone) is whole.
-  Bounds holderBox(const Item& holder) const {
+  // What of a picture its windows and masks let show: what a text can stand on.
+  static Bounds visible(const Item& item) { return item.world.intersect(item.window); }
+
+  // The box a holder stands for, whole or as its windows let it show: a picture drawn in slices
+  // (a group of images alone) is one box.
+  Bounds holderBox(const Item& holder, bool shown) const {
+    auto box = [shown](const Item& item) { return shown ? visible(item) : item.world; };
     const Group* parent = holder.object->parent();
-    if (parent == nullptr || holder.object->kind() != ObjectKind::image) return holder.world;
+    if (parent == nullptr || holder.object->kind() != ObjectKind::image) return box(holder);
     const bool sliced = std::all_of(parent->children().begin(), parent->children().end(),
                                     [](const auto& child) { return child->kind() == ObjectKind::image; });
-    if (!sliced || parent->numChildren() < 2) return holder.world;
+    if (!sliced || parent->numChildren() < 2) return box(holder);
     Bounds whole;
     for (const Item& item : items_) {
-      if (item.object->parent() == parent) whole = unite(whole, item.world);
+      if (item.object->parent() == parent) whole = unite(whole, box(item));
     }
     return whole;
   }

@@ -96,6 +96,12 @@ TEST_F(LayoutCheckTest, EachFaultIsNamedByItsRuleAndTheSceneLaidOutWellPasses) {
          }
          r.add<engine::Text>("A long caption", style())->setPosition(500, 500);  // 168 wide: beyond the middle slice
        }, {}},
+      {"a text below a gauge whose fill reaches down there unseen", [](engine::Group& r) {
+         auto* gauge = r.add<engine::Container>(120, 150);
+         gauge->setPosition(500, 300);
+         gauge->add<engine::Rect>(120, 400)->setY(100);  // its window shows y 225 to 375 of it
+         r.add<engine::Text>("Downloading", style())->setPosition(500, 450);  // wider than the fill
+       }, {}},
       {"a caption wider than its tile", [](engine::Group& r) { tile(r, 100, 100, "A caption far too long"); },
        {LayoutRule::textOutsideBox}},
       {"a caption cut by the strip that holds it", [](engine::Group& r) { tile(r, 100, 100, "Glacier Saga", false, 120); },
