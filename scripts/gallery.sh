@@ -11,7 +11,7 @@ rm -rf "$out"
 mkdir -p "$out"
 # The check's findings do not stop the gallery: it shows the screens as they are.
 GC_GALLERY="$PWD/$out" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-  "build/$preset/screens_tests" --gtest_also_run_disabled_tests >"$out/check.txt" 2>&1 || true
+  "build/$preset/screens_tests" >"$out/check.txt" 2>&1 || true
 {
   echo '<!doctype html><meta charset="utf-8"><title>Game centre screens</title>'
   echo '<style>body{background:#111;color:#eee;font-family:sans-serif}figure{display:inline-block;margin:8px}'

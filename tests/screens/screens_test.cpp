@@ -19,7 +19,7 @@ std::optional<std::filesystem::path> galleryFolder() {
 
 class ScreensTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(ScreensTest, DISABLED_EveryScreenShowsItsTextsWholeLegibleAndUncoveredAndTheFocusWhole) {
+TEST_P(ScreensTest, EveryScreenShowsItsTextsWholeLegibleAndUncoveredAndTheFocusWhole) {
   screens::Tour tour(GetParam(), galleryFolder());
   screens::walk(tour);
   ASSERT_GT(tour.reports().size(), 30u);  // the journey reached its screens
