@@ -26,4 +26,8 @@ GC_GALLERY="$PWD/$out" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     done
   done <"$out/journey-EN.txt"
 } >"$out/index.html"
-echo "gallery: $out/index.html ($(ls "$out"/*.png | wc -l) screens)"
+# The README's picture, docs/screenshot.png, is this one: the main screen with its first tile focused
+# (Debian's python3, which has python3-pil).
+/usr/bin/python3 -c 'import sys; from PIL import Image; Image.open(sys.argv[1]).convert("RGB").resize((1280, 720), Image.LANCZOS).save(sys.argv[2], optimize=True)' \
+  "$out/EN-main-tile.png" "$out/screenshot.png"
+echo "gallery: $out/index.html ($(ls "$out"/*.png | wc -l) screens); README picture: $out/screenshot.png"
