@@ -25,7 +25,7 @@ Calls gCalls{&::write, &::fsync, &randomNumber};
 std::string reason(int error) { return std::strerror(error); }
 
 Status failure(std::string_view what, const fs::path& path, std::string_view why) {
-  return {std::string(what) + " " + path.string() + ": " + std::string(why)};
+  return {std::string(what) + " " + path.string() + ": " + std::string(why), std::string(why)};
 }
 
 
@@ -78,9 +78,9 @@ fs::path temporaryName(const fs::path& target, std::uint64_t number) {
   return target.parent_path() / ("." + target.filename().string() + suffix + ".tmp");
 }
 
-Status writeFile(const fs::path& path, std::span<const char> bytes) {
+Status writeFile(const fs::path& path, std::string_view bytes) {
   if (path.empty() || path.filename().empty() || path.native().find('\0') != std::string::npos) {
-    return {"cannot write \"" + path.string() + "\": not a file name"};
+    return failure("cannot write", path, "not a file name");
   }
   fs::path temporary;
   int fd = -1;
@@ -94,7 +94,7 @@ Status writeFile(const fs::path& path, std::span<const char> bytes) {
   }
   if (fd < 0) return failure("cannot write", path, "no free temporary name beside it");
 
-  int error = writeAll(fd, bytes);
+  int error = writeAll(fd, std::span<const char>(bytes.data(), bytes.size()));
   if (error == 0 && gCalls.fsync(fd) != 0) error = errno != 0 ? errno : EIO;
   if (::close(fd) != 0 && error == 0) error = errno != 0 ? errno : EIO;
   if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
@@ -137,13 +137,13 @@ std::optional<std::uint64_t> AppendFile::size() const {
 }
 
 Status AppendFile::truncate(std::uint64_t length) {
-  if (fd_ < 0) return {"cannot cut back a file that is not open"};
+  if (fd_ < 0) return failure("cannot cut back", path_, "it is not open");
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) return failure("cannot cut back", path_, reason(errno));
   return {};
 }
 
 Status AppendFile::append(std::span<const char> bytes) {
-  if (fd_ < 0) return {"cannot write to a file that is not open"};
+  if (fd_ < 0) return failure("cannot write", path_, "it is not open");
   if (const int error = writeAll(fd_, bytes); error != 0) return failure("cannot write", path_, reason(error));
   return {};
 }

@@ -25,16 +25,14 @@ namespace engine::safe_file {
 
 // What a failed operation reports: empty when it succeeded.
 struct Status {
-  std::string error;  // a sentence for the log and the user ("cannot write /x/y: No space left on device")
+  std::string error;   // a sentence for the log: "cannot write /x/y: No space left on device"
+  std::string reason;  // its last part, for the user: "No space left on device"
   bool ok() const { return error.empty(); }
   explicit operator bool() const { return ok(); }
 };
 
 // Replaces `path` with `bytes` (see above). The folder must exist.
-Status writeFile(const std::filesystem::path& path, std::span<const char> bytes);
-inline Status writeFile(const std::filesystem::path& path, std::string_view text) {
-  return writeFile(path, std::span<const char>(text.data(), text.size()));
-}
+Status writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // A file open for appending, closed when it goes.
 class AppendFile {

@@ -67,7 +67,7 @@ int failingSync(int) {
 
 TEST_F(SafeFileTest, AWriteReplacesTheFileWholeAndLeavesNothingBeside) {
   put(target(), "old and longer than the new text");
-  ASSERT_TRUE(safe_file::writeFile(target(), std::string_view("new")));
+  ASSERT_TRUE(safe_file::writeFile(target(), "new"));
   EXPECT_EQ(contentsOf(target()), "new");
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"state.json"});
   // A missing file is made.
@@ -91,7 +91,7 @@ TEST_F(SafeFileTest, AFailingWriteOrSyncLeavesTheOldFileAsItWasAndSaysWhy) {
     safe_file::Status status;
     {
       const safe_file::ScopedCalls seam(c.calls);
-      status = safe_file::writeFile(target(), std::string_view("the new settings, never complete"));
+      status = safe_file::writeFile(target(), "the new settings, never complete");
     }
     EXPECT_FALSE(status.ok()) << c.name;
     EXPECT_NE(status.error.find(target().string()), std::string::npos) << status.error;
@@ -128,7 +128,7 @@ TEST_F(SafeFileTest, LinksAndFifosAtTheTemporaryNamesAreNeverOpened) {
   plant(2);
   {
     const safe_file::ScopedCalls seam(counting());
-    ASSERT_TRUE(safe_file::writeFile(target(), std::string_view("new")));
+    ASSERT_TRUE(safe_file::writeFile(target(), "new"));
   }
   EXPECT_EQ(contentsOf(target()), "new");
   EXPECT_EQ(contentsOf(victim), "untouched");
@@ -139,7 +139,7 @@ TEST_F(SafeFileTest, LinksAndFifosAtTheTemporaryNamesAreNeverOpened) {
   safe_file::Status status;
   {
     const safe_file::ScopedCalls seam(counting());
-    status = safe_file::writeFile(target(), std::string_view("newer"));
+    status = safe_file::writeFile(target(), "newer");
   }
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.error.find("no free temporary name"), std::string::npos) << status.error;
@@ -152,14 +152,14 @@ TEST_F(SafeFileTest, ALinkOrFifoInTheTargetsPlaceIsReplacedNotWrittenThrough) {
   const fs::path victim = elsewhere.path() / "victim";
   put(victim, "untouched");
   fs::create_symlink(victim, target());
-  ASSERT_TRUE(safe_file::writeFile(target(), std::string_view("new")));
+  ASSERT_TRUE(safe_file::writeFile(target(), "new"));
   EXPECT_FALSE(fs::is_symlink(target()));
   EXPECT_EQ(contentsOf(target()), "new");
   EXPECT_EQ(contentsOf(victim), "untouched");
 
   fs::remove(target());
   ASSERT_EQ(::mkfifo(target().c_str(), 0644), 0);
-  ASSERT_TRUE(safe_file::writeFile(target(), std::string_view("new")));
+  ASSERT_TRUE(safe_file::writeFile(target(), "new"));
   EXPECT_TRUE(fs::is_regular_file(target()));
 }
 

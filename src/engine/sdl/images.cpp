@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "engine/sheets.h"
 
 namespace engine::sdl {
@@ -165,30 +166,13 @@ SDL_RWops* pngBuffer(std::vector<uint8_t>& bytes) {
   return rw;
 }
 
-// Writes `bytes` as the whole file at path, replacing it; false with the reason logged when any
-// step fails (open, a short or failed write, close).
+// Writes `bytes` as the whole file at path, replacing it whole or not at all; false with the
+// reason logged when any step fails.
 bool writeWholeFile(const fs::path& path, std::span<const uint8_t> bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log::warn("cannot write ", path.string(), ": ", std::strerror(errno));
-    return false;
-  }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      log::warn("cannot write ", path.string(), ": ", std::strerror(n < 0 ? errno : EIO));
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    log::warn("cannot write ", path.string(), ": ", std::strerror(errno));
-    return false;
-  }
-  return true;
+  const auto written =
+      safe_file::writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!written) log::warn(written.error);
+  return written.ok();
 }
 
 }  // namespace

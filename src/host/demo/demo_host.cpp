@@ -193,7 +193,8 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
   downloads.synchronous = options_.synchronousDownloads;
   downloads.capacityBytes = options_.storageCapacity;
   device_ = std::make_unique<DeviceState>(
-      scheduler_, DeviceOptions{options_.language, options_.latencyMs, options_.stateFolder, options_.rooted},
+      scheduler_, DeviceOptions{options_.language, options_.latencyMs, options_.stateFolder, options_.rooted,
+                                Storages::fileSystemSpace, options_.notice},
       [this](shell::HostMessage message) { toUi(std::move(message)); },
       [this](const Storages::Entry&) { storeDownloadsInChosenStorage(); });
   // Downloads go to the storage chosen in the device manager, and the space there is its own.

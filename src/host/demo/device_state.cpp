@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
+#include "host/demo/state_file.h"
 #include "shell/protocol/jl_communication.h"
 
 namespace host::demo {
@@ -285,19 +285,13 @@ void DeviceState::later(engine::Millis delay, std::function<void()> fn) {
 void DeviceState::load() {
   if (options_.stateFolder.empty()) return;
   const std::filesystem::path path = options_.stateFolder / kFileName;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return;  // a first run
-  if (size > kMaxFileBytes) {
-    engine::log::debug("demo host: ", path.string(), " is too large; the device starts with its defaults");
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const Json file = Json::parse(text, nullptr, false);
+  const StateFileUse use{"demo host", "the device starts with its defaults"};
+  const std::optional<std::string> text = readStateFile(path, kMaxFileBytes, use);
+  if (!text) return;  // a first run, or a file refused or set aside
+  const Json file = Json::parse(*text, nullptr, false);
   const std::string* format = textAt(file, "format");
   if (format == nullptr || *format != kFileFormat) {
-    engine::log::debug("demo host: ", path.string(), " does not read; the device starts with its defaults");
+    setStateFileAside(path, file.is_discarded() ? "it is not JSON" : "it is not the settings of this box", use);
     return;
   }
   // Each value is taken only when it has the right type; the rest keep their defaults.
@@ -317,19 +311,18 @@ void DeviceState::save() const {
   file["storage"] = storages_.chosen().id;
   std::error_code ec;
   std::filesystem::create_directories(options_.stateFolder, ec);
-  // Written aside and renamed, so a crash mid-write leaves the previous file whole.
-  const std::filesystem::path path = options_.stateFolder / kFileName;
-  const std::filesystem::path aside = options_.stateFolder / (std::string(kFileName) + ".new");
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out << file.dump(2) << '\n';
-    if (!out) {
-      engine::log::warn("demo host: device settings not saved to ", aside.string());
-      return;
-    }
+  // Written whole or not at all: a failed write leaves the previous file as it was.
+  const engine::safe_file::Status saved =
+      engine::safe_file::writeFile(options_.stateFolder / kFileName, file.dump(2) + "\n");
+  if (saved) return;
+  engine::log::warn("demo host: device settings not saved: ", saved.error);
+  // The change holds until the box restarts; the user is told that it will not come back.
+  if (options_.notice) {
+    options_.notice(chinese_ ? "设置未保存" : "Setting not saved",
+                    chinese_ ? "盒子无法保存这项更改（" + saved.reason + "），重启后将恢复原设置。"
+                             : "The box could not save this change (" + saved.reason +
+                                   ").\nIt lasts until the box restarts.");
   }
-  std::filesystem::rename(aside, path, ec);
-  if (ec) engine::log::warn("demo host: device settings not saved: ", ec.message());
 }
 
 }  // namespace host::demo

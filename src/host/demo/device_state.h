@@ -32,6 +32,8 @@ struct DeviceOptions {
   std::filesystem::path stateFolder;  // where device.json is kept; empty: nothing is kept
   bool rooted = false;              // the root flag: mouse and touch emulation need it
   Storages::Measure measure = Storages::fileSystemSpace;  // the space of the disk (tests fake it)
+  // The box's own notice over the UI (title, message): a settings change that could not be kept.
+  std::function<void(const std::string& title, const std::string& message)> notice;
 };
 
 class DeviceState {

@@ -1,18 +1,17 @@
 #include "host/demo/download_engine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "host/demo/http_server.h"
 #include "host/demo/package.h"
+#include "host/demo/state_file.h"
 
 namespace host::demo {
 
@@ -24,6 +23,7 @@ namespace {
 constexpr const char* kStateFile = "downloads.json";
 constexpr const char* kStateFormat = "gamecentre-demo-downloads/1";
 constexpr std::uintmax_t kMaxStateFileBytes = 4 * 1024 * 1024;
+constexpr StateFileUse kStateFileUse{"demo download", "every game as the catalogue says"};
 
 enum State : int {
   notDownloaded = 0,
@@ -46,29 +46,6 @@ int percentOf(std::uint64_t part, std::uint64_t whole) {
 std::string percentText(int percent) { return std::to_string(percent) + "%"; }
 
 bool inMotion(int state) { return state == waiting || state == preparing || state == downloading; }
-
-// Writes `text` to `path` through a file beside it, flushed to the disk and renamed into place:
-// whoever reads `path`, even after a crash in the middle, finds the old text or the new one.
-bool writeAtomically(const fs::path& path, const std::string& text) {
-  const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".part");
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const bool complete = written == text.size() && ::fsync(fd) == 0;
-  ::close(fd);
-  std::error_code error;
-  if (complete) fs::rename(temporary, path, error);
-  if (!complete || error) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  return true;
-}
 
 fs::path privateFolder() {
   std::random_device random;
@@ -160,15 +137,9 @@ void DownloadEngine::setDownloadRoot(fs::path root, std::vector<fs::path> otherR
 
 void DownloadEngine::load() {
   const fs::path path = options_.stateFolder / kStateFile;
-  std::error_code error;
-  if (!fs::exists(path, error)) return;
-  const auto size = fs::file_size(path, error);
-  if (error || size > kMaxStateFileBytes) {
-    setAside(path, error ? "it could not be measured" : "it is too large");
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  const Json file = Json::parse(in, nullptr, /*allow_exceptions=*/false);
+  const std::optional<std::string> text = readStateFile(path, kMaxStateFileBytes, kStateFileUse);
+  if (!text) return;  // a first run, or a file refused or set aside
+  const Json file = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (file.is_discarded() || !file.is_object()) {
     setAside(path, "it is not a JSON object");
     return;
@@ -179,6 +150,7 @@ void DownloadEngine::load() {
     setAside(path, "it is not a list of games of this box");
     return;
   }
+  std::error_code error;
   for (const auto& [appId, record] : list->items()) {
     const auto game = games_.find(appId);
     const auto state = record.is_object() ? record.find("state") : record.end();
@@ -214,12 +186,7 @@ void DownloadEngine::load() {
 
 void DownloadEngine::setAside(const fs::path& path, const std::string& why) const {
   // Kept for whoever wants to look at it; the box starts as the catalogue says.
-  fs::path aside = path;
-  aside += ".corrupt";
-  std::error_code error;
-  fs::rename(path, aside, error);
-  engine::log::warn("demo download: ", path.string(), " not read (", why, "); ",
-                    error ? "left where it is" : "set aside as " + aside.string(), ", every game as the catalogue says");
+  setStateFileAside(path, why, kStateFileUse);
 }
 
 void DownloadEngine::save() const {
@@ -240,7 +207,10 @@ void DownloadEngine::save() const {
   std::error_code error;
   fs::create_directories(options_.stateFolder, error);
   const fs::path path = options_.stateFolder / kStateFile;
-  if (!writeAtomically(path, file.dump(1))) engine::log::warn("demo download: ", path.string(), " not written");
+  // Written whole or not at all: a failed write leaves the previous file as it was.
+  if (const auto saved = engine::safe_file::writeFile(path, file.dump(1)); !saved) {
+    engine::log::warn("demo download: the downloads' state not saved: ", saved.error);
+  }
 }
 
 // --- Game actions -----------------------------------------------------------------------------

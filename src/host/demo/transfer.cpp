@@ -4,13 +4,13 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <span>
 #include <system_error>
 #include <thread>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "host/demo/http_client.h"
 #include "host/demo/package.h"
 
@@ -24,25 +24,29 @@ namespace {
 constexpr int kMaxRetries = 3;
 constexpr auto kRetryPause = std::chrono::milliseconds(200);
 
-// Makes `file` hold exactly `from` bytes of the package: cut back, or filled up with its bytes.
-bool prepareFile(const TransferRequest& request) {
+// Opens the partial package and makes it hold exactly `from` bytes of the package: cut back, or
+// filled up with its bytes. Never through a link, never a FIFO: only a regular file of its own.
+bool prepareFile(const TransferRequest& request, engine::safe_file::AppendFile& out) {
   std::error_code error;
   fs::create_directories(request.file.parent_path(), error);
-  const auto length = fs::exists(request.file, error) ? fs::file_size(request.file, error) : 0;
-  if (error) return false;
-  if (length > request.from) {
-    fs::resize_file(request.file, request.from, error);
-    return !error;
+  if (const auto opened = engine::safe_file::openForAppend(request.file, out); !opened) {
+    engine::log::warn("demo download: ", request.appId, ": ", opened.error);
+    return false;
   }
-  std::ofstream out(request.file, std::ios::binary | std::ios::app);
+  const std::optional<std::uint64_t> length = out.size();
+  if (!length) return false;
+  if (*length > request.from) return out.truncate(request.from).ok();
   std::array<char, 16 * 1024> buffer;
-  for (std::uint64_t at = length; at < request.from && out;) {
+  for (std::uint64_t at = *length; at < request.from;) {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), request.from - at));
     package::fill(request.appId, at, std::span(buffer.data(), n));
-    out.write(buffer.data(), static_cast<std::streamsize>(n));
+    if (const auto written = out.append(std::span<const char>(buffer.data(), n)); !written) {
+      engine::log::warn("demo download: ", request.appId, ": ", written.error);
+      return false;
+    }
     at += n;
   }
-  return static_cast<bool>(out.flush());
+  return true;
 }
 
 class HttpTransfer final : public Transfer {
@@ -87,7 +91,7 @@ class HttpTransfer final : public Transfer {
 
   // Writes what arrived, as far as the allowance goes, waiting for more allowance as needed.
   // False stops the connection: asked to stop, a wrong byte, or more bytes than the package has.
-  bool receive(std::ofstream& out, const char* data, std::size_t size) {
+  bool receive(engine::safe_file::AppendFile& out, const char* data, std::size_t size) {
     while (size > 0) {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return stop_ || allowance_ > 0; });
@@ -104,9 +108,8 @@ class HttpTransfer final : public Transfer {
         corrupt_ = true;
         return false;
       }
-      out.write(data, static_cast<std::streamsize>(take));
-      if (!out.flush()) {
-        engine::log::debug("demo download: ", request_.appId, ": the package could not be written");
+      if (const auto written = out.append(std::span<const char>(data, take)); !written) {
+        engine::log::warn("demo download: ", request_.appId, ": ", written.error);
         corrupt_ = true;
         return false;
       }
@@ -121,12 +124,12 @@ class HttpTransfer final : public Transfer {
   }
 
   void run() {
-    if (!prepareFile(request_)) {
+    engine::safe_file::AppendFile out;
+    if (!prepareFile(request_, out)) {
       engine::log::debug("demo download: ", request_.appId, ": the partial package could not be prepared");
       finish(TransferOutcome::failed);
       return;
     }
-    std::ofstream out(request_.file, std::ios::binary | std::ios::app);
     int failures = 0;
     while (bytes_.load() < request_.size) {
       {
