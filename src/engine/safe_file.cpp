@@ -82,6 +82,12 @@ Status writeFile(const fs::path& path, std::string_view bytes) {
   if (path.empty() || path.filename().empty() || path.native().find('\0') != std::string::npos) {
     return failure("cannot write", path, "not a file name");
   }
+  // Only a regular file (or a link, which is replaced, never followed) is ever replaced: a
+  // device, a FIFO or a folder under the name is not the program's file to put one in place of.
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+    return failure("cannot write", path, "it is not a regular file");
+  }
   fs::path temporary;
   int fd = -1;
   // Fresh names are tried until one is free: each one taken, by anything at all, is passed over.

@@ -31,7 +31,8 @@ struct Status {
   explicit operator bool() const { return ok(); }
 };
 
-// Replaces `path` with `bytes` (see above). The folder must exist.
+// Replaces `path` with `bytes` (see above). The folder must exist. A link at `path` is replaced
+// by the file (never written through); a FIFO, device or folder there is refused.
 Status writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // A file open for appending, closed when it goes.

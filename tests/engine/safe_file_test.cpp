@@ -147,7 +147,7 @@ TEST_F(SafeFileTest, LinksAndFifosAtTheTemporaryNamesAreNeverOpened) {
   EXPECT_EQ(contentsOf(victim), "untouched");
 }
 
-TEST_F(SafeFileTest, ALinkOrFifoInTheTargetsPlaceIsReplacedNotWrittenThrough) {
+TEST_F(SafeFileTest, ALinkInTheTargetsPlaceIsReplacedNotWrittenThroughAndAFifoOrFolderIsRefused) {
   testing_support::ScratchFolder elsewhere;
   const fs::path victim = elsewhere.path() / "victim";
   put(victim, "untouched");
@@ -157,10 +157,16 @@ TEST_F(SafeFileTest, ALinkOrFifoInTheTargetsPlaceIsReplacedNotWrittenThrough) {
   EXPECT_EQ(contentsOf(target()), "new");
   EXPECT_EQ(contentsOf(victim), "untouched");
 
-  fs::remove(target());
-  ASSERT_EQ(::mkfifo(target().c_str(), 0644), 0);
-  ASSERT_TRUE(safe_file::writeFile(target(), "new"));
-  EXPECT_TRUE(fs::is_regular_file(target()));
+  // A FIFO or a folder (as a device would be) is not put aside for a file: the write fails.
+  const fs::path fifo = folder.path() / "fifo", sub = folder.path() / "sub";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_directory(sub);
+  for (const fs::path& planted : {fifo, sub}) {
+    const auto status = safe_file::writeFile(planted, "new");
+    EXPECT_NE(status.error.find("not a regular file"), std::string::npos) << planted << ": " << status.error;
+  }
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"fifo", "state.json", "sub"}));
 }
 
 TEST_F(SafeFileTest, AppendingOpensOnlyARegularFile) {
