@@ -2,6 +2,7 @@
 #include "host/demo/http_server.h"
 
 #include <httplib.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,29 @@ TEST(HttpTransfer, StopsAtOnceWhileWaitingForAllowanceOrForAServerThatIsGone) {
   transfer->allow(1000);
   ASSERT_TRUE(testing_support::waitFor([&] { return transfer->outcome() != TransferOutcome::running; }));
   EXPECT_EQ(transfer->outcome(), TransferOutcome::failed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpTransfer, APartialPackageIsNeverOpenedThroughALinkOrAsAFifo) {
+  const testing_support::ScratchFolder folder, elsewhere;
+  const std::filesystem::path victim = elsewhere.path() / "victim";
+  std::ofstream(victim) << "untouched";
+  const std::filesystem::path link = folder.path() / "1.part", fifo = folder.path() / "2.part";
+  std::filesystem::create_symlink(victim, link);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  host::demo::HttpTransport nowhere{1};
+  for (const auto& planted : {link, fifo}) {
+    // Resumed from byte 10: a file that could be opened would first be filled up to there.
+    const auto transfer = nowhere.start({"611", "packages/611.pkg", planted, 10, 1000});
+    transfer->allow(1000);
+    ASSERT_TRUE(testing_support::waitFor([&] { return transfer->outcome() != TransferOutcome::running; })) << planted;
+    EXPECT_EQ(transfer->outcome(), TransferOutcome::failed) << planted;
+  }
+  EXPECT_EQ(readAll(victim), "untouched");
+  EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
 }
 
 }  // namespace
