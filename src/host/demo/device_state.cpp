@@ -316,10 +316,11 @@ void DeviceState::save() const {
       engine::safe_file::writeFile(options_.stateFolder / kFileName, file.dump(2) + "\n");
   if (saved) return;
   engine::log::warn("demo host: device settings not saved: ", saved.error);
-  // The change holds until the box restarts; the user is told that it will not come back.
+  // The change holds until the box restarts; the user is told that it will not come back (the
+  // system's reason is in English, so the Chinese notice leaves it to the log).
   if (options_.notice) {
     options_.notice(chinese_ ? "设置未保存" : "Setting not saved",
-                    chinese_ ? "盒子无法保存这项更改（" + saved.reason + "），重启后将恢复原设置。"
+                    chinese_ ? std::string("盒子无法保存这项更改，重启后将恢复原设置。")
                              : "The box could not save this change (" + saved.reason +
                                    ").\nIt lasts until the box restarts.");
   }
