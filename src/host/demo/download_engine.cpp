@@ -1,6 +1,5 @@
 #include "host/demo/download_engine.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
