@@ -353,6 +353,19 @@ TEST_F(DownloadEngineTest, AnUnpackingCutShortByARestartComesBackPausedAtTheFull
   EXPECT_EQ(state("1"), 6);
 }
 
+TEST_F(DownloadEngineTest, ACatalogueGameUnpackingStartsPausedAtTheFullPackage) {
+  DownloadEngineOptions options;
+  options.bytesPerSecond = kRate;
+  engine = std::make_unique<DownloadEngine>(clock, transport, std::vector<DownloadGame>{{"9", "Game 9", kDeclared, 5, 60}}, options,
+                                            [this](const GameStatus& status) { reports.push_back(status); });
+  EXPECT_EQ(engine->statusOf("9"), status("9", 4, 100));
+  ASSERT_TRUE(engine->download("9"));
+  clock.advance(DownloadEngine::kPrepareMs + DownloadEngine::kTickMs);
+  EXPECT_EQ(state("9"), 5);
+  clock.advance(2500);
+  EXPECT_EQ(state("9"), 6);
+}
+
 TEST_F(DownloadEngineTest, NoSpaceForAResumedDownloadLeavesItsPartialFileAndItsStateAsTheyWere) {
   ASSERT_TRUE(engine->download("1"));
   clock.advance(DownloadEngine::kPrepareMs + 4000);
