@@ -24,6 +24,7 @@ targets=(
   "outbound 1024 -"
   "text_layout 4096 -"
   "device_messages 4096 protocol.dict"
+  "http_ranges 256 -"
 )
 
 cmake --preset fuzz >/dev/null

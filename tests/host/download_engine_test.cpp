@@ -311,6 +311,89 @@ TEST_F(DownloadEngineTest, CancelUnpackingAndUninstallLeaveTheGameNotDownloaded)
   EXPECT_TRUE(engine->active().empty());
 }
 
+TEST_F(DownloadEngineTest, CancellingTheActiveDownloadStartsTheNextOne) {
+  for (const bool downloading : {false, true}) {
+    SCOPED_TRACE(downloading ? "downloading" : "preparing");
+    engine = make();
+    ASSERT_TRUE(engine->download("1"));
+    ASSERT_TRUE(engine->download("2"));
+    ASSERT_TRUE(engine->download("3"));
+    clock.advance(downloading ? DownloadEngine::kPrepareMs + 2000 : 500);
+    ASSERT_EQ(state("1"), downloading ? 3 : 2);
+    take();
+    ASSERT_TRUE(engine->cancel("1"));
+    EXPECT_EQ(take(), (std::vector{status("1", 0), status("2", 2)}));
+    EXPECT_EQ(engine->active(), "2");
+    EXPECT_EQ(engine->queue(), std::deque<std::string>{"3"});
+    EXPECT_EQ(transport.alive, 0);
+    EXPECT_FALSE(std::filesystem::exists(engine->packageFile("1")));
+    clock.advance(DownloadEngine::kPrepareMs);
+    EXPECT_EQ(state("2"), 3);
+    EXPECT_EQ(transport.alive, 1);
+    ASSERT_TRUE(engine->cancel("2"));
+    ASSERT_TRUE(engine->cancel("3"));
+  }
+}
+
+TEST_F(DownloadEngineTest, AnUnpackingCutShortByARestartComesBackPausedAtTheFullPackageAndUnpacksAgain) {
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs + 10'000 + DownloadEngine::kTickMs);
+  ASSERT_EQ(state("1"), 5);
+  engine.reset();
+
+  engine = make();
+  EXPECT_EQ(engine->statusOf("1"), status("1", 4, 100));
+  EXPECT_EQ(engine->pendingCounts().paused, 2);  // 1 and the catalogue's 7
+  EXPECT_TRUE(advance(5000).empty());            // nothing moves until it is resumed
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs + DownloadEngine::kTickMs);
+  EXPECT_EQ(state("1"), 5);
+  EXPECT_EQ(transport.started.back().from, kPackage);  // nothing fetched again
+  clock.advance(2500);  // the package's 10 s of download, four times as fast
+  EXPECT_EQ(state("1"), 6);
+}
+
+TEST_F(DownloadEngineTest, ACatalogueGameUnpackingStartsPausedAtTheFullPackage) {
+  DownloadEngineOptions options;
+  options.bytesPerSecond = kRate;
+  engine = std::make_unique<DownloadEngine>(clock, transport, std::vector<DownloadGame>{{"9", "Game 9", kDeclared, 5, 60}}, options,
+                                            [this](const GameStatus& status) { reports.push_back(status); });
+  EXPECT_EQ(engine->statusOf("9"), status("9", 4, 100));
+  ASSERT_TRUE(engine->download("9"));
+  clock.advance(DownloadEngine::kPrepareMs + DownloadEngine::kTickMs);
+  EXPECT_EQ(state("9"), 5);
+  clock.advance(2500);
+  EXPECT_EQ(state("9"), 6);
+}
+
+TEST_F(DownloadEngineTest, NoSpaceForAResumedDownloadLeavesItsPartialFileAndItsStateAsTheyWere) {
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs + 4000);
+  ASSERT_TRUE(engine->pause("1"));
+  const std::filesystem::path part = engine->packageFile("1");
+  ASSERT_EQ(std::filesystem::file_size(part), 4 * kRate);
+  const std::size_t transfers = transport.started.size();
+
+  diskFree = 100'000;  // far less than the rest of the game
+  ASSERT_TRUE(engine->download("1"));
+  take();
+  const auto stopped = advance(DownloadEngine::kPrepareMs);
+  ASSERT_EQ(stopped.size(), 1u);
+  EXPECT_EQ(stopped.back().error, 10);
+  EXPECT_EQ(engine->statusOf("1"), status("1", 4, 40));
+  EXPECT_EQ(transport.started.size(), transfers);
+  EXPECT_EQ(std::filesystem::file_size(part), 4 * kRate);
+  EXPECT_TRUE(engine->active().empty());
+
+  // Once there is room, it goes on from the byte where it stopped.
+  diskFree.reset();
+  ASSERT_TRUE(engine->download("1"));
+  clock.advance(DownloadEngine::kPrepareMs);
+  ASSERT_EQ(transport.started.size(), transfers + 1);
+  EXPECT_EQ(transport.started.back().from, 4 * kRate);
+  EXPECT_EQ(state("1"), 3);
+}
+
 TEST_F(DownloadEngineTest, ActionsThatDoNotApplyToTheGameOrItsStateChangeNothing) {
   ASSERT_TRUE(engine->download("1"));
   clock.advance(DownloadEngine::kPrepareMs);

@@ -100,7 +100,13 @@ DownloadEngine::DownloadEngine(engine::Scheduler& scheduler, Transport& transpor
     if (game.startState == waiting || game.startState == preparing || game.startState == downloading) game.startState = paused;
     if (game.startState == paused) game.startBytes = game.size * static_cast<std::uint64_t>(std::clamp(source.percent.value_or(0), 0, 100)) / 100;
     // A game past its download holds its whole package (as far as the space goes).
-    if (game.startState == unzipping || game.startState == downloaded || game.startState == installing) game.startBytes = game.size;
+    if (game.startState == downloaded || game.startState == installing) game.startBytes = game.size;
+    // Nothing unpacks it when the box starts: it rests paused with its whole package, and
+    // resuming unpacks it, as after an unpacking cut short by a restart.
+    if (game.startState == unzipping) {
+      game.startState = paused;
+      game.startBytes = game.size;
+    }
     game.state = game.startState;
     game.bytes = game.startBytes;
     games_.emplace(std::move(source.appId), std::move(game));
