@@ -144,6 +144,9 @@ int App::runManual() {
 bool App::pumpBridge() {
   bridgeBusy_ = false;
   if (!bridge_) return true;
+  // The host's answers to what earlier lines asked come first: while they are behind, new lines
+  // (which would ask for more) wait, so that neither queue grows without end.
+  if (!hostMessages_.empty()) return !bridge_->inputEnded();
   const auto pumped = bridge_->pump(*this, kPassBudget, [this] { return platform_.nowMs(); });
   bridgeBusy_ = pumped.more;
   if (pumped.outcome == host::stdio::StdioBridge::Outcome::quit || bridgeOutputFailed()) return false;
