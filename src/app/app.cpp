@@ -144,6 +144,7 @@ int App::runManual() {
 bool App::pumpBridge() {
   bridgeBusy_ = false;
   if (!bridge_) return true;
+  if (bridgeOutputFailed()) return false;
   // The host's answers to what earlier lines asked come first: while they are behind, new lines
   // (which would ask for more) wait, so that neither queue grows without end.
   if (!hostMessages_.empty()) return !bridge_->inputEnded();

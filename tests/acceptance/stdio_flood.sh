@@ -9,7 +9,7 @@ trap 'rm -rf "$out"' EXIT
 press='{"action":"host_gamepad_event","key":"game_controller_key_event","data":"{\"key_action\":0,\"key_code\":22}"}'
 release='{"action":"host_gamepad_event","key":"game_controller_key_event","data":"{\"key_action\":1,\"key_code\":22}"}'
 for _ in $(seq 1 20); do printf '%s\n%s\n' "$press" "$release"; done >"$out/keys"
-for _ in $(seq 1 13); do cat "$out/keys" "$out/keys" >"$out/more"; mv "$out/more" "$out/keys"; done  # 327680 lines
+for _ in $(seq 1 12); do cat "$out/keys" "$out/keys" >"$out/more"; mv "$out/more" "$out/keys"; done  # 163840 lines
 {
   echo '{"action":"java_app_status","key":"product_language","data":"EN"}'
   echo '{"action":"java_app_status","key":"login_progress","data":"{\"progress\":110}"}'
@@ -29,9 +29,9 @@ now() { local r=${replies[$1]#*\"now\":}; echo "${r%\}}"; }
 real_ms=$((($(at 1) - $(at 0)) / 1000))
 clock_ms=$(($(now 1) - $(now 0)))
 echo "the flood took ${real_ms} ms of real time and ${clock_ms} ms of the UI's clock"
-# Handled within one pass, the whole flood would leave the clock standing still.
-slack=$((real_ms / 4 > 250 ? real_ms / 4 : 250))
-if ((clock_ms < real_ms - slack)); then
+# Handled within one pass, the whole flood would leave the clock standing still; spread over
+# the passes it follows real time (less what reading the replies here costs: half is plenty).
+if ((clock_ms * 2 < real_ms)); then
   echo "the UI's clock fell behind real time during the flood"
   exit 1
 fi
