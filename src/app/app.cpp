@@ -29,6 +29,9 @@ constexpr double kFrameMs = 1000.0 / App::kFramesPerSecond;
 // Real time beyond this in one frame (the machine slept, a debugger stopped us) is dropped,
 // so the UI does not fast-forward through it.
 constexpr double kMaxCatchUpMs = 250;
+// What one pass of the real-clock loop may spend on the bridge's lines, and on the host's
+// messages: under a flood the clock still steps, and the canvas is drawn, at the frame rate.
+constexpr host::stdio::PassBudget kPassBudget{.items = 256, .ms = 8};
 
 engine::sdl::PlatformOptions platformOptions(const Options& options) {
   engine::sdl::PlatformOptions p;
@@ -97,7 +100,7 @@ App::~App() {
 }
 
 void App::makeHost() {
-  if (options_.bridge()) bridge_ = std::make_unique<host::stdio::StdioBridge>(std::cout);
+  if (options_.bridge()) bridge_ = std::make_unique<host::stdio::StdioBridge>(STDOUT_FILENO);
   if (options_.host == Options::Host::stdio) {
     link_ = bridge_.get();
   } else {
@@ -133,16 +136,29 @@ void App::makeHost() {
 int App::runManual() {
   while (auto line = bridge_->nextLine(true)) {
     if (bridge_->handle(*line, *this) == host::stdio::StdioBridge::Outcome::quit) break;
+    if (bridgeOutputFailed()) break;
   }
-  return saveScreenshot() ? 0 : 1;
+  return saveScreenshot() && !failed_ ? 0 : 1;
 }
 
 bool App::pumpBridge() {
+  bridgeBusy_ = false;
   if (!bridge_) return true;
-  while (auto line = bridge_->nextLine(false)) {
-    if (bridge_->handle(*line, *this) == host::stdio::StdioBridge::Outcome::quit) return false;
-  }
+  if (bridgeOutputFailed()) return false;
+  // The host's answers to what earlier lines asked come first: while they are behind, new lines
+  // (which would ask for more) wait, so that neither queue grows without end.
+  if (!hostMessages_.empty()) return !bridge_->inputEnded();
+  const auto pumped = bridge_->pump(*this, kPassBudget, [this] { return platform_.nowMs(); });
+  bridgeBusy_ = pumped.more;
+  if (pumped.outcome == host::stdio::StdioBridge::Outcome::quit || bridgeOutputFailed()) return false;
   return !bridge_->inputEnded();
+}
+
+bool App::bridgeOutputFailed() {
+  if (!bridge_ || !bridge_->outputFailed()) return false;
+  if (!failed_) engine::log::error("ending: the host no longer takes the bridge's output");
+  failed_ = true;
+  return true;
 }
 
 void App::deliver(const shell::HostMessage& message) {
@@ -243,9 +259,10 @@ int App::run() {
     if (const auto due = scheduler_.nextTimerAt()) {
       timerIn = static_cast<double>(*due - scheduler_.now()) - unspent - (waitFrom - last);
     }
-    inputs = platform_.wait(pacer.waitMs(waitFrom, timerIn));
+    // Lines or messages left over from this pass go on at once.
+    inputs = platform_.wait(workWaiting() ? 0 : pacer.waitMs(waitFrom, timerIn));
   }
-  return saveScreenshot() ? 0 : 1;
+  return saveScreenshot() && !failed_ ? 0 : 1;
 }
 
 void App::step(engine::Millis ms) {
@@ -266,7 +283,16 @@ void App::stepThroughTimers(engine::Millis ms) {
 void App::deliverHostMessages() {
   // Host messages are queued from any thread; the shell takes them in order on this one.
   if (!link_ || !shell_) return;
-  for (const auto& message : link_->takeInbox()) shell_->javaEventHandler(message);
+  for (auto& message : link_->takeInbox()) hostMessages_.push_back(std::move(message));
+  // The manual clock delivers every answer at the time it is due; the real clock spreads a
+  // flood over the passes.
+  std::optional<host::stdio::BudgetMeter> meter;
+  if (!options_.manualClock) meter.emplace(kPassBudget, [this] { return platform_.nowMs(); });
+  while (!hostMessages_.empty() && (!meter || meter->take())) {
+    const shell::HostMessage message = std::move(hostMessages_.front());
+    hostMessages_.pop_front();
+    shell_->javaEventHandler(message);
+  }
 }
 
 void App::handle(const engine::InputEvent& input) {

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop program: the window or headless canvas, the one clock driven from real time at
 // 30 frames per second, input, drawing, and what it shows (the test card for now).
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -69,8 +70,11 @@ class App : public host::stdio::AutomationTarget {
   void makeHost();
   // With the manual clock nothing runs between the bridge's lines: each is handled in turn.
   int runManual();
-  // Handles the bridge's lines that arrived; false once the program should end.
+  // Handles the bridge's lines that arrived, as many as one pass's budget allows; false once the
+  // program should end.
   bool pumpBridge();
+  // Whether the bridge's output failed (the host stopped reading it): the program ends with an error.
+  bool bridgeOutputFailed();
   // Hands one input to whoever reads it: touches to the stage, keys to the screen.
   void handle(const engine::InputEvent& input);
   // One step of the clock: timers and tweens run, then the host's queued messages arrive.
@@ -78,8 +82,11 @@ class App : public host::stdio::AutomationTarget {
   // Steps from one due timer to the next, so that the host's answers arrive at the time they
   // were posted, even within one long advance; the work is the timers due, not the time.
   void stepThroughTimers(engine::Millis ms);
-  // Delivers the messages the host queued since the last step.
+  // Delivers the messages the host queued since the last step: all of them on the manual clock,
+  // at most a pass's budget on the real clock (the rest wait for the next step).
   void deliverHostMessages();
+  // Whether work waits that did not fit in this pass: the loop then does not wait for input.
+  bool workWaiting() const { return bridgeBusy_ || !hostMessages_.empty(); }
   // Saves the screenshot if one was asked for; false if saving failed.
   bool saveScreenshot();
 
@@ -103,6 +110,9 @@ class App : public host::stdio::AutomationTarget {
   shell::HostLink* link_ = nullptr;
   std::unique_ptr<shell::Shell> shell_;
   std::function<void(bool drawn)> loopObserver_;
+  std::deque<shell::HostMessage> hostMessages_;  // taken from the host, not yet delivered
+  bool bridgeBusy_ = false;                      // the bridge has lines left for the next pass
+  bool failed_ = false;                          // the program ends with an error status
   bool quit_ = false;
 };
 

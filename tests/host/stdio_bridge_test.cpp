@@ -4,12 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/log.h"
 #include "host/stdio/line_reader.h"
+#include "host/stdio/line_writer.h"
 
 using host::stdio::InputLine;
 using host::stdio::LineReader;
@@ -231,4 +236,159 @@ TEST(LineReader, EndsWithItsOwnerWhileTheHostStillWrites) {
     EXPECT_EQ(reader.next(true), (InputLine{"{\"cmd\":\"dump\"}", false}));
   }
   pipe.write("more\n");
+}
+
+namespace {
+
+// Lines for the bridge's reader, all in the pipe before it starts, so that its first read takes
+// them all: once one line can be taken, every one is waiting.
+void queueLines(Pipe& pipe, StdioBridge& bridge, int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) lines += R"({"action":"flood","key":")" + std::to_string(i) + "\"}\n";
+  pipe.write(lines);
+  pipe.closeWriter();
+  bridge.startReading(pipe.fds[0]);
+}
+
+// Runs work on a thread of its own and says whether it was done within a generous limit. If
+// not, unblock (say, reading the pipe it writes to) runs until it is, so that the test fails
+// rather than hangs.
+template <class Work, class Unblock>
+bool doneInTime(Work work, Unblock unblock) {
+  std::promise<void> finished;
+  auto done = finished.get_future();
+  std::thread worker([&] {
+    work();
+    finished.set_value();
+  });
+  const bool inTime = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) unblock();
+  worker.join();
+  return inTime;
+}
+
+}  // namespace
+
+TEST_F(StdioBridgeTest, AFloodOfLinesIsHandedOverInBatchesThatKeepToEachPassesBudget) {
+  struct Case {
+    host::stdio::PassBudget budget;
+    double msPerLine;  // what each line's message costs on the fake clock
+    std::vector<std::size_t> batches;
+  };
+  const std::vector<std::size_t> eights(12, 8);
+  std::vector<std::size_t> byTime = eights;
+  byTime.push_back(4);
+  const Case cases[] = {
+      {{.items = 64, .ms = 8}, 1, byTime},                           // the time runs out first
+      {{.items = 64, .ms = 8}, 0, {64, 36}},                          // the count does
+      {{.items = 64, .ms = 8}, 30, std::vector<std::size_t>(100, 1)},  // a slow line still goes
+  };
+  for (const Case& c : cases) {
+    Pipe pipe;
+    StdioBridge flooded(out);
+    double now = 0;
+    struct Costly : FakeTarget {
+      double* now;
+      double ms;
+      void deliver(const shell::HostMessage& m) override {
+        FakeTarget::deliver(m);
+        *now += ms;
+      }
+    } costly;
+    costly.bridge = &flooded;
+    costly.now = &now;
+    costly.ms = c.msPerLine;
+    queueLines(pipe, flooded, 101);
+    ASSERT_TRUE(flooded.nextLine(true));  // the first line: now all are waiting
+    std::vector<std::size_t> batches;
+    for (StdioBridge::Pumped pumped{.more = true}; pumped.more;) {
+      const std::size_t before = costly.log.size();
+      pumped = flooded.pump(costly, c.budget, [&] { return now; });
+      batches.push_back(costly.log.size() - before);
+    }
+    EXPECT_EQ(batches, c.batches) << c.msPerLine;
+    ASSERT_EQ(costly.log.size(), 100u);
+    for (std::size_t i = 0; i < costly.log.size(); ++i) EXPECT_EQ(costly.log[i], "deliver flood|" + std::to_string(i + 1) + "|");
+    EXPECT_EQ(flooded.nextLine(true), std::nullopt);  // every line was taken
+  }
+}
+
+TEST_F(StdioBridgeTest, AQuitEndsThePumpWithTheLinesAfterItLeft) {
+  Pipe pipe;
+  pipe.write("{\"action\":\"a\"}\n{\"action\":\"b\"}\n{\"cmd\":\"quit\"}\n{\"action\":\"c\"}\n");
+  pipe.closeWriter();
+  bridge.startReading(pipe.fds[0]);
+  ASSERT_TRUE(bridge.nextLine(true));
+  const auto pumped = bridge.pump(target, {}, [] { return 0.0; });
+  EXPECT_EQ(pumped.outcome, StdioBridge::Outcome::quit);
+  EXPECT_EQ(target.log, std::vector<std::string>{"deliver b||"});
+}
+
+TEST(StdioBridgeOutput, AHostThatStopsReadingNeverHoldsUpTheUi) {
+  // A dump bigger than the pipe holds: written straight away, the first one would wait for a
+  // reader that never comes.
+  Pipe pipe;
+  struct BigDump : FakeTarget {
+    std::string sceneJson() override { return "\"" + std::string(100 * 1024, 'x') + "\""; }
+  } target;
+  const auto level = engine::log::level();
+  engine::log::setLevel(engine::log::Level::info);
+  testing::internal::CaptureStderr();
+  bool failedEarly = true, failedLate = false;
+  const bool inTime = doneInTime(
+      [&] {
+        StdioBridge bridge(pipe.fds[1], {.maxQueuedBytes = 1024 * 1024, .stallMs = 20, .closeGraceMs = 20});
+        target.bridge = &bridge;
+        for (int i = 0; i < 5; ++i) bridge.handleLine(R"({"cmd":"dump"})", target);
+        failedEarly = bridge.outputFailed();  // half a megabyte waits: room for more
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // several times the stall
+        for (int i = 0; i < 20; ++i) bridge.handleLine(R"({"cmd":"dump"})", target);
+        failedLate = bridge.outputFailed();  // the queue's megabyte is full
+      },
+      [&] {
+        char buffer[65536];
+        (void)::read(pipe.fds[0], buffer, sizeof buffer);
+      });
+  const std::string log = testing::internal::GetCapturedStderr();
+  engine::log::setLevel(level);
+  EXPECT_TRUE(inTime) << "the UI thread waited for the host";
+  EXPECT_FALSE(failedEarly);
+  EXPECT_TRUE(failedLate);
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("has not read the bridge's output for"), 1u) << log;  // once, however long it lasts
+  EXPECT_EQ(count("the output stops here"), 1u) << log;
+}
+
+TEST(StdioBridgeOutput, AHostThatReadsAfterAPauseGetsEveryLineInOrderAndAHostThatClosesFailsIt) {
+  Pipe pipe;
+  std::string expected;
+  {
+    host::stdio::LineWriter writer(pipe.fds[1]);
+    for (int i = 0; i < 2000; ++i) {
+      const std::string line = std::string(100, 'a' + i % 26) + std::to_string(i) + "\n";
+      ASSERT_TRUE(writer.write(line));  // 200 kB: more than the pipe holds
+      expected += line;
+    }
+    std::string got;
+    char buffer[65536];
+    while (got.size() < expected.size()) {
+      const ssize_t n = ::read(pipe.fds[0], buffer, sizeof buffer);
+      ASSERT_GT(n, 0);
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(writer.failed());
+
+    // The host closes its end: the output fails (the program is not killed by SIGPIPE).
+    ::close(pipe.fds[0]);
+    pipe.fds[0] = -1;
+    writer.write("after\n");
+    for (int i = 0; i < 5000 && !writer.failed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(writer.failed());
+    EXPECT_FALSE(writer.write("more\n"));
+  }
 }

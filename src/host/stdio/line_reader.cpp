@@ -136,4 +136,9 @@ bool LineReader::ended() const {
   return ended_ && lines_.empty();
 }
 
+std::size_t LineReader::waiting() const {
+  std::lock_guard lock(mutex_);
+  return lines_.size();
+}
+
 }  // namespace host::stdio

@@ -66,6 +66,8 @@ class LineReader {
   std::optional<InputLine> next(bool wait);
   // True once the input has ended and every line was taken.
   bool ended() const;
+  // Lines read and not yet taken.
+  std::size_t waiting() const;
 
  private:
   void run(int fd);

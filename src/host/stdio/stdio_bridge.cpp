@@ -51,17 +51,26 @@ std::optional<engine::Millis> advanceMs(const json& doc) {
 
 }  // namespace
 
-StdioBridge::StdioBridge(std::ostream& out) : out_(out) {}
+StdioBridge::StdioBridge(std::ostream& out) : out_(&out) {}
+
+StdioBridge::StdioBridge(int outFd, LineWriter::Limits limits) : writer_(std::make_unique<LineWriter>(outFd, limits)) {}
 
 StdioBridge::~StdioBridge() = default;
 
 void StdioBridge::writeLine(const std::string& line) {
   // Host texts may hold characters that split lines for some readers; they go out escaped.
-  const std::string safe = engine::lineSafeJson(line);
+  std::string safe = engine::lineSafeJson(line);
+  safe += '\n';
+  if (writer_) {
+    writer_->write(std::move(safe));  // a line refused fails the output, which ends the program
+    return;
+  }
   std::lock_guard lock(outMutex_);
-  out_ << safe << '\n';
-  out_.flush();
+  *out_ << safe;
+  out_->flush();
 }
+
+bool StdioBridge::outputFailed() const { return writer_ && writer_->failed(); }
 
 void StdioBridge::send(const std::string& text) { writeLine(written({{"message", text}})); }
 
@@ -185,5 +194,16 @@ void StdioBridge::startReading(int fd) { reader_.start(fd); }
 std::optional<InputLine> StdioBridge::nextLine(bool wait) { return reader_.next(wait); }
 
 bool StdioBridge::inputEnded() const { return reader_.ended(); }
+
+StdioBridge::Pumped StdioBridge::pump(AutomationTarget& target, PassBudget budget, std::function<double()> nowMs) {
+  BudgetMeter meter(budget, std::move(nowMs));
+  while (reader_.waiting() > 0) {
+    if (!meter.take()) return {Outcome::handled, true};
+    const auto line = reader_.next(false);
+    if (!line) break;
+    if (handle(*line, target) == Outcome::quit) return {Outcome::quit, false};
+  }
+  return {};
+}
 
 }  // namespace host::stdio

@@ -10,7 +10,9 @@
 // handleLine is the whole of a line's handling and needs neither threads nor stdin: tests and
 // fuzzers call it with any AutomationTarget (with a LineSplitter in front for raw bytes).
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@
 #include "engine/display.h"
 #include "engine/scheduler.h"
 #include "host/stdio/line_reader.h"
+#include "host/stdio/line_writer.h"
+#include "host/stdio/pass_budget.h"
 #include "shell/protocol/host_link.h"
 
 namespace host::stdio {
@@ -62,7 +66,10 @@ class StdioBridge : public shell::HostLink {
  public:
   enum class Outcome { handled, quit };
 
+  // Writes each line to out at once (tests, tools that hold a stream).
   explicit StdioBridge(std::ostream& out);
+  // Writes to fd through a LineWriter: the UI thread never waits for the host to read.
+  explicit StdioBridge(int outFd, LineWriter::Limits limits = {});
   ~StdioBridge() override;
 
   // Writes {"message":TEXT}.
@@ -83,12 +90,26 @@ class StdioBridge : public shell::HostLink {
   std::optional<InputLine> nextLine(bool wait);
   bool inputEnded() const;
 
+  // What one pass of the real-clock loop did with the lines waiting.
+  struct Pumped {
+    Outcome outcome = Outcome::handled;
+    bool more = false;  // lines are left for the next pass
+  };
+  // Handles the lines read so far, in order, as long as the budget allows (nowMs the real clock):
+  // a flood of input is spread over the passes, each of which still steps the clock and draws.
+  Pumped pump(AutomationTarget& target, PassBudget budget, std::function<double()> nowMs);
+
+  // True once the output could not take a line (the host stopped reading long enough to fill
+  // the writer's queue, or closed its end): the program should end, with an error.
+  bool outputFailed() const;
+
  private:
   void writeLine(const std::string& json);
   void error(const std::string& what);
 
-  std::ostream& out_;
+  std::ostream* out_ = nullptr;  // or else writer_
   std::mutex outMutex_;
+  std::unique_ptr<LineWriter> writer_;
   LineReader reader_;  // last: its thread stops before anything else goes
 };
 
