@@ -4,12 +4,13 @@
 // dump's "focusOk"), and every so often that back, pressed a few times, leads home to the main
 // screen. On a failure it prints the seed and a shortened list of the events that still show it,
 // as automation bridge lines (docs/automation.md) that replay it:
-//   monkey --seed S --events N [--lang EN|CHN] [--home-every K] [--quiet]
+//   monkey --seed S --events N [--lang EN|CHN] [--home-every K] [--stats] [--quiet]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -226,6 +227,9 @@ class Run {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
+  // How many checks found each component taking the keys (for --stats).
+  std::map<std::string, long> served;
+
   std::optional<Failure> play(const std::vector<Event>& events) {
     for (size_t i = 0; i < events.size(); ++i) {
       if (auto what = step(events[i])) return Failure{i, *what};
@@ -245,6 +249,12 @@ class Run {
   // What is wrong with the focus now, if anything.
   std::optional<std::string> focusWrong() {
     const json focus = json::parse(app_->focusJson());
+    for (const auto& [name, on] : focus.items()) {
+      if (on.is_boolean() && on.get<bool>() && name != "focusOk") {
+        ++served[name];
+        break;
+      }
+    }
     if (focus.value("focusOk", true)) return std::nullopt;
     return "focus invariant broken: " + focus.value("focusProblem", std::string("?")) + " (focus " + focus.dump() + ")";
   }
@@ -338,7 +348,7 @@ std::vector<Event> shrink(const std::string& language, std::vector<Event> events
 }
 
 int usage() {
-  std::cerr << "usage: monkey [--seed S] [--events N] [--lang EN|CHN] [--home-every K] [--shrink-budget R] [--quiet]\n";
+  std::cerr << "usage: monkey [--seed S] [--events N] [--lang EN|CHN] [--home-every K] [--shrink-budget R] [--stats] [--quiet]\n";
   return 2;
 }
 
@@ -349,7 +359,7 @@ int main(int argc, char** argv) {
   long events = 2000;
   int homeEvery = 250, shrinkBudget = 300;
   std::string language = "EN";
-  bool quiet = false;
+  bool quiet = false, stats = false;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
@@ -367,6 +377,8 @@ int main(int argc, char** argv) {
         homeEvery = std::stoi(value());
       } else if (arg == "--shrink-budget") {
         shrinkBudget = std::stoi(value());
+      } else if (arg == "--stats") {
+        stats = true;
       } else if (arg == "--quiet") {
         quiet = true;
       } else {
@@ -389,6 +401,9 @@ int main(int argc, char** argv) {
     for (long i = 0; i < events && !failure; ++i) {
       list.push_back(generator.next());
       if (auto found = run.play({list.back()})) failure = Failure{list.size() - 1, found->what};
+    }
+    if (stats) {
+      for (const auto& [name, checks] : run.served) std::printf("monkey: %s took the keys at %ld checks\n", name.c_str(), checks);
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
