@@ -5,6 +5,7 @@
 // screen. On a failure it prints the seed and a shortened list of the events that still show it,
 // as automation bridge lines (docs/automation.md) that replay it:
 //   monkey --seed S --events N [--lang EN|CHN] [--home-every K] [--stats] [--quiet]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -209,7 +210,7 @@ struct Failure {
 // One run of the program over a list of events; the first failure, if any.
 class Run {
  public:
-  Run(const std::string& language) : state_(scratch("state")), documents_(scratch("documents")) {
+  explicit Run(const std::string& language) : state_(scratch("state")), documents_(scratch("documents")) {
     std::vector<std::string> args{"--headless", "--lang", language, "--state", state_.string(), "--documents", documents_.string()};
     auto parsed = app::parseOptions(args);
     if (auto* error = std::get_if<std::string>(&parsed)) throw std::runtime_error(*error);
