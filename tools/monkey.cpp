@@ -256,7 +256,8 @@ class Run {
         break;
       }
     }
-    if (focus.value("focusOk", true)) return std::nullopt;
+    if (!focus.contains("focusOk")) return "the dump's focus has no focusOk: " + focus.dump();
+    if (focus["focusOk"].get<bool>()) return std::nullopt;
     return "focus invariant broken: " + focus.value("focusProblem", std::string("?")) + " (focus " + focus.dump() + ")";
   }
   // Home: the main screen's strips or pages take the keys; true too before the main screen stands.
