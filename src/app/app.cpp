@@ -206,6 +206,10 @@ std::string App::focusJson() {
   // The system alert takes the keys over every component while it is shown.
   const engine::SystemAlert* alert = stage_.alertIfMade();
   focus["systemAlert"] = alert != nullptr && alert->isShown();
+  // Whether the keys have somewhere to go (Shell::focusProblem), and what is wrong if not.
+  const auto problem = shell_ ? shell_->focusProblem() : std::nullopt;
+  focus["focusOk"] = !problem;
+  if (problem) focus["focusProblem"] = *problem;
   return focus.dump();
 }
 

@@ -119,6 +119,23 @@ void Stage::collectHits(DisplayObject& object, const Affine& parentToCanvas, dou
 }
 
 void Stage::touch(TouchPhase phase, double x, double y, int id) {
+  const bool ends = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
+  if (phase == TouchPhase::began) gatedTouches_.erase(id);  // a new touch, whatever became of the last
+  if (gatedTouches_.count(id) != 0) {
+    // Dropped from its first phase on the gate (or cancelled there): its later phases go nowhere.
+    if (ends) gatedTouches_.erase(id);
+    return;
+  }
+  if (touchGate_ && !touchGate_()) {
+    if (!ends) gatedTouches_.insert(id);
+    if (phase == TouchPhase::began || starts_.count(id) == 0) return;
+    // A touch that began while the gate was open ends here as cancelled: neither tap nor drag.
+    phase = TouchPhase::cancelled;
+  }
+  routeTouch(phase, x, y, id);
+}
+
+void Stage::routeTouch(TouchPhase phase, double x, double y, int id) {
   if (phase == TouchPhase::began) starts_[id] = {x, y};
   const Point start = starts_.count(id) != 0 ? starts_[id] : Point{x, y};
   TouchEvent event{phase, x, y, start.x, start.y, id, nullptr};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/dirty_region.h"
@@ -67,6 +68,10 @@ class Stage {
   // claims it. The objects hit are found first; one that a handler removes (or frees) on the
   // way is skipped.
   void touch(TouchPhase phase, double x, double y, int id = 0);
+  // Touches wait like keys: while the gate says closed (a screen transition runs, the screens
+  // are not built yet) a new touch is dropped whole, and one under way is cancelled where it
+  // goes, so that no tap lands half-way through a change of screens. No gate: always open.
+  void setTouchGate(std::function<bool()> isOpen) { touchGate_ = std::move(isOpen); }
   // Sends every later phase of touch `id` to object alone (nullptr releases).
   void setTouchFocus(DisplayObject* object, int id = 0);
   DisplayObject* touchFocus(int id = 0) const;
@@ -118,6 +123,8 @@ class Stage {
   void collectHits(DisplayObject& object, const Affine& parentToCanvas, double x, double y,
                    std::vector<DisplayObject*>& hits, bool& hitAny);
   void resumeParked();
+  // Delivers a touch past the gate: to its capture, or down the objects hit.
+  void routeTouch(TouchPhase phase, double x, double y, int id);
   Scheduler& scheduler_;
   TextMetrics& textMetrics_;
   std::vector<Sprite*> parked_;  // before the trees, which reach it as their sprites go
@@ -136,6 +143,8 @@ class Stage {
   };
   std::map<int, Capture> captures_;
   std::map<int, Point> starts_;
+  std::function<bool()> touchGate_;
+  std::set<int> gatedTouches_;  // touches dropped by the gate until they end
   std::vector<std::vector<DisplayObject*>*> deliveries_;  // hit lists being delivered now, innermost last
   std::vector<std::unique_ptr<DisplayObject>> graveyard_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -11,6 +11,7 @@
 #include "shell/protocol/decoders.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"
+#include "widgets/pop_up_window.h"
 #include "widgets/top_selector.h"
 
 namespace shell {
@@ -37,7 +38,7 @@ Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPl
       videoPlatform_(videoPlatform != nullptr ? videoPlatform : engineVideo_.get()),
       keys_(stage.scheduler(), KeyPipeline::Shell{
                                    .alert = [this](const widgets::KeyEvent& event) { return alertKey(event); },
-                                   .keysOpen = [this] { return isInitReady_ && !transitions_.isTransAni(); },
+                                   .keysOpen = [this] { return inputOpen(); },
                                    .userCentre = [this] { sender_.send(outbound::userCentre()); },
                                    .deviceManagerFocused = [this] { return deviceManagerFocused_ && deviceManagerFocused_(); },
                                    .openDeviceManager =
@@ -57,9 +58,16 @@ Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPl
   buildRoutes();
   buildEventRoutes();
   listenTo(*keyboardSource_->view, javaEmu::kChannel);
+  // Touches wait for the same gate as keys; the system alert, drawn above all, takes them whenever shown.
+  stage_.setTouchGate([this] {
+    const auto* alert = stage_.alertIfMade();
+    return inputOpen() || (alert != nullptr && alert->isShown());
+  });
 }
 
-Shell::~Shell() = default;
+Shell::~Shell() { stage_.setTouchGate(nullptr); }
+
+bool Shell::inputOpen() const { return isInitReady_ && !transitions_.isTransAni(); }
 
 void Shell::buildRoutes() {
   const auto route = [this](std::string_view action, std::string_view key, Handler handler) {
@@ -449,6 +457,23 @@ std::vector<widgets::FocusComponent*> Shell::keyPriority() const {
   out.reserve(prioritySlots_.size());
   for (const auto& slot : prioritySlots_) out.push_back(slot.component);
   return out;
+}
+
+std::optional<std::string> Shell::focusProblem() const {
+  // Before the main screen stands, and while the system alert takes every key, nothing needs it.
+  if (!isInitReady_) return std::nullopt;
+  if (const auto* alert = stage_.alertIfMade(); alert != nullptr && alert->isShown()) return std::nullopt;
+  // Opening screens take the focus as they start, closing ones give it up as they start: at
+  // every moment the component the keys go to holds it already.
+  for (const auto& slot : prioritySlots_) {
+    if (slot.component == nullptr || !slot.component->isOnFocus) continue;
+    // An overlay screen is shown by its outer view (its work layer hides while it loads).
+    const auto* screen = dynamic_cast<const widgets::popUpWindow*>(slot.component);
+    const engine::Group* shown = screen != nullptr ? screen->outerView.get() : slot.component->view.get();
+    if (shown == nullptr || !shown->isVisibleInTree()) return std::string(slot.name) + " has the focus but is not shown";
+    return std::nullopt;
+  }
+  return std::string("nothing has the focus");
 }
 
 std::vector<std::pair<std::string, bool>> Shell::focusStates() const {

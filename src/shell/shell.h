@@ -80,6 +80,12 @@ class Shell : private ShellContext {
   };
   const std::vector<DetailRecord>& gameDetailStack() const { return gameDetailStack_; }
 
+  // What is wrong with the focus, if anything: once the main screen stands, the component the
+  // keys would go to must exist, hold the focus and be shown (the system alert aside, which
+  // takes every key while shown). A screen's opening gives it the focus as it starts.
+  std::optional<std::string> focusProblem() const;
+  bool focusInvariantHolds() const { return !focusProblem(); }
+
   // The focus flag of every component the shell holds, by its name.
   std::vector<std::pair<std::string, bool>> focusStates() const;
 
@@ -119,6 +125,8 @@ class Shell : private ShellContext {
   void reportMainPage() override;
   void requestInstalledGames() override;
 
+  // The gate of keys and touches: the main screen stands and no transition runs.
+  bool inputOpen() const;
   using Handler = void (Shell::*)(const std::string& data);
   bool alertKey(const widgets::KeyEvent& event);
   void buildRoutes();

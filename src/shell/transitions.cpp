@@ -6,7 +6,12 @@ using engine::TweenProperty;
 
 void ScreenTransitions::loadLayoutAnimation(widgets::popUpWindow& screen) {
   forgetVanishedScreens();
-  if (opening_.screen == &screen) return;  // its opening still runs
+  if (opening_.screen == &screen) {
+    // Its opening still runs; whoever opens it again wants the keys on it, whatever took them
+    // meanwhile.
+    if (!screen.isOnFocus) screen.onFocus();
+    return;
+  }
   finishOpening();  // another screen still opening ends open at once
   if (closing_.screen == &screen) closing_.clear();  // the screen stays visible and fades in again
   opening_.screen = &screen;

@@ -19,7 +19,8 @@ class ScreenTransitions {
   static constexpr engine::Millis kDuration = 300;
   static constexpr double kClosedScale = 0.5;
 
-  // Fades the screen in (growing back to full size if it was closed), giving it the focus.
+  // Fades the screen in (growing back to full size if it was closed), giving it the focus; a
+  // screen already opening keeps its transition and gets the focus back if it lost it.
   void loadLayoutAnimation(widgets::popUpWindow& screen);
   // Takes the focus away and fades the screen out while it shrinks to half size, then hides it.
   void backLayoutAnimation(widgets::popUpWindow& screen);

@@ -142,3 +142,24 @@ TEST_F(TouchTest, AHandlerEndsWithItsSubscriptionOrWhenReplaced) {
   stage.touch(TouchPhase::began, 10, 10);
   EXPECT_EQ(log, (std::vector<std::string>{"first:0", "second", "second"}));
 }
+
+// Closed, the gate drops a new touch whole, even once it opens again before the touch ends; a
+// touch under way when it closes is cancelled, and goes nowhere after.
+TEST_F(TouchTest, TheGateDropsNewTouchesAndCancelsOnesUnderWay) {
+  square(root(), "square", 0, 0, true);
+  bool open = false;
+  stage.setTouchGate([&] { return open; });
+  stage.touch(TouchPhase::began, 10, 10);
+  open = true;
+  stage.touch(TouchPhase::moved, 12, 12);
+  stage.touch(TouchPhase::ended, 12, 12);
+  EXPECT_TRUE(log.empty());
+
+  stage.touch(TouchPhase::began, 10, 10, 1);
+  open = false;
+  stage.touch(TouchPhase::moved, 20, 20, 1);
+  stage.touch(TouchPhase::ended, 20, 20, 1);
+  open = true;
+  stage.touch(TouchPhase::began, 30, 30, 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"square:0", "square:3", "square:0"}));
+}
