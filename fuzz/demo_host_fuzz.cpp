@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "engine/scheduler.h"
 #include "fuzz_support.h"
 #include "host/demo/demo_host.h"
@@ -131,6 +132,8 @@ void check(const shell::HostMessage& message) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::log::setLevel(engine::log::Level::off);
+  // Files of a scratch folder need not reach the disk: without the syncs a run is many times faster.
+  static engine::safe_file::ScopedCalls noSync({&::write, [](int) { return 0; }, engine::safe_file::systemCalls().nameNumber});
   std::error_code error;
   fs::remove_all(scratch(), error);
   writeCatalogue(scratch() / "catalogue");

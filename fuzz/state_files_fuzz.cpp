@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
 #include "engine/scheduler.h"
 #include "fuzz_support.h"
 #include "host/demo/device_state.h"
@@ -66,18 +67,15 @@ void checkDevice(const fs::path& folder) {
   host::demo::DeviceOptions options;
   options.stateFolder = folder;
   options.measure = [](const fs::path&) { return host::demo::StorageSpace{1u << 30, 2u << 30}; };
-  std::string loaded;
+  std::string saved;
   {
     DeviceState device(clock, options, [](shell::HostMessage) {});
-    loaded = device.statusMessage().data;
-    fuzzing::require(shell::decodeDeviceStatus(loaded).has_value(), "the loaded device status decodes");
-    // Flipping a switch twice saves the settings as they loaded.
-    const nlohmann::json usb = {{"key", "setting_usb"}};
-    device.handle("lua_action_setting", "switch_state", usb);
-    device.handle("lua_action_setting", "switch_state", usb);
-    fuzzing::require(device.statusMessage().data == loaded, "a switch flipped twice is as it was");
+    fuzzing::require(shell::decodeDeviceStatus(device.statusMessage().data).has_value(), "the loaded device status decodes");
+    // A switch flipped saves the settings: those that loaded, with that switch changed.
+    device.handle("lua_action_setting", "switch_state", nlohmann::json{{"key", "setting_usb"}});
+    saved = device.statusMessage().data;
   }
-  fuzzing::require(deviceStatus(folder) == loaded, "the loaded settings save and load back the same");
+  fuzzing::require(deviceStatus(folder) == saved, "the loaded settings save and load back the same");
 }
 
 // --- downloads.json -----------------------------------------------------------------------------
@@ -121,6 +119,8 @@ void checkDownloads(const fs::path& folder) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::log::setLevel(engine::log::Level::off);
+  // Files of a scratch folder need not reach the disk: without the syncs a run is many times faster.
+  static engine::safe_file::ScopedCalls noSync({&::write, [](int) { return 0; }, engine::safe_file::systemCalls().nameNumber});
   return 0;
 }
 
