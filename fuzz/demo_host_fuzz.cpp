@@ -121,7 +121,9 @@ const std::map<std::pair<std::string, std::string>, Check, std::less<>>& checks(
 
 void check(const shell::HostMessage& message) {
   const auto& table = checks();
-  const auto it = table.find(std::pair{message.action, message.key});
+  // Status records are read whatever their key.
+  const bool record = message.action == C::GAME_DOWNLOAD_STATUS_ACTION;
+  const auto it = table.find(std::pair{message.action, record ? std::string() : message.key});
   if (it == table.end()) return;
   if (!it->second(message.data)) {
     fuzzing::require(false, ("a host message the UI reads decodes: " + message.action + " " + message.key).c_str());
