@@ -53,29 +53,25 @@ void writeFile(const fs::path& path, const std::uint8_t* bytes, std::size_t size
 
 // --- device.json --------------------------------------------------------------------------------
 
-std::string deviceStatus(const fs::path& folder) {
-  engine::Scheduler clock;
+host::demo::DeviceOptions deviceOptions(const fs::path& folder) {
   host::demo::DeviceOptions options;
   options.stateFolder = folder;
   options.measure = [](const fs::path&) { return host::demo::StorageSpace{1u << 30, 2u << 30}; };
-  DeviceState device(clock, options, [](shell::HostMessage) {});
-  return device.statusMessage().data;
+  return options;
 }
 
 void checkDevice(const fs::path& folder) {
   engine::Scheduler clock;
-  host::demo::DeviceOptions options;
-  options.stateFolder = folder;
-  options.measure = [](const fs::path&) { return host::demo::StorageSpace{1u << 30, 2u << 30}; };
   std::string saved;
   {
-    DeviceState device(clock, options, [](shell::HostMessage) {});
+    DeviceState device(clock, deviceOptions(folder), [](shell::HostMessage) {});
     fuzzing::require(shell::decodeDeviceStatus(device.statusMessage().data).has_value(), "the loaded device status decodes");
     // A switch flipped saves the settings: those that loaded, with that switch changed.
     device.handle("lua_action_setting", "switch_state", nlohmann::json{{"key", "setting_usb"}});
     saved = device.statusMessage().data;
   }
-  fuzzing::require(deviceStatus(folder) == saved, "the loaded settings save and load back the same");
+  const DeviceState restarted(clock, deviceOptions(folder), [](shell::HostMessage) {});
+  fuzzing::require(restarted.statusMessage().data == saved, "the loaded settings save and load back the same");
 }
 
 // --- downloads.json -----------------------------------------------------------------------------
