@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -138,6 +139,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static engine::safe_file::ScopedCalls noSync({&::write, [](int) { return 0; }, engine::safe_file::systemCalls().nameNumber});
   std::error_code error;
   fs::remove_all(scratch(), error);
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(scratch(), ignored);
+  });
   writeCatalogue(scratch() / "catalogue");
   return 0;
 }

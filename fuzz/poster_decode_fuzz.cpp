@@ -43,6 +43,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   engine::log::setLevel(engine::log::Level::off);
   std::error_code error;
   fs::remove_all(documents(), error);
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(documents(), ignored);
+  });
   fs::create_directories(documents());
   return 0;
 }
