@@ -25,6 +25,9 @@ targets=(
   "text_layout 4096 -"
   "device_messages 4096 protocol.dict"
   "http_ranges 256 -"
+  "state_files 4096 protocol.dict"
+  "demo_host 4096 protocol.dict"
+  "poster_decode 4096 -"
 )
 
 cmake --preset fuzz >/dev/null
