@@ -50,6 +50,7 @@ class ShapeCache {
   const Shape* get(const ShapeKey& key);
   void clear();
   size_t size() const { return entries_.size(); }
+  uint64_t bytesUsed() const { return bytes_; }
   uint64_t rasterCount() const { return rasters_; }
 
  private:
