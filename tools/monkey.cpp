@@ -5,10 +5,11 @@
 // screen. On a failure it prints the seed and a shortened list of the events that still show it,
 // as automation bridge lines (docs/automation.md) that replay it:
 //   monkey --seed S --events N [--lang EN|CHN] [--home-every K] [--stats] [--quiet]
-//          [--rss N] [--rss-limit MIB] [--trim]
+//          [--rss N] [--rss-limit MIB] [--trim] [--draw]
 // --rss prints the resident memory (VmRSS) and the caches' own counts every N events and at the
 // end; --rss-limit fails the run once the resident memory passes MIB; --trim hands glibc's freed
-// memory back (malloc_trim) before each reading, to tell memory held from memory kept.
+// memory back (malloc_trim) before each reading, to tell memory held from memory kept; --draw
+// draws a frame after every event, so that images, texts and shapes are made and cached.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -230,7 +231,7 @@ struct Failure {
 // One run of the program over a list of events; the first failure, if any.
 class Run {
  public:
-  explicit Run(const std::string& language) : state_(scratch("state")), documents_(scratch("documents")) {
+  explicit Run(const std::string& language, bool draw = false) : draw_(draw), state_(scratch("state")), documents_(scratch("documents")) {
     std::vector<std::string> args{"--headless", "--lang", language, "--state", state_.string(), "--documents", documents_.string()};
     auto parsed = app::parseOptions(args);
     if (auto* error = std::get_if<std::string>(&parsed)) throw std::runtime_error(*error);
@@ -276,6 +277,7 @@ class Run {
   std::optional<Failure> play(const std::vector<Event>& events) {
     for (size_t i = 0; i < events.size(); ++i) {
       if (auto what = step(events[i])) return Failure{i, *what};
+      if (draw_) app_->drawFrame();
     }
     return std::nullopt;
   }
@@ -360,6 +362,7 @@ class Run {
     return wait(e.ms);
   }
 
+  bool draw_;
   std::filesystem::path state_, documents_;
   std::unique_ptr<app::App> app_;
 };
@@ -393,7 +396,7 @@ std::vector<Event> shrink(const std::string& language, std::vector<Event> events
 
 int usage() {
   std::cerr << "usage: monkey [--seed S] [--events N] [--lang EN|CHN] [--home-every K] [--shrink-budget R] [--stats] [--quiet]\n"
-               "              [--rss N] [--rss-limit MIB] [--trim]\n";
+               "              [--rss N] [--rss-limit MIB] [--trim] [--draw]\n";
   return 2;
 }
 
@@ -405,7 +408,7 @@ int main(int argc, char** argv) {
   int homeEvery = 250, shrinkBudget = 300;
   long rssEvery = 0;      // events between memory readings (0: none)
   double rssLimit = 0;    // MiB; 0: no limit
-  bool trim = false;
+  bool trim = false, draw = false;
   std::string language = "EN";
   bool quiet = false, stats = false;
   try {
@@ -431,6 +434,8 @@ int main(int argc, char** argv) {
         rssLimit = std::stod(value());
       } else if (arg == "--trim") {
         trim = true;
+      } else if (arg == "--draw") {
+        draw = true;
       } else if (arg == "--stats") {
         stats = true;
       } else if (arg == "--quiet") {
@@ -451,7 +456,7 @@ int main(int argc, char** argv) {
   std::optional<Failure> failure;
   std::optional<std::string> overLimit;  // what the memory reading said when it passed the limit
   {
-    Run run(language);
+    Run run(language, draw);
     auto readMemory = [&](long played) {
       if (rssEvery > 0) std::printf("monkey: after %ld events: %s\n", played, run.memoryLine(trim).c_str());
       std::fflush(stdout);
