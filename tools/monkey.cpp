@@ -457,8 +457,8 @@ int main(int argc, char** argv) {
   std::optional<std::string> overLimit;  // what the memory reading said when it passed the limit
   {
     Run run(language, draw);
-    auto readMemory = [&](long played) {
-      if (rssEvery > 0) std::printf("monkey: after %ld events: %s\n", played, run.memoryLine(trim).c_str());
+    auto readMemory = [&](long played, bool print) {
+      if (print) std::printf("monkey: after %ld events: %s\n", played, run.memoryLine(trim).c_str());
       std::fflush(stdout);
       const double rss = residentMiB();
       if (rssLimit > 0 && rss > rssLimit) {
@@ -468,23 +468,15 @@ int main(int argc, char** argv) {
         overLimit = text;
       }
     };
-    readMemory(0);
+    readMemory(0, rssEvery > 0);
     // Generated and played in turn, so a long run stops at its first failure.
     for (long i = 0; i < events && !failure && !overLimit; ++i) {
       list.push_back(generator.next());
       if (auto found = run.play({list.back()})) failure = Failure{list.size() - 1, found->what};
       const long played = i + 1;
       // The limit is checked every 100 events as well as at each reading.
-      if ((rssEvery > 0 && played % rssEvery == 0) || (rssLimit > 0 && played % 100 == 0) || played == events) {
-        if (rssEvery > 0 && (played % rssEvery == 0 || played == events)) {
-          readMemory(played);
-        } else {
-          const long saved = rssEvery;
-          rssEvery = 0;
-          readMemory(played);
-          rssEvery = saved;
-        }
-      }
+      const bool print = rssEvery > 0 && (played % rssEvery == 0 || played == events);
+      if (print || (rssLimit > 0 && (played % 100 == 0 || played == events))) readMemory(played, print);
     }
     if (stats) {
       for (const auto& [name, checks] : run.served) std::printf("monkey: %s took the keys at %ld checks\n", name.c_str(), checks);
