@@ -129,7 +129,8 @@ class ImageCache : public ImageLoader {
   uint64_t uploadBudget() const { return uploadBudget_; }
   // The worker prepares ahead of the uploads at most this many bytes of pixels: when frames are
   // not drawn (a stalled or hidden screen) it waits, rather than holding every poster decoded.
-  void setPreparedBudget(uint64_t bytes) { preparedBudget_ = bytes; }
+  // One image at a time at least. Set before startBackgroundDecoding.
+  void setPreparedBudget(uint64_t bytes) { preparedBudget_ = bytes > 0 ? bytes : 1; }
   // Takes what the worker has prepared and makes textures of it within the upload budget; the
   // rest waits for the next pump. Answers waiting requests. True if any image arrived (redraw).
   bool pump();
