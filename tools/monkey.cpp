@@ -5,12 +5,19 @@
 // screen. On a failure it prints the seed and a shortened list of the events that still show it,
 // as automation bridge lines (docs/automation.md) that replay it:
 //   monkey --seed S --events N [--lang EN|CHN] [--home-every K] [--stats] [--quiet]
+//          [--rss N] [--rss-limit MIB] [--trim] [--draw]
+// --rss prints the resident memory (VmRSS) and the caches' own counts every N events and at the
+// end; --rss-limit fails the run once the resident memory passes MIB; --trim hands glibc's freed
+// memory back (malloc_trim) before each reading, to tell memory held from memory kept; --draw
+// draws a frame after every event, so that images, texts and shapes are made and cached.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,6 +32,8 @@
 
 #include "app/app.h"
 #include "app/options.h"
+#include "engine/sdl/scaled_copies.h"
+#include "engine/sdl/shapes.h"
 #include "engine/log.h"
 #include "host/remote_keys.h"
 #include "shell/protocol/jl_communication.h"
@@ -202,6 +211,18 @@ class Generator {
   long count_ = 0;
 };
 
+// The process's resident memory in MiB (VmRSS of /proc/self/status); -1 when it cannot be read.
+double residentMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;  // in kB
+  }
+  return -1;
+}
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
 struct Failure {
   size_t index;  // the event after which it was found
   std::string what;
@@ -210,7 +231,7 @@ struct Failure {
 // One run of the program over a list of events; the first failure, if any.
 class Run {
  public:
-  explicit Run(const std::string& language) : state_(scratch("state")), documents_(scratch("documents")) {
+  explicit Run(const std::string& language, bool draw = false) : draw_(draw), state_(scratch("state")), documents_(scratch("documents")) {
     std::vector<std::string> args{"--headless", "--lang", language, "--state", state_.string(), "--documents", documents_.string()};
     auto parsed = app::parseOptions(args);
     if (auto* error = std::get_if<std::string>(&parsed)) throw std::runtime_error(*error);
@@ -231,9 +252,32 @@ class Run {
   // How many checks found each component taking the keys (for --stats).
   std::map<std::string, long> served;
 
+  // The resident memory and what the caches say they hold, as one line.
+  std::string memoryLine(bool trim) {
+    char text[400];
+    const double before = residentMiB();
+    double after = before;
+    if (trim) {
+      ::malloc_trim(0);
+      after = residentMiB();
+    }
+    auto& renderer = app_->canvasRenderer();
+    const auto* scaled = renderer.scaledCopies();
+    std::snprintf(text, sizeof text,
+                  "rss %.1f MiB%s (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, shapes %.1f MiB in %zu, "
+                  "texts %.1f MiB in %zu, layouts %.1f MiB)",
+                  before, trim ? (", after malloc_trim " + std::to_string(static_cast<int>(after + 0.5)) + " MiB").c_str() : "",
+                  app_->images().bytesUsed() / kMiB, app_->images().texturesHeld(),
+                  scaled ? scaled->bytesUsed() / kMiB : 0.0, scaled ? scaled->size() : 0, renderer.shapes().bytesUsed() / kMiB,
+                  renderer.shapes().size(), renderer.texts().bytesUsed() / kMiB, renderer.texts().size(),
+                  app_->textMetrics().layoutBytes() / kMiB);
+    return text;
+  }
+
   std::optional<Failure> play(const std::vector<Event>& events) {
     for (size_t i = 0; i < events.size(); ++i) {
       if (auto what = step(events[i])) return Failure{i, *what};
+      if (draw_) app_->drawFrame();
     }
     return std::nullopt;
   }
@@ -318,6 +362,7 @@ class Run {
     return wait(e.ms);
   }
 
+  bool draw_;
   std::filesystem::path state_, documents_;
   std::unique_ptr<app::App> app_;
 };
@@ -350,7 +395,8 @@ std::vector<Event> shrink(const std::string& language, std::vector<Event> events
 }
 
 int usage() {
-  std::cerr << "usage: monkey [--seed S] [--events N] [--lang EN|CHN] [--home-every K] [--shrink-budget R] [--stats] [--quiet]\n";
+  std::cerr << "usage: monkey [--seed S] [--events N] [--lang EN|CHN] [--home-every K] [--shrink-budget R] [--stats] [--quiet]\n"
+               "              [--rss N] [--rss-limit MIB] [--trim] [--draw]\n";
   return 2;
 }
 
@@ -360,6 +406,9 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   long events = 2000;
   int homeEvery = 250, shrinkBudget = 300;
+  long rssEvery = 0;      // events between memory readings (0: none)
+  double rssLimit = 0;    // MiB; 0: no limit
+  bool trim = false, draw = false;
   std::string language = "EN";
   bool quiet = false, stats = false;
   try {
@@ -379,6 +428,14 @@ int main(int argc, char** argv) {
         homeEvery = std::stoi(value());
       } else if (arg == "--shrink-budget") {
         shrinkBudget = std::stoi(value());
+      } else if (arg == "--rss") {
+        rssEvery = std::stol(value());
+      } else if (arg == "--rss-limit") {
+        rssLimit = std::stod(value());
+      } else if (arg == "--trim") {
+        trim = true;
+      } else if (arg == "--draw") {
+        draw = true;
       } else if (arg == "--stats") {
         stats = true;
       } else if (arg == "--quiet") {
@@ -397,18 +454,42 @@ int main(int argc, char** argv) {
   std::vector<Event> list;
   list.reserve(static_cast<size_t>(events));
   std::optional<Failure> failure;
+  std::optional<std::string> overLimit;  // what the memory reading said when it passed the limit
   {
-    Run run(language);
+    Run run(language, draw);
+    auto readMemory = [&](long played, bool print) {
+      if (print) std::printf("monkey: after %ld events: %s\n", played, run.memoryLine(trim).c_str());
+      std::fflush(stdout);
+      const double rss = residentMiB();
+      if (rssLimit > 0 && rss > rssLimit) {
+        char text[200];
+        std::snprintf(text, sizeof text, "resident memory %.1f MiB passed the limit of %.0f MiB after event %ld", rss, rssLimit,
+                      played);
+        overLimit = text;
+      }
+    };
+    readMemory(0, rssEvery > 0);
     // Generated and played in turn, so a long run stops at its first failure.
-    for (long i = 0; i < events && !failure; ++i) {
+    for (long i = 0; i < events && !failure && !overLimit; ++i) {
       list.push_back(generator.next());
       if (auto found = run.play({list.back()})) failure = Failure{list.size() - 1, found->what};
+      const long played = i + 1;
+      // The limit is checked every 100 events as well as at each reading.
+      const bool print = rssEvery > 0 && (played % rssEvery == 0 || played == events);
+      if (print || (rssLimit > 0 && (played % 100 == 0 || played == events))) readMemory(played, print);
     }
     if (stats) {
       for (const auto& [name, checks] : run.served) std::printf("monkey: %s took the keys at %ld checks\n", name.c_str(), checks);
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (overLimit && !failure) {
+    // Memory is not shrunk to a short list: it grows over the whole run. The seed replays it.
+    std::printf("monkey: seed %llu, %s: %s (rerun: monkey --seed %llu --events %zu --lang %s --rss-limit %.0f)\n",
+                static_cast<unsigned long long>(seed), language.c_str(), overLimit->c_str(), static_cast<unsigned long long>(seed),
+                list.size(), language.c_str(), rssLimit);
+    return 1;
+  }
   if (!failure) {
     std::printf("monkey: seed %llu, %ld events, %s, no failure (%.1f s)\n", static_cast<unsigned long long>(seed), events,
                 language.c_str(), seconds);

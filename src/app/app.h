@@ -48,6 +48,8 @@ class App : public host::stdio::AutomationTarget {
 
   engine::Stage& stage() { return stage_; }
   engine::sdl::ImageCache& images() { return images_; }
+  engine::sdl::CanvasRenderer& canvasRenderer() { return renderer_; }
+  engine::sdl::SdlTextMetrics& textMetrics() { return textMetrics_; }
   // Called on the loop's thread after every pass of the real-clock main loop, with whether the
   // pass drew the canvas; the real-clock benchmarks time the loop by it.
   void setLoopObserver(std::function<void(bool drawn)> observer) { loopObserver_ = std::move(observer); }

@@ -356,6 +356,38 @@ TEST(ImageCache, UploadsABurstOfPostersWithinItsBudgetPerFrame) {
   }
 }
 
+// With no frames drawn the worker prepares only its allowance of pixels ahead of the uploads,
+// not every poster asked for; each upload makes room for more, and all of them arrive in the end.
+TEST(ImageCache, PreparesOnlyItsAllowanceAheadOfTheUploads) {
+  ScratchFolder scratch;
+  const fs::path docs = scratch.path() / "documents";
+  const auto folder = engine::sdl::DocumentsFolder::open(docs);
+  ASSERT_TRUE(folder.has_value());
+  constexpr int kPosters = 12;
+  for (int i = 0; i < kPosters; ++i) {
+    ASSERT_TRUE(engine::sdl::writePng(docs / ("p" + std::to_string(i) + ".png"), 16, 24, render_testing::solidRgba(16, 24, {0x224466})));
+  }
+  const engine::ImageShape shape{32, 48, 0};
+  const uint64_t posterBytes = 32 * 48 * 4;
+  Backend b;
+  engine::sdl::ImageCache cache(b.platform.renderer(), {scratch.path(), folder}, nullptr);
+  cache.setPreparedBudget(3 * posterBytes);
+  cache.setUploadBudget(posterBytes);  // one a pump
+  cache.startBackgroundDecoding();
+  int shown = 0;
+  for (int i = 0; i < kPosters; ++i) {
+    cache.request({Folder::documents, "p" + std::to_string(i) + ".png", 0}, shape, [&shown](bool ok) { shown += ok ? 1 : 0; });
+  }
+  cache.waitForWorker();
+  EXPECT_EQ(cache.decodeCount(), 3u);
+  EXPECT_TRUE(cache.pump());  // one uploaded: room for one more
+  cache.waitForWorker();
+  EXPECT_EQ(cache.decodeCount(), 4u);
+  EXPECT_TRUE(cache.finishPending());
+  EXPECT_EQ(cache.decodeCount(), uint64_t(kPosters));
+  EXPECT_EQ(shown, kPosters);
+}
+
 // What the screen's widgets wait for before they take down a stand-in: a request is answered
 // true once the file is a texture, false when it never will be, on the UI thread.
 TEST(ImageCache, AnswersRequestsOnceTheFileIsATextureOrHasFailed) {

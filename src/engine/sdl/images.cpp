@@ -437,6 +437,7 @@ void ImageCache::stopBackgroundDecoding() {
   done_.clear();
   jobs_.clear();
   ready_.clear();
+  preparedBytes_ = 0;
   pending_.clear();
   waiters_.clear();  // their images are never prepared now
 }
@@ -451,7 +452,7 @@ void ImageCache::decodeJobs() {
     std::optional<Job> job;
     {
       std::unique_lock lock(jobsMutex_);
-      jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      jobsReady_.wait(lock, [this] { return stopping_ || (!jobs_.empty() && preparedBytes_ < preparedBudget_); });
       if (stopping_) return;
       job.emplace(std::move(jobs_.front()));
       jobs_.pop_front();
@@ -459,7 +460,9 @@ void ImageCache::decodeJobs() {
     }
     // Decoding reads only the folders and limits, which never change while the worker runs.
     job->pixels = prepare(decode(job->key.folder, job->key.file, job->status), job->frame, job->key.shape, limits_);
+    const SDL_Surface* surface = job->pixels.surface.get();
     std::lock_guard lock(jobsMutex_);
+    if (surface != nullptr) preparedBytes_ += uint64_t(surface->w) * uint64_t(surface->h) * 4;
     done_.push_back(std::move(*job));
     --busy_;
     jobsIdle_.notify_all();
@@ -476,6 +479,16 @@ bool ImageCache::upload(bool withinBudget) {
   }
   bool arrived = false;
   uint64_t spent = 0;
+  struct Release {  // hands the uploaded bytes back to the worker's allowance, whatever the way out
+    ImageCache& cache;
+    const uint64_t& bytes;
+    ~Release() {
+      if (bytes == 0) return;
+      std::lock_guard lock(cache.jobsMutex_);
+      cache.preparedBytes_ -= std::min(cache.preparedBytes_, bytes);
+      cache.jobsReady_.notify_one();
+    }
+  } release{*this, spent};
   while (!ready_.empty()) {
     const SDL_Surface* surface = ready_.front().pixels.surface.get();
     const uint64_t bytes = surface != nullptr ? uint64_t(surface->w) * uint64_t(surface->h) * 4 : 0;
@@ -518,12 +531,18 @@ void ImageCache::request(const ImageSource& source, const ImageShape& shape, Don
 void ImageCache::waitForWorker() {
   if (!worker_.joinable()) return;
   std::unique_lock lock(jobsMutex_);
-  jobsIdle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+  // Also done when the prepared pixels fill their allowance: only uploads make room for more.
+  jobsIdle_.wait(lock, [this] { return busy_ == 0 && (jobs_.empty() || preparedBytes_ >= preparedBudget_); });
 }
 
 bool ImageCache::finishPending() {
-  waitForWorker();
-  return upload(false);
+  bool arrived = false;
+  for (;;) {
+    waitForWorker();
+    arrived = upload(false) || arrived;
+    std::lock_guard lock(jobsMutex_);
+    if (jobs_.empty() || !worker_.joinable()) return arrived;
+  }
 }
 
 std::optional<ImageCache::Drawable> ImageCache::drawable(Folder folder, std::string_view file, int frame, const ImageShape& shape) {

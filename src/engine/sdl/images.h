@@ -127,6 +127,10 @@ class ImageCache : public ImageLoader {
   // that images arriving together spread over frames instead of stalling one.
   void setUploadBudget(uint64_t bytesPerPump) { uploadBudget_ = bytesPerPump; }
   uint64_t uploadBudget() const { return uploadBudget_; }
+  // The worker prepares ahead of the uploads at most this many bytes of pixels: when frames are
+  // not drawn (a stalled or hidden screen) it waits, rather than holding every poster decoded.
+  // One image at a time at least. Set before startBackgroundDecoding.
+  void setPreparedBudget(uint64_t bytes) { preparedBudget_ = bytes > 0 ? bytes : 1; }
   // Takes what the worker has prepared and makes textures of it within the upload budget; the
   // rest waits for the next pump. Answers waiting requests. True if any image arrived (redraw).
   bool pump();
@@ -228,6 +232,7 @@ class ImageCache : public ImageLoader {
   const SheetTable* sheets_;
   ImageLimits limits_;
   uint64_t uploadBudget_ = 4ull << 20;
+  uint64_t preparedBudget_ = 24ull << 20;
   LruCache<Key, Entry, KeyHash, KeyEqual> entries_;  // costs their bytes
   KeyMap<Decoded> sources_;
   KeyMap<Failure> failures_;
@@ -254,6 +259,7 @@ class ImageCache : public ImageLoader {
   KeySet pending_;  // queued, being prepared or waiting for upload (UI thread only)
   KeyMap<std::vector<Done>> waiters_;  // requests of pending images
   int busy_ = 0;
+  uint64_t preparedBytes_ = 0;  // pixels in done_ and ready_ (under jobsMutex_)
   bool stopping_ = false;
 };
 

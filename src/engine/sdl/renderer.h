@@ -96,6 +96,8 @@ class CanvasRenderer {
   const FrameStats& stats() const { return stats_; }
   TextCache& texts() { return *texts_; }
   ShapeCache& shapes() { return *shapes_; }
+  // Null unless the renderer is the software one.
+  ScaledCopies* scaledCopies() { return scaled_.get(); }
 
  private:
   using Clip = PixelRect;

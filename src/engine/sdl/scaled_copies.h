@@ -47,6 +47,7 @@ class ScaledCopies {
   bool made() const { return made_; }
   void clear();
   size_t size() const { return entries_.size(); }
+  uint64_t bytesUsed() const { return bytes_; }
 
  private:
   struct KeyHash {

@@ -41,7 +41,8 @@ class ShapeCache {
     // edge looks across, wherever the corners do not reach.
     std::vector<uint8_t> edgeProfile;
   };
-  ShapeCache(SDL_Renderer* renderer, uint64_t byteBudget = 48ull << 20);
+  // Nine slices keep the shapes few and small (well under a MiB on every screen so far).
+  ShapeCache(SDL_Renderer* renderer, uint64_t byteBudget = 8ull << 20);
   ~ShapeCache();
   ShapeCache(const ShapeCache&) = delete;
   ShapeCache& operator=(const ShapeCache&) = delete;
@@ -50,6 +51,7 @@ class ShapeCache {
   const Shape* get(const ShapeKey& key);
   void clear();
   size_t size() const { return entries_.size(); }
+  uint64_t bytesUsed() const { return bytes_; }
   uint64_t rasterCount() const { return rasters_; }
 
  private:

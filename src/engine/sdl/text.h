@@ -106,6 +106,8 @@ class SdlTextMetrics : public TextMetrics {
   bool hasFonts() const { return ttfReady_; }
   // Number of texts laid out so far (a kept layout is not laid out again).
   uint64_t layoutCount() const { return layoutsMade_; }
+  // Bytes the kept layouts are counted at, within the layout budget.
+  uint64_t layoutBytes() const { return layouts_.cost(); }
 
  private:
   struct Glyph {
@@ -163,6 +165,8 @@ class TextCache {
   const Entry* get(std::string_view text, const TextStyle& style);
   void clear();
   size_t size() const { return entries_.size(); }
+  // Bytes of texture held (width x height x 4 each).
+  uint64_t bytesUsed() const { return entries_.cost(); }
   // Number of texts rendered so far (a still screen renders none).
   uint64_t renderCount() const { return renders_; }
 
