@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_box_fixture.h"
 #include "demo_catalogue_fixture.h"
 #include "engine/scheduler.h"
 #include "host/demo/demo_host.h"
@@ -28,30 +29,15 @@ using C = shell::JLCommunication;
 
 namespace {
 
-constexpr engine::Millis kLatency = 40;
 
 // A demo box on the manual clock with a state folder that outlives it, so that it can be
 // started again over what it kept.
-class DemoDeviceTest : public ::testing::Test {
+class DemoDeviceTest : public host_testing::DemoBoxTest {
  protected:
-  testing_support::ScratchFolder state;
-  engine::Scheduler clock;
-  std::unique_ptr<DemoHost> host;
-  std::unique_ptr<JLCommunication> ui;
-
   void SetUp() override { boot(); }
 
   void boot(bool rooted = false, std::string language = "EN") {
-    ui.reset();
-    host.reset();
-    DemoHostOptions options;
-    options.language = std::move(language);
-    options.latencyMs = kLatency;
-    options.dataFolder = "no-catalogue-here";
-    options.stateFolder = state.path();
-    options.rooted = rooted;
-    host = std::make_unique<DemoHost>(clock, options);
-    ui = std::make_unique<JLCommunication>(*host);
+    startBox(std::move(language), [rooted](DemoHostOptions& options) { options.rooted = rooted; });
   }
   std::vector<shell::HostMessage> advance(engine::Millis ms) {
     clock.advance(ms);
@@ -303,26 +289,17 @@ TEST_F(DemoDeviceTest, DeviceMessagesOfAnUnexpectedShapeAreIgnored) {
 // --- Where downloads go ---------------------------------------------------------------------------
 
 // A box with the fixture catalogue whose downloads really run, fast, over its own server.
-class DemoStorageDownloadTest : public ::testing::Test {
+class DemoStorageDownloadTest : public host_testing::DemoBoxTest {
  protected:
   host_testing::FixtureCatalogue catalogue;
-  testing_support::ScratchFolder state;
-  engine::Scheduler clock;
-  std::unique_ptr<DemoHost> host;
-  std::unique_ptr<JLCommunication> ui;
 
   void SetUp() override { boot(); }
   void boot() {
-    ui.reset();
-    host.reset();
-    DemoHostOptions options;
-    options.latencyMs = kLatency;
-    options.dataFolder = catalogue.path();
-    options.stateFolder = state.path();
-    options.synchronousDownloads = true;
-    options.downloadRate = 64 * 1024;
-    host = std::make_unique<DemoHost>(clock, options);
-    ui = std::make_unique<JLCommunication>(*host);
+    startBox("EN", [this](DemoHostOptions& options) {
+      options.dataFolder = catalogue.path();
+      options.synchronousDownloads = true;
+      options.downloadRate = 64 * 1024;
+    });
   }
   void send(const std::optional<shell::OutboundMessage>& message) { ASSERT_TRUE(ui->send(message)); }
   void run(engine::Millis ms) {

@@ -24,6 +24,7 @@
 #include "shell/protocol/decoders.h"
 #include "shell/protocol/jl_communication.h"
 #include "shell/protocol/outbound.h"
+#include "demo_box_fixture.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +36,6 @@ using C = shell::JLCommunication;
 
 namespace {
 
-constexpr engine::Millis kLatency = 40;
 
 std::string contentsOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -65,26 +65,15 @@ std::string warningsOf(Fn&& fn) {
 }
 
 // A demo box over a state folder that outlives it, with the notices it raises.
-class StateFilesTest : public ::testing::Test {
+class StateFilesTest : public host_testing::DemoBoxTest {
  protected:
-  testing_support::ScratchFolder state;
-  engine::Scheduler clock;
-  std::unique_ptr<DemoHost> host;
-  std::unique_ptr<C> ui;
   std::vector<std::pair<std::string, std::string>> notices;
 
   void SetUp() override { boot(); }
   void boot(std::string language = "EN") {
-    ui.reset();
-    host.reset();
-    DemoHostOptions options;
-    options.language = std::move(language);
-    options.latencyMs = kLatency;
-    options.dataFolder = "no-catalogue-here";
-    options.stateFolder = state.path();
-    options.notice = [this](const std::string& title, const std::string& message) { notices.emplace_back(title, message); };
-    host = std::make_unique<DemoHost>(clock, options);
-    ui = std::make_unique<C>(*host);
+    startBox(std::move(language), [this](DemoHostOptions& options) {
+      options.notice = [this](const std::string& title, const std::string& message) { notices.emplace_back(title, message); };
+    });
   }
   fs::path deviceFile() const { return state.path() / DeviceState::kFileName; }
   void flip(shell::DeviceSwitch which) {
