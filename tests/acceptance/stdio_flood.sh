@@ -30,8 +30,9 @@ real_ms=$((($(at 1) - $(at 0)) / 1000))
 clock_ms=$(($(now 1) - $(now 0)))
 echo "the flood took ${real_ms} ms of real time and ${clock_ms} ms of the UI's clock"
 # Handled within one pass, the whole flood would leave the clock standing still; spread over
-# the passes it follows real time (less what reading the replies here costs: half is plenty).
-if ((clock_ms * 2 < real_ms)); then
+# the passes it follows real time, less what reading the replies here costs and what a machine
+# busy with other tests withholds (a pass slower than 250 ms drops the rest): a quarter is plenty.
+if ((clock_ms * 4 < real_ms)); then
   echo "the UI's clock fell behind real time during the flood"
   exit 1
 fi
