@@ -5,84 +5,26 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ellipsis.h"
 #include "engine/stage.h"
 #include "engine/text_metrics.h"
-#include "engine/utf8.h"
 
 namespace device {
 
 namespace {
 
-constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 constexpr const char* kPlateName = "statusPlate";
-
-std::vector<std::string> linesOf(const std::string& all) {
-  std::vector<std::string> lines;
-  for (size_t start = 0; start <= all.size();) {
-    const size_t end = std::min(all.find('\n', start), all.size());
-    lines.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
-// Measures lines as they are drawn once fitted: one line each, never wrapped.
-class LineMeasure {
- public:
-  explicit LineMeasure(const engine::Text& text) : metrics_(text.stage().textMetrics()), style_(text.style()) {
-    style_.wrapWidth = 0;
-  }
-  void setSize(double size) { style_.fontSize = size; }
-  double width(std::string_view line) const { return metrics_.measure(line, style_).width; }
-  double widest(const std::vector<std::string>& lines) const {
-    double most = 0;
-    for (const std::string& line : lines) most = std::max(most, width(line));
-    return most;
-  }
-
- private:
-  engine::TextMetrics& metrics_;
-  engine::TextStyle style_;
-};
-
-// The longest start of the line that fits `width` with an ellipsis after it.
-std::string cutToFit(const std::string& line, double width, const LineMeasure& measure) {
-  std::vector<size_t> ends;  // byte offsets after each whole character
-  for (size_t at = 0; at < line.size();) {
-    at += std::max<size_t>(1, engine::utf8SequenceLength(line, at));
-    ends.push_back(std::min(at, line.size()));
-  }
-  size_t low = 0, high = ends.size();  // characters kept: low fits, more than high does not
-  while (low < high) {
-    const size_t mid = (low + high + 1) / 2;
-    if (measure.width(line.substr(0, ends[mid - 1]) + std::string(kEllipsis)) <= width) {
-      low = mid;
-    } else {
-      high = mid - 1;
-    }
-  }
-  return (low == 0 ? std::string() : line.substr(0, ends[low - 1])) + std::string(kEllipsis);
-}
 
 }  // namespace
 
 void fitLines(engine::Text& text, double width, double size, double minSize) {
-  std::vector<std::string> lines = linesOf(text.text());
-  LineMeasure measure(text);
-  size = std::max(size, minSize);
-  measure.setSize(size);
-  while (size > minSize && measure.widest(lines) > width) {
-    size = std::max(minSize, size - 1);
-    measure.setSize(size);
-  }
-  text.setFontSize(size);
-  if (measure.widest(lines) <= width) return;
-  std::string fitted;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) fitted += '\n';
-    fitted += measure.width(lines[i]) <= width ? lines[i] : cutToFit(lines[i], width, measure);
-  }
-  text.setText(std::move(fitted));
+  engine::TextMetrics& metrics = text.stage().textMetrics();
+  engine::TextStyle style = text.style();
+  style.fontSize = size;
+  style.fontSize = engine::sizeToFit(metrics, text.text(), style, width, minSize);
+  text.setFontSize(style.fontSize);
+  style.wrapWidth = 0;
+  if (metrics.measure(text.text(), style).width > width) text.setText(engine::ellipsize(metrics, text.text(), style, width));
 }
 
 double captionRoom(const widgets::staticButton& tile) { return tile.imageWidth - 2 * kCaptionMargin; }

@@ -1,5 +1,6 @@
 #include "engine/ellipsis.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/display.h"
@@ -71,6 +72,15 @@ std::string ellipsize(TextMetrics& metrics, std::string_view text, const TextSty
     start = end + 1;
   }
   return result;
+}
+
+double sizeToFit(TextMetrics& metrics, std::string_view text, TextStyle style, double maxWidth, double minSize) {
+  style.wrapWidth = 0;
+  style.fontSize = std::max(style.fontSize, minSize);
+  while (style.fontSize > minSize && metrics.measure(text, style).width > maxWidth) {
+    style.fontSize = std::max(minSize, style.fontSize - 1);
+  }
+  return style.fontSize;
 }
 
 }  // namespace engine

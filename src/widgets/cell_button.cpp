@@ -260,9 +260,7 @@ void cellButton::layOutCaption(Restack restack) {
   engine::TextMetrics& metrics = view->stage().textMetrics();
   engine::TextStyle style = mode.isSummary ? engine::TextStyle{.fontSize = kSummarySize, .align = engine::TextAlign::center}
                                            : engine::TextStyle{.fontSize = kCaptionSize};
-  if (mode.isSummary) {
-    while (style.fontSize > kSmallestSize && metrics.measure(captionText, style).width > stripWidth) --style.fontSize;
-  }
+  if (mode.isSummary) style.fontSize = engine::sizeToFit(metrics, captionText, style, stripWidth, kSmallestSize);
   if (caption != nullptr && caption->style() == style) {
     caption->setText(captionText);
   } else {
