@@ -436,7 +436,7 @@ TEST_F(GameInfoLayoutTest, VideoIsPreparedTwoSecondsAfterTheDataAndPlaysWhenRead
 // The video view is drawn above everything: it covers the video tile's poster face and no more,
 // so the focused tile's ring, just outside the face, shows around the playing video.
 TEST_F(GameInfoLayoutTest, TheFocusRingShowsAroundThePlayingVideo) {
-  using games_testing::canvasBounds;
+  using games_testing::canvasBox;
   open();
   ASSERT_TRUE(page.setData(detail()));
   advance(2000);
@@ -445,8 +445,8 @@ TEST_F(GameInfoLayoutTest, TheFocusRingShowsAroundThePlayingVideo) {
   advance(300);  // the tile's zoom
   ASSERT_TRUE(page.videoTile->posterGlow->isVisible());
   const engine::Bounds place = videos.last()->place;
-  const engine::Bounds face = canvasBounds(*page.videoTile->posterBorder);
-  const engine::Bounds ring = canvasBounds(*page.videoTile->posterGlow);
+  const engine::Bounds face = canvasBox(*page.videoTile->posterBorder);
+  const engine::Bounds ring = canvasBox(*page.videoTile->posterGlow);
   EXPECT_TRUE(games_testing::within(place, face));
   EXPECT_EQ(place.y + place.height / 2, videos.last()->y);
   for (double margin : {place.x - ring.x, place.y - ring.y, ring.right() - place.right(), ring.bottom() - place.bottom()}) {
@@ -627,16 +627,16 @@ TEST_P(DownloadTileOnRealFonts, EveryStateTextStandsInsideTheTitleStrip) {
       SCOPED_TRACE(std::string(focused ? "focused" : "at rest") + " state " + std::to_string(code));
       page.updateState(code);
       page.bar->setProgress(10);  // the fill low down in the gauge, just above the strip
-      const engine::Bounds strip = canvasBounds(*tile.titleBarBG);
-      EXPECT_TRUE(within(canvasBounds(*page.stateText), strip)) << page.stateText->text();
+      const engine::Bounds strip = canvasBox(*tile.titleBarBG);
+      EXPECT_TRUE(within(canvasBox(*page.stateText), strip)) << page.stateText->text();
       EXPECT_GE(drawnSize(*page.stateText), 20);
       for (const engine::Image* icon : {tile.ctrlIcon, tile.platformIcon}) {
         ASSERT_NE(icon, nullptr);
-        EXPECT_TRUE(within(canvasBounds(*icon), strip));
+        EXPECT_TRUE(within(canvasBox(*icon), strip));
         EXPECT_EQ(icon->y(), page.stateText->y());
       }
-      EXPECT_LE(canvasBounds(*page.bar->frame).bottom(), strip.y);
-      EXPECT_LE(canvasBounds(*page.bar->body).bottom(), strip.y);
+      EXPECT_LE(canvasBox(*page.bar->frame).bottom(), strip.y);
+      EXPECT_LE(canvasBox(*page.bar->body).bottom(), strip.y);
     }
   }
 }

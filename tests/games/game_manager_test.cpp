@@ -329,7 +329,7 @@ TEST_F(GameManagerTest, TheWindowShowsThreeWholeRowsAboveTheFooterAndTheFocusedT
   EXPECT_GE(window.y, kHeaderBottom);
   EXPECT_LE(window.bottom(), kFooterHintsTop);
   for (int n = 1; n <= 12; ++n) {
-    EXPECT_TRUE(within(canvasBounds(*tile(n).posterBorder), window)) << "tile " << n;
+    EXPECT_TRUE(within(canvasBox(*tile(n).posterBorder), window)) << "tile " << n;
   }
   EXPECT_GE(drawnSize(*tile(1).caption), 20);
   EXPECT_GE(drawnSize(*tile(1).cornerText), 20);

@@ -82,15 +82,15 @@ TEST_F(NoSpaceWarningTest, TheSentenceNamesTheSpaceAndTheStep) {
 
 // The longest sentences wrap inside the box, between the title and the button.
 TEST_F(NoSpaceWarningTest, TheBodyStaysInsideTheBox) {
-  using games_testing::canvasBounds;
+  using games_testing::canvasBox;
   for (const char* lang : {"EN", "CHN"}) {
     make(lang);
     warning->setInfo("1234567.891 MB", "download");
-    const engine::Bounds body = canvasBounds(*warning->body);
+    const engine::Bounds body = canvasBox(*warning->body);
     const double inside = noSpaceWarning::kBoxW - 2 * noSpaceWarning::kBoxOutline;
     EXPECT_LE(body.width, inside) << lang;
-    EXPECT_GE(body.y, canvasBounds(*warning->title).bottom()) << lang;
-    EXPECT_LE(body.bottom(), canvasBounds(*warning->confirm->view).y) << lang;
+    EXPECT_GE(body.y, canvasBox(*warning->title).bottom()) << lang;
+    EXPECT_LE(body.bottom(), canvasBox(*warning->confirm->view).y) << lang;
   }
 }
 

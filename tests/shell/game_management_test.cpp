@@ -325,7 +325,7 @@ TEST_F(GameManagementTest, TheVideoStaysBehindTheWarningUntilItCloses) {
 // The manager's three rows of games stand whole below the header and above the footer's key
 // hints, which the shell draws above every screen.
 TEST_F(GameManagementTest, TheManagersRowsStandBetweenTheHeaderAndTheFooterHints) {
-  using games_testing::canvasBounds;
+  using games_testing::canvasBox;
   onMyGames();
   press("right", 3);
   press("enter");
@@ -344,16 +344,16 @@ TEST_F(GameManagementTest, TheManagersRowsStandBetweenTheHeaderAndTheFooterHints
   double hintsTop = engine::Stage::kHeight;
   for (size_t i = 0; i < footer->numChildren(); ++i) {
     const auto* hint = dynamic_cast<const engine::Image*>(&footer->child(i));
-    if (hint != nullptr && hint->source().frame >= 1 && hint->source().frame <= 4) hintsTop = std::min(hintsTop, canvasBounds(*hint).y);
+    if (hint != nullptr && hint->source().frame >= 1 && hint->source().frame <= 4) hintsTop = std::min(hintsTop, canvasBox(*hint).y);
   }
   ASSERT_LT(hintsTop, engine::Stage::kHeight);
   // The tiles' window: the grid's content clip (the focused tile has room beyond it).
   const engine::Bounds window = games_testing::windowOf(*manager().grid().scrollView->parent());
   EXPECT_LE(window.bottom(), hintsTop);
-  EXPECT_GE(window.y, canvasBounds(*logo).bottom());
+  EXPECT_GE(window.y, canvasBox(*logo).bottom());
   for (int n = 1; n <= 12; ++n) {
     if (manager().grid().tile(n) == manager().grid().focusedButton) continue;  // zoomed, in the room beyond the window
-    const engine::Bounds tile = canvasBounds(*manager().grid().tile(n)->posterBorder);
+    const engine::Bounds tile = canvasBox(*manager().grid().tile(n)->posterBorder);
     EXPECT_TRUE(games_testing::within(tile, window)) << "tile " << n;
     EXPECT_LT(tile.bottom(), hintsTop) << "tile " << n;
   }

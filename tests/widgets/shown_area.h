@@ -32,14 +32,17 @@ inline engine::Bounds onCanvas(const engine::DisplayObject& object, const engine
 // The object's box (for a group, the box around its children) on the canvas.
 inline engine::Bounds canvasBox(const engine::DisplayObject& object) { return onCanvas(object, object.localBounds()); }
 
+// The window the object's own mask ("mask.png", 200 px square and opaque all over) lets it show
+// in, on the canvas.
+inline engine::Bounds maskWindowOnCanvas(const engine::DisplayObject& masked) {
+  return onCanvas(masked, engine::maskWindow(*masked.mask(), engine::MaskArea{{0, 0, 200, 200}, 200, 200}));
+}
+
 // The part of the canvas the object's ancestors (and its own mask) let it show in.
 inline engine::Bounds shownArea(const engine::DisplayObject& object) {
   engine::Bounds area{-1e9, -1e9, 2e9, 2e9};
   for (const engine::DisplayObject* o = &object; o != nullptr; o = o->parent()) {
-    if (const auto& mask = o->mask()) {
-      const double w = 200 * std::abs(mask->xScale), h = 200 * std::abs(mask->yScale);
-      area = area.intersect(onCanvas(*o, {mask->x - w / 2, mask->y - h / 2, w, h}));
-    }
+    if (o->mask()) area = area.intersect(maskWindowOnCanvas(*o));
     if (o != &object && o->kind() == engine::ObjectKind::container) area = area.intersect(canvasBox(*o));
   }
   return area;
