@@ -27,7 +27,6 @@
 #include <string>
 #include <unistd.h>
 
-#include <variant>
 #include <vector>
 
 #include "app/app.h"
@@ -232,13 +231,7 @@ struct Failure {
 class Run {
  public:
   explicit Run(const std::string& language, bool draw = false) : draw_(draw), state_(scratch("state")), documents_(scratch("documents")) {
-    std::vector<std::string> args{"--headless", "--lang", language, "--state", state_.string(), "--documents", documents_.string()};
-    auto parsed = app::parseOptions(args);
-    if (auto* error = std::get_if<std::string>(&parsed)) throw std::runtime_error(*error);
-    auto options = std::get<app::Options>(parsed);
-    options.manualClock = true;
-    options.logLevel = engine::log::Level::off;
-    app_ = std::make_unique<app::App>(options);
+    app_ = std::make_unique<app::App>(app::manualRunOptions(language, state_.string(), documents_.string()));
   }
   ~Run() {
     app_.reset();

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <stdexcept>
 
 namespace app {
 
@@ -138,6 +139,19 @@ std::string usage(const std::string& program) {
          "  --log-level LEVEL    debug, info, warn, error or off (default: warn)\n"
          "  --help               show this text\n"
          "Close the window or press Ctrl+C to quit.\n";
+}
+
+Options manualRunOptions(const std::string& language, const std::string& stateFolder, const std::string& documentsFolder,
+                         const std::vector<std::string>& extra) {
+  std::vector<std::string> args{"--headless", "--lang", language, "--state", stateFolder, "--documents", documentsFolder};
+  args.insert(args.end(), extra.begin(), extra.end());
+  auto parsed = parseOptions(args);
+  if (auto* error = std::get_if<std::string>(&parsed)) throw std::invalid_argument(*error);
+  Options options = std::get<Options>(parsed);
+  // Time moves only as the tool says (the command line asks for the automation bridge for that).
+  options.manualClock = true;
+  options.logLevel = engine::log::Level::off;
+  return options;
 }
 
 }  // namespace app

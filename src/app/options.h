@@ -42,6 +42,12 @@ struct Options {
 // The options, or the message explaining what is wrong with them.
 std::variant<Options, std::string> parseOptions(const std::vector<std::string>& args);
 
+// The options of a run that a test tool drives by hand through App's automation calls: headless,
+// on the manual clock, silent, in the language, with its own state and documents folders and the
+// extra command-line words; throws std::invalid_argument when the words do not read.
+Options manualRunOptions(const std::string& language, const std::string& stateFolder, const std::string& documentsFolder,
+                         const std::vector<std::string>& extra = {});
+
 // The text of --help.
 std::string usage(const std::string& program);
 

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
-#include <variant>
 
 #include "engine/display.h"
 #include "engine/stage.h"
@@ -35,24 +34,11 @@ const engine::DisplayObject* findNamed(const engine::Group& root, std::string_vi
   return at;
 }
 
-app::Options optionsFor(const std::string& language, const std::filesystem::path& state, const std::filesystem::path& documents,
-                        const std::vector<std::string>& extra) {
-  std::vector<std::string> args{"--headless", "--lang", language, "--state", state.string(), "--documents", documents.string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  auto parsed = app::parseOptions(args);
-  if (auto* error = std::get_if<std::string>(&parsed)) throw std::runtime_error(*error);
-  auto options = std::get<app::Options>(parsed);
-  // Time moves only as the journey says, so every run shows the same screens.
-  options.manualClock = true;
-  options.logLevel = engine::log::Level::off;
-  return options;
-}
-
 }  // namespace
 
 Tour::Tour(std::string language, std::optional<std::filesystem::path> gallery, const std::vector<std::string>& extraOptions)
     : language_(std::move(language)), gallery_(std::move(gallery)) {
-  app_ = std::make_unique<app::App>(optionsFor(language_, state_.path(), documents_.path(), extraOptions));
+  app_ = std::make_unique<app::App>(app::manualRunOptions(language_, state_.path().string(), documents_.path().string(), extraOptions));
   advance(4000);  // the splash, the login progress and the main screen's first answers
 }
 
