@@ -1,10 +1,10 @@
-// The monkey: the desktop program on the manual clock against the demo host, driven by a seeded
+// The monkey: the desktop program on the manual clock against the demo host, driven by a numbered
 // stream of random input: key taps, held keys, touches, drags, host messages (download statuses,
 // odd payloads) and waits. After every step it checks that the keys have somewhere to go (the
 // dump's "focusOk"), and every so often that back, pressed a few times, leads home to the main
-// screen. On a failure it prints the seed and a shortened list of the events that still show it,
+// screen. On a failure it prints the sequence's number and a shortened list of the events that still show it,
 // as automation bridge lines (docs/automation.md) that replay it:
-//   monkey --seed S --events N [--lang EN|CHN] [--home-every K] [--stats] [--quiet]
+//   monkey --sequence S --events N [--lang EN|CHN] [--home-every K] [--stats] [--quiet]
 //          [--rss N] [--rss-limit MIB] [--trim] [--draw]
 // --rss prints the resident memory (VmRSS) and the caches' own counts every N events and at the
 // end; --rss-limit fails the run once the resident memory passes MIB; --trim hands glibc's freed
@@ -116,10 +116,10 @@ std::vector<std::string> bridgeLines(const Event& e) {
   return out;
 }
 
-// The stream of random events of a seed.
+// The stream of random events of sequence number `sequence`.
 class Generator {
  public:
-  Generator(std::uint64_t seed, int homeEvery) : random_(seed), homeEvery_(homeEvery) {}
+  Generator(std::uint64_t sequence, int homeEvery) : random_(sequence), homeEvery_(homeEvery) {}
 
   Event next() {
     ++count_;
@@ -388,7 +388,7 @@ std::vector<Event> shrink(const std::string& language, std::vector<Event> events
 }
 
 int usage() {
-  std::cerr << "usage: monkey [--seed S] [--events N] [--lang EN|CHN] [--home-every K] [--shrink-budget R] [--stats] [--quiet]\n"
+  std::cerr << "usage: monkey [--sequence S] [--events N] [--lang EN|CHN] [--home-every K] [--shrink-budget R] [--stats] [--quiet]\n"
                "              [--rss N] [--rss-limit MIB] [--trim] [--draw]\n";
   return 2;
 }
@@ -396,7 +396,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::uint64_t seed = 1;
+  std::uint64_t sequence = 1;
   long events = 2000;
   int homeEvery = 250, shrinkBudget = 300;
   long rssEvery = 0;      // events between memory readings (0: none)
@@ -411,8 +411,8 @@ int main(int argc, char** argv) {
         if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
         return argv[++i];
       };
-      if (arg == "--seed") {
-        seed = std::stoull(value());
+      if (arg == "--sequence") {
+        sequence = std::stoull(value());
       } else if (arg == "--events") {
         events = std::stol(value());
       } else if (arg == "--lang") {
@@ -443,7 +443,7 @@ int main(int argc, char** argv) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  Generator generator(seed, homeEvery);
+  Generator generator(sequence, homeEvery);
   std::vector<Event> list;
   list.reserve(static_cast<size_t>(events));
   std::optional<Failure> failure;
@@ -477,18 +477,18 @@ int main(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (overLimit && !failure) {
-    // Memory is not shrunk to a short list: it grows over the whole run. The seed replays it.
-    std::printf("monkey: seed %llu, %s: %s (rerun: monkey --seed %llu --events %zu --lang %s --rss-limit %.0f)\n",
-                static_cast<unsigned long long>(seed), language.c_str(), overLimit->c_str(), static_cast<unsigned long long>(seed),
+    // Memory is not shrunk to a short list: it grows over the whole run. Its sequence number replays it.
+    std::printf("monkey: sequence %llu, %s: %s (rerun: monkey --sequence %llu --events %zu --lang %s --rss-limit %.0f)\n",
+                static_cast<unsigned long long>(sequence), language.c_str(), overLimit->c_str(), static_cast<unsigned long long>(sequence),
                 list.size(), language.c_str(), rssLimit);
     return 1;
   }
   if (!failure) {
-    std::printf("monkey: seed %llu, %ld events, %s, no failure (%.1f s)\n", static_cast<unsigned long long>(seed), events,
+    std::printf("monkey: sequence %llu, %ld events, %s, no failure (%.1f s)\n", static_cast<unsigned long long>(sequence), events,
                 language.c_str(), seconds);
     return 0;
   }
-  std::printf("monkey: seed %llu, %s: failure after event %zu of %ld: %s\n", static_cast<unsigned long long>(seed),
+  std::printf("monkey: sequence %llu, %s: failure after event %zu of %ld: %s\n", static_cast<unsigned long long>(sequence),
               language.c_str(), failure->index + 1, events, failure->what.c_str());
   std::fflush(stdout);
   const std::vector<Event> shortest = shrink(language, list, *failure, shrinkBudget, quiet);
