@@ -43,7 +43,7 @@
 #include "games/game_info_layout.h"
 #include "host/demo/demo_host.h"
 #include "host/remote_keys.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 #include "support/scratch_folder.h"
 

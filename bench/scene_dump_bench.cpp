@@ -11,8 +11,8 @@
 #include "engine/scheduler.h"
 #include "engine/stage.h"
 #include "engine/text_metrics.h"
-#include "shell/protocol/host_link.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/host_link.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 #include "widgets/cell_button.h"
 

@@ -55,7 +55,7 @@
 #include "grids/paged_grid_panel.h"
 #include "host/demo/demo_host.h"
 #include "pages/cell_layout.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"

@@ -29,7 +29,7 @@
 #include "engine/stage.h"
 #include "grids/paged_grid_panel.h"
 #include "host/demo/demo_host.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 #include "support/scratch_folder.h"
 #include "widgets/page_flipper.h"

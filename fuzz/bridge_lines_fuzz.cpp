@@ -17,7 +17,7 @@
 #include "fuzz_support.h"
 #include "host/stdio/line_reader.h"
 #include "host/stdio/stdio_bridge.h"
-#include "shell/protocol/utf8.h"
+#include "protocol/utf8.h"
 
 namespace {
 

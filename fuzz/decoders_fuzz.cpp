@@ -1,13 +1,13 @@
 // Fuzz target for everything that reads host payloads: every decoder of
-// src/shell/protocol/decoders.h gets the same input, and every text that comes out must be
+// src/protocol/decoders.h gets the same input, and every text that comes out must be
 // valid UTF-8. Built with the fuzz preset and run by fuzz/run.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/utf8.h"
+#include "protocol/decoders.h"
+#include "protocol/utf8.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "engine/scheduler.h"
 #include "fuzz_support.h"
 #include "host/demo/demo_host.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
 
 namespace {
 

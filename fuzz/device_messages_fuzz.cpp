@@ -13,8 +13,8 @@
 #include "fuzz_support.h"
 #include "host/demo/device_state.h"
 #include "host/demo/loose_reader.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "fuzz_support.h"
 #include "host/demo/image_service.h"
 #include "host/demo/loose_reader.h"
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Fuzz target for the outbound encoder (src/shell/protocol/outbound.h), with the property
+// Fuzz target for the outbound encoder (src/protocol/outbound.h), with the property
 // "refused, or exactly the value": every builder gets fuzzed values, and a message it does not
 // refuse must read back, by the host's reader (host/demo/loose_reader.h), as the same message
 // built from harmless values with exactly the fuzzed values in their places. Plain values (letters,
@@ -22,9 +22,9 @@
 #include "fuzz_support.h"
 #include "host/demo/image_service.h"
 #include "host/demo/loose_reader.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "engine/text_metrics.h"
 #include "fuzz_support.h"
 #include "host/demo/loose_reader.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 
 namespace {

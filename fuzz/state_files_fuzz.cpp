@@ -23,7 +23,7 @@
 #include "fuzz_support.h"
 #include "host/demo/device_state.h"
 #include "host/demo/download_engine.h"
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "engine/sdl/shapes.h"
 #include "engine/log.h"
 #include "host/remote_keys.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "app/options.h"
 #include "engine/log.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 int main(int argc, char** argv) {
   const std::string program = argc > 0 ? argv[0] : "gamecentre";

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/protocol/host_message.h"
+#include "protocol/host_message.h"
 
 namespace host {
 

@@ -8,7 +8,7 @@
 #include "pages/cell_layout.h"
 #include "pages/stand_in_page.h"
 #include "shell/language.h"
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"
 #include "widgets/pop_up_window.h"

@@ -18,8 +18,8 @@
 #include "shell/gamepad_indicator.h"
 #include "shell/java_emu.h"
 #include "shell/key_pipeline.h"
-#include "shell/protocol/host_link.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/host_link.h"
+#include "protocol/jl_communication.h"
 #include "shell/splash.h"
 #include "shell/transitions.h"
 

@@ -11,9 +11,9 @@
 
 #include "demo_catalogue_fixture.h"
 #include "host/demo/loose_reader.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 
 using host::demo::Catalogue;
 using shell::JLCommunication;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "demo_catalogue_fixture.h"
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 
 using host::demo::Catalogue;
 using host::demo::Layout;

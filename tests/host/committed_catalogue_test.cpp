@@ -13,9 +13,9 @@
 #include "host/demo/catalogue.h"
 #include "host/demo/catalogue_answers.h"
 #include "host/demo/loose_reader.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 
 using host::demo::Catalogue;
 using host::demo::Layout;

@@ -11,7 +11,7 @@
 
 #include "engine/scheduler.h"
 #include "host/demo/demo_host.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 #include "support/scratch_folder.h"
 
 namespace host_testing {

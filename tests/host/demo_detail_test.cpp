@@ -12,9 +12,9 @@
 #include "host/demo/demo_host.h"
 #include "host/demo/download_engine.h"
 #include "host/demo/package.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "host/demo/download_engine.h"
 #include "host/demo/gamepads.h"
 #include "host/demo/package.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 #include "support/scratch_folder.h"
 
 using host::demo::DemoHost;

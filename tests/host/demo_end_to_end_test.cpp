@@ -11,7 +11,7 @@
 #include "demo_catalogue_fixture.h"
 #include "engine/sdl/sdl_image_transcoder.h"
 #include "host/demo/demo_host.h"
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 #include "shell/shell.h"
 #include "support/stage_fixture.h"
 

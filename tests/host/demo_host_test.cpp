@@ -19,9 +19,9 @@
 #include "demo_catalogue_fixture.h"
 #include "engine/scheduler.h"
 #include "engine/sdl/sdl_image_transcoder.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 #include "support/bounded_wait.h"
 
 using host::demo::DemoHost;

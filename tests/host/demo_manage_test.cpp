@@ -11,9 +11,9 @@
 #include "engine/scheduler.h"
 #include "host/demo/demo_host.h"
 #include "host/demo/download_engine.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/scheduler.h"
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 
 using host::demo::Gamepad;
 using host::demo::Gamepads;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 
 using host::demo::readLoose;
 using nlohmann::json;

@@ -13,9 +13,9 @@
 #include "app/build_paths.h"
 #include "host/demo/catalogue.h"
 #include "host/demo/demo_host.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 #include "support/scratch_folder.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "host/demo/demo_host.h"
 #include "host/demo/device_state.h"
 #include "host/demo/download_engine.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 #include "demo_box_fixture.h"
 #include "support/scratch_folder.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 #include "support/scratch_folder.h"
 
 using host::demo::StorageSpace;

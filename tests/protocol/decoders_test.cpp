@@ -6,8 +6,8 @@
 #include <utility>
 #include <nlohmann/json.hpp>
 
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/utf8.h"
+#include "protocol/decoders.h"
+#include "protocol/utf8.h"
 
 namespace shell {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/stage.h"
 #include "engine/video_view.h"
 #include "screens/tour.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 namespace screens {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pages/cell_layout.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 #include "support/booted_shell.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"

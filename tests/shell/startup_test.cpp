@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 #include "support/recording_host.h"
 #include "support/stage_fixture.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 #include "support/keys.h"
 #include "support/recording_host.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/protocol/host_link.h"
+#include "protocol/host_link.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 
 #include "engine/log.h"
 #include "host/demo/request_fields.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 namespace host::demo {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "host/demo/catalogue.h"
-#include "shell/protocol/host_message.h"
+#include "protocol/host_message.h"
 
 namespace host::demo {
 

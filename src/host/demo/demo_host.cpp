@@ -24,7 +24,7 @@
 #include "host/demo/request_fields.h"
 #include "host/demo/transfer.h"
 #include "host/remote_keys.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 namespace host::demo {
 

@@ -27,7 +27,7 @@
 #include "host/demo/catalogue.h"
 #include "host/demo/search_index.h"
 #include "host/demo/storage.h"
-#include "shell/protocol/host_link.h"
+#include "protocol/host_link.h"
 
 namespace engine {
 class ImageTranscoder;

@@ -4,7 +4,7 @@
 
 #include "host/demo/catalogue_answers.h"
 #include "host/demo/demo_host.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 namespace host::demo {
 

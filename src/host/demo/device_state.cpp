@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/safe_file.h"
 #include "host/demo/state_file.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 namespace host::demo {
 

@@ -22,7 +22,7 @@
 #include "engine/scheduler.h"
 #include "host/demo/gamepads.h"
 #include "host/demo/storages.h"
-#include "shell/protocol/host_message.h"
+#include "protocol/host_message.h"
 
 namespace host::demo {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
-#include "shell/protocol/utf8.h"
+#include "protocol/utf8.h"
 
 namespace host::demo {
 

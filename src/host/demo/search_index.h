@@ -14,7 +14,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "shell/protocol/host_message.h"
+#include "protocol/host_message.h"
 
 namespace host::demo {
 

@@ -7,7 +7,7 @@
 #include "engine/json_lines.h"
 #include "engine/log.h"
 #include "host/remote_keys.h"
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 
 namespace host::stdio {
 

@@ -24,7 +24,7 @@
 #include "host/stdio/line_reader.h"
 #include "host/stdio/line_writer.h"
 #include "host/stdio/pass_budget.h"
-#include "shell/protocol/host_link.h"
+#include "protocol/host_link.h"
 
 namespace host::stdio {
 

@@ -8,9 +8,9 @@
 #include "pages/cell_layout.h"
 #include "search/search_topic_panel.h"
 #include "shell/language.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 #include "shell/transitions.h"
 #include "widgets/page_flipper.h"
 

@@ -4,9 +4,9 @@
 #include "games/game_info_layout.h"
 #include "engine/log.h"
 #include "shell/key_pipeline.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
+#include "protocol/outbound.h"
 #include "shell/transitions.h"
 
 namespace shell {

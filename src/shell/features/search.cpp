@@ -1,8 +1,8 @@
 #include "shell/features/search.h"
 
 #include "search/search_layout.h"
-#include "shell/protocol/decoders.h"
-#include "shell/protocol/jl_communication.h"
+#include "protocol/decoders.h"
+#include "protocol/jl_communication.h"
 
 namespace shell {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/protocol/host_message.h"
+#include "protocol/host_message.h"
 
 namespace shell {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/protocol/host_link.h"
-#include "shell/protocol/outbound.h"
+#include "protocol/host_link.h"
+#include "protocol/outbound.h"
 
 namespace shell {
 

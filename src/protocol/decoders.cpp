@@ -1,4 +1,4 @@
-#include "shell/protocol/decoders.h"
+#include "protocol/decoders.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
-#include "shell/protocol/utf8.h"
+#include "protocol/utf8.h"
 
 namespace shell {
 

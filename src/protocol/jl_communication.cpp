@@ -1,4 +1,4 @@
-#include "shell/protocol/jl_communication.h"
+#include "protocol/jl_communication.h"
 
 #include <nlohmann/json.hpp>
 

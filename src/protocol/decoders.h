@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/protocol/records.h"
+#include "protocol/records.h"
 
 namespace shell {
 

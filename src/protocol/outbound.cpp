@@ -1,12 +1,12 @@
-#include "shell/protocol/outbound.h"
+#include "protocol/outbound.h"
 
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 
 #include "engine/json_lines.h"
 #include "engine/log.h"
-#include "shell/protocol/jl_communication.h"
-#include "shell/protocol/utf8.h"
+#include "protocol/jl_communication.h"
+#include "protocol/utf8.h"
 
 namespace shell {
 

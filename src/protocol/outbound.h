@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/protocol/records.h"
+#include "protocol/records.h"
 
 namespace shell {
 
