@@ -161,7 +161,7 @@ bool App::bridgeOutputFailed() {
   return true;
 }
 
-void App::deliver(const shell::HostMessage& message) {
+void App::deliver(const protocol::HostMessage& message) {
   if (shell_) shell_->javaEventHandler(message);
 }
 
@@ -293,7 +293,7 @@ void App::deliverHostMessages() {
   std::optional<host::stdio::BudgetMeter> meter;
   if (!options_.manualClock) meter.emplace(kPassBudget, [this] { return platform_.nowMs(); });
   while (!hostMessages_.empty() && (!meter || meter->take())) {
-    const shell::HostMessage message = std::move(hostMessages_.front());
+    const protocol::HostMessage message = std::move(hostMessages_.front());
     hostMessages_.pop_front();
     shell_->javaEventHandler(message);
   }
