@@ -37,6 +37,10 @@ engine::sdl::PlatformOptions platformOptions(const Options& options) {
   engine::sdl::PlatformOptions p;
   p.headless = options.headless;
   p.fullscreen = options.fullscreen;
+  using R = Options::Renderer;
+  p.renderer = options.renderer == R::software ? engine::sdl::RendererMode::software
+               : options.renderer == R::gpu    ? engine::sdl::RendererMode::gpu
+                                               : engine::sdl::RendererMode::automatic;
   return p;
 }
 
