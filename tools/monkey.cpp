@@ -10,6 +10,8 @@
 // end; --rss-limit fails the run once the resident memory passes MIB; --trim hands glibc's freed
 // memory back (malloc_trim) before each reading, to tell memory held from memory kept; --draw
 // draws a frame after every event, so that images, texts and shapes are made and cached.
+// The allocator is set up as the desktop program sets it up, and memory is handed back at the
+// same quiet moments (app/memory_setup.h), on the manual clock.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/memory_setup.h"
 #include "app/options.h"
 #include "engine/sdl/scaled_copies.h"
 #include "engine/sdl/shapes.h"
@@ -258,12 +261,12 @@ class Run {
     const auto* scaled = renderer.scaledCopies();
     std::snprintf(text, sizeof text,
                   "rss %.1f MiB%s (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, shapes %.1f MiB in %zu, "
-                  "texts %.1f MiB in %zu, layouts %.1f MiB)",
+                  "texts %.1f MiB in %zu, layouts %.1f MiB; %ld hand-backs)",
                   before, trim ? (", after malloc_trim " + std::to_string(static_cast<int>(after + 0.5)) + " MiB").c_str() : "",
                   app_->images().bytesUsed() / kMiB, app_->images().texturesHeld(),
                   scaled ? scaled->bytesUsed() / kMiB : 0.0, scaled ? scaled->size() : 0, renderer.shapes().bytesUsed() / kMiB,
                   renderer.shapes().size(), renderer.texts().bytesUsed() / kMiB, renderer.texts().size(),
-                  app_->textMetrics().layoutBytes() / kMiB);
+                  app_->textMetrics().layoutBytes() / kMiB, handBacks_);
     return text;
   }
 
@@ -316,7 +319,16 @@ class Run {
     }
     return std::nullopt;
   }
+  double now() { return static_cast<double>(app_->stage().scheduler().now()); }
   std::optional<std::string> step(const Event& e) {
+    if (e.kind == Event::Kind::key || e.kind == Event::Kind::hold || e.kind == Event::Kind::tap || e.kind == Event::Kind::drag) {
+      memoryReturn_.input(now());
+    }
+    auto what = act(e);
+    if (memoryReturn_.pass(now())) ++handBacks_;
+    return what;
+  }
+  std::optional<std::string> act(const Event& e) {
     switch (e.kind) {
       case Event::Kind::key: app_->key(e.code); break;
       case Event::Kind::hold: {
@@ -356,6 +368,8 @@ class Run {
   }
 
   bool draw_;
+  app::MemoryReturn memoryReturn_;
+  long handBacks_ = 0;
   std::filesystem::path state_, documents_;
   std::unique_ptr<app::App> app_;
 };
@@ -396,6 +410,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::setUpAllocator();  // as the desktop program: before any thread starts
   std::uint64_t sequence = 1;
   long events = 2000;
   int homeEvery = 250, shrinkBudget = 300;
