@@ -59,8 +59,8 @@ constexpr Option kOptions[] = {
     {"sid", "no", true},                     // previews have no subtitles
     {"osd-level", "0", true},
     {"network-timeout", "10", true},         // a server that never answers is an error in time
-    {"demuxer-max-bytes", "8MiB", true},     // previews are short: a small cache
-    {"demuxer-max-back-bytes", "1MiB", true},
+    {"demuxer-max-bytes", "4MiB", true},     // previews are short: a small cache
+    {"demuxer-max-back-bytes", "512KiB", true},
 };
 
 VideoEvent errorEvent(int mpvError) {
