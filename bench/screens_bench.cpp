@@ -4,6 +4,7 @@
 // step (timers, tweens, host messages), the textures of decoded posters and the drawing.
 //
 //   screens_bench [--lang EN|CHN] [--dirty on|off|both] [--seconds S] [--repeat N] [--csv] [--until SCENARIO] [--caches]
+//                 [--default-allocator]
 //
 // Each scenario reports the wall time of the frames it drew (p50, p95, max) and its CPU per
 // second of animation: the thread CPU time of all its frames over the virtual seconds they
@@ -25,7 +26,8 @@
 // dirty regions on and off, and the table shows them side by side. --repeat N runs each mode N
 // times, taking turns, and pools their frames: the percentiles are over all of them, the burst's
 // figures the worst run's. --caches prints what each cache holds after each scenario (the
-// screens' working sets) and the scaled copies' counts.
+// screens' working sets) and the scaled copies' counts. The allocator is set up as the desktop
+// program sets it up (app/memory_setup.h); --default-allocator leaves the C library's defaults.
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include <vector>
 
 #include "app/build_paths.h"
+#include "app/memory_setup.h"
 #include "engine/display.h"
 #include "engine/scheduler.h"
 #include "engine/sdl/images.h"
@@ -155,6 +158,7 @@ struct Options {
   bool csv = false;
   std::string until;  // the last scenario to run (all when empty), to profile one quickly
   bool caches = false;
+  bool defaultAllocator = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -167,6 +171,7 @@ Options parse(int argc, char** argv) {
     if (name == "--repeat") o.repeat = std::max(1, std::atoi(value.c_str())), ++i;
     if (name == "--csv") o.csv = true;
     if (name == "--caches") o.caches = true;
+    if (name == "--default-allocator") o.defaultAllocator = true;
     if (name == "--until") o.until = value, ++i;
     if (name == "--dirty") {
       o.dirtyModes = value == "on" ? std::vector<bool>{true} : value == "off" ? std::vector<bool>{false} : std::vector<bool>{true, false};
@@ -706,6 +711,7 @@ void printGoals(const std::vector<std::pair<bool, Results>>& runs) {
 
 int main(int argc, char** argv) {
   Options options = parse(argc, argv);
+  if (!options.defaultAllocator) app::setUpAllocator();
   if (!kHasDirtyRegions) options.dirtyModes = {false};
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::vector<std::pair<bool, Results>> runs;

@@ -459,29 +459,29 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   Generator generator(sequence, homeEvery);
-  std::vector<Event> list;
-  list.reserve(static_cast<size_t>(events));
+  // The events are not kept while they play (200,000 of them would hold some 30 MiB, read as the
+  // program's growth): the sequence makes them again for the shrinking after a failure.
+  long played = 0;
   std::optional<Failure> failure;
   std::optional<std::string> overLimit;  // what the memory reading said when it passed the limit
   {
     Run run(language, draw);
-    auto readMemory = [&](long played, bool print) {
-      if (print) std::printf("monkey: after %ld events: %s\n", played, run.memoryLine(trim).c_str());
+    auto readMemory = [&](long count, bool print) {
+      if (print) std::printf("monkey: after %ld events: %s\n", count, run.memoryLine(trim).c_str());
       std::fflush(stdout);
       const double rss = residentMiB();
       if (rssLimit > 0 && rss > rssLimit) {
         char text[200];
         std::snprintf(text, sizeof text, "resident memory %.1f MiB passed the limit of %.0f MiB after event %ld", rss, rssLimit,
-                      played);
+                      count);
         overLimit = text;
       }
     };
     readMemory(0, rssEvery > 0);
     // Generated and played in turn, so a long run stops at its first failure.
     for (long i = 0; i < events && !failure && !overLimit; ++i) {
-      list.push_back(generator.next());
-      if (auto found = run.play({list.back()})) failure = Failure{list.size() - 1, found->what};
-      const long played = i + 1;
+      if (auto found = run.play({generator.next()})) failure = Failure{static_cast<size_t>(i), found->what};
+      played = i + 1;
       // The limit is checked every 100 events as well as at each reading.
       const bool print = rssEvery > 0 && (played % rssEvery == 0 || played == events);
       if (print || (rssLimit > 0 && (played % 100 == 0 || played == events))) readMemory(played, print);
@@ -495,7 +495,7 @@ int main(int argc, char** argv) {
     // Memory is not shrunk to a short list: it grows over the whole run. Its sequence number replays it.
     std::printf("monkey: sequence %llu, %s: %s (rerun: monkey --sequence %llu --events %zu --lang %s --rss-limit %.0f)\n",
                 static_cast<unsigned long long>(sequence), language.c_str(), overLimit->c_str(), static_cast<unsigned long long>(sequence),
-                list.size(), language.c_str(), rssLimit);
+                static_cast<size_t>(played), language.c_str(), rssLimit);
     return 1;
   }
   if (!failure) {
@@ -506,6 +506,9 @@ int main(int argc, char** argv) {
   std::printf("monkey: sequence %llu, %s: failure after event %zu of %ld: %s\n", static_cast<unsigned long long>(sequence),
               language.c_str(), failure->index + 1, events, failure->what.c_str());
   std::fflush(stdout);
+  Generator again(sequence, homeEvery);
+  std::vector<Event> list;
+  for (size_t i = 0; i <= failure->index; ++i) list.push_back(again.next());
   const std::vector<Event> shortest = shrink(language, list, *failure, shrinkBudget, quiet);
   const auto confirmed = replay(language, shortest);
   std::printf("monkey: %zu events still show it%s%s; as bridge lines (gamecentre --control stdio --clock manual --headless --lang %s):\n",
