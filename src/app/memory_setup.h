@@ -4,7 +4,7 @@
 // stays resident; the demo host's server threads and the video decoders would each hold one.
 namespace app {
 
-// Few arenas, and large blocks (pictures, textures) mapped on their own, so that freeing one
+// Few arenas, and large blocks (wall pictures, the canvas) mapped on their own, so that freeing one
 // hands its pages back at once. Called first thing in main, before any thread starts. The
 // environment's own settings (MALLOC_ARENA_MAX, GLIBC_TUNABLES) win when given.
 void setUpAllocator();
