@@ -19,6 +19,7 @@
 #include "engine/system_alert.h"
 #include "host/demo/demo_host.h"
 #include "host/remote_keys.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -259,6 +260,7 @@ int App::run() {
     // A key is drawn as soon as it is handled; animations at the steady frame rate.
     const bool drawn = pacer.shouldDraw(now, !inputs.empty()) && renderer_.render(stage_);
     if (loopObserver_) loopObserver_(drawn);
+    memoryReturn_.pass(platform_.nowMs());  // after the frame, when the user has paused
     if (options_.exitAfter && scheduler_.now() >= *options_.exitAfter) break;
 
     // Wait for input until the next frame, or the next timer when it is due sooner.
@@ -299,6 +301,7 @@ void App::deliverHostMessages() {
   while (!hostMessages_.empty() && (!meter || meter->take())) {
     const protocol::HostMessage message = std::move(hostMessages_.front());
     hostMessages_.pop_front();
+    if (message.action == shell::JLCommunication::J_ACTION_EVENT_GAMEPAD) noteInput();  // the box's keys
     shell_->javaEventHandler(message);
   }
 }
@@ -309,7 +312,10 @@ void App::handle(const engine::InputEvent& input) {
         using T = std::decay_t<decltype(event)>;
         if constexpr (std::is_same_v<T, engine::QuitInput>) {
           quit_ = true;
-        } else if constexpr (std::is_same_v<T, engine::PointerInput>) {
+          return;
+        }
+        noteInput();
+        if constexpr (std::is_same_v<T, engine::PointerInput>) {
           stage_.touch(event.phase, event.x, event.y);
         } else {
           if constexpr (std::is_same_v<T, engine::GamepadDeviceInput>) {
