@@ -62,7 +62,8 @@ program=$build/gamecentre
 [[ -x $program ]] || { echo "no $program: build it first (scripts/test.sh release)" >&2; exit 1; }
 work=$(mktemp -d /tmp/window_cpu.XXXXXX)
 out=${out:-$work/results.tsv}
-label=${label:-${SDL_RENDER_DRIVER:+SDL_RENDER_DRIVER=$SDL_RENDER_DRIVER }${extra[*]:-default}}
+sdlEnv=$(env | grep -E '^SDL_(RENDER_DRIVER|FRAMEBUFFER_ACCELERATION)=' | sort | tr '\n' ' ' || true)
+label=${label:-$sdlEnv${extra[*]:-default}}
 hz=$(getconf CLK_TCK)
 
 pids=()
