@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -33,6 +34,11 @@ constexpr double kMaxCatchUpMs = 250;
 // What one pass of the real-clock loop may spend on the bridge's lines, and on the host's
 // messages: under a flood the clock still steps, and the canvas is drawn, at the frame rate.
 constexpr host::stdio::PassBudget kPassBudget{.items = 256, .ms = 8};
+
+// SIGUSR1 asks the real-clock loop for the number of frames it has drawn (an info line), so that
+// a benchmark outside the program can count the frames of what it measures.
+volatile std::sig_atomic_t framesAsked = 0;
+void askFrames(int /*signal*/) { framesAsked = 1; }
 
 engine::sdl::PlatformOptions platformOptions(const Options& options) {
   engine::sdl::PlatformOptions p;
@@ -236,6 +242,8 @@ int App::run() {
   engine::FramePacer pacer(kFrameMs, last);
   double unspent = 0;  // real milliseconds not yet given to the clock
   std::vector<engine::InputEvent> inputs = platform_.poll();
+  uint64_t framesDrawn = 0;
+  std::signal(SIGUSR1, askFrames);
   while (!quit_) {
     for (const auto& input : inputs) handle(input);
     if (!pumpBridge()) break;
@@ -261,6 +269,11 @@ int App::run() {
     const bool drawn = pacer.shouldDraw(now, !inputs.empty()) && renderer_.render(stage_);
     if (loopObserver_) loopObserver_(drawn);
     memoryReturn_.pass(platform_.nowMs());  // after the frame, when the user has paused
+    framesDrawn += drawn ? 1 : 0;
+    if (framesAsked != 0) {
+      framesAsked = 0;
+      engine::log::info("frames drawn: ", framesDrawn);
+    }
     if (options_.exitAfter && scheduler_.now() >= *options_.exitAfter) break;
 
     // Wait for input until the next frame, or the next timer when it is due sooner.
@@ -272,6 +285,7 @@ int App::run() {
     // Lines or messages left over from this pass go on at once.
     inputs = platform_.wait(workWaiting() ? 0 : pacer.waitMs(waitFrom, timerIn));
   }
+  engine::log::info("frames drawn: ", framesDrawn);
   return saveScreenshot() && !failed_ ? 0 : 1;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/thread_name.h"
 
 namespace engine::sdl {
 
@@ -99,7 +100,12 @@ struct MpvPlayer::Core {
     VideoEvent event;
   };
 
-  explicit Core(bool withAudio) : audio(withAudio) { control = std::thread([this] { runControl(); }); }
+  explicit Core(bool withAudio) : audio(withAudio) {
+    control = std::thread([this] {
+      nameThisThread("video-control");
+      runControl();
+    });
+  }
   ~Core() {
     send({Command::Kind::quit});
     control.join();
@@ -264,7 +270,10 @@ bool MpvPlayer::Core::start() {
   // The callback may come from any of libmpv's threads: it only wakes the render thread. It is
   // set before that thread runs, since no two render calls may overlap.
   mpv_render_context_set_update_callback(render, [](void* core) { static_cast<Core*>(core)->requestRender(); }, this);
-  renderer = std::thread([this] { runRender(); });
+  renderer = std::thread([this] {
+    nameThisThread("video-render");
+    runRender();
+  });
   mpvRunning.store(true, std::memory_order_release);
   return true;
 }
