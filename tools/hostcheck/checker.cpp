@@ -331,11 +331,20 @@ class Report {
   void add(Severity severity, const std::string& step, const std::string& what, const std::string& text, const char* anchor,
            const std::string& form = {}) {
     std::string line = what + ": " + text;
+    issues_.push_back({severity, step, line});
+    // The same fault again (a host that gets every status wrong) is counted, not printed again.
+    const std::string headline = line.substr(0, line.find('\n'));
+    if (++repeats_[headline] > 1) return;
     if (!form.empty()) line += "\n    expected: " + form;
     if (anchor) line += "\n    see docs/protocol.md#" + std::string(anchor);
-    issues_.push_back({severity, step, line});
     out_ << (severity == Severity::error ? "error" : "warning") << " [" << step << "] " << line << "\n";
     out_.flush();
+  }
+  // The faults that came more than once, with their counts.
+  void noteRepeats() {
+    for (const auto& [headline, count] : repeats_) {
+      if (count > 1) out_ << "  (" << count << " times in all) " << headline << "\n";
+    }
   }
   void note(const std::string& text) {
     out_ << text << "\n";
@@ -354,6 +363,7 @@ class Report {
   }
   std::ostream& out_;
   std::vector<Issue> issues_;
+  std::map<std::string, int> repeats_;
 };
 
 // --- The conversation -----------------------------------------------------------------------
@@ -914,6 +924,7 @@ int runCheck(const std::vector<std::string>& hostCommand, const CheckOptions& op
     if (host->ended()) break;
   }
   out << "\n";
+  report.noteRepeats();
   int failed = 0;
   for (const auto& [name, errors] : ran) {
     out << (errors == 0 ? "  ok    " : "  FAIL  ") << name;
