@@ -9,6 +9,9 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,17 @@ CheckRun check(const std::string& checkArgs, const std::string& hostArgs) {
   return run;
 }
 
+// Every section a report points at is there: docs/protocol.md has the anchor.
+void expectSectionsExist(const std::string& output) {
+  std::ifstream file(std::string(GC_TEST_DATA_DIR) + "/../../docs/protocol.md");
+  const std::string doc((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(doc.empty());
+  const std::regex link("docs/protocol\\.md#([a-z-]+)");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), link); it != std::sregex_iterator(); ++it) {
+    EXPECT_NE(doc.find("<a id=\"" + (*it)[1].str() + "\"></a>"), std::string::npos) << "no section " << (*it)[1].str();
+  }
+}
+
 TEST(HostCheck, TheDemoHostPassesEveryStep) {
   const CheckRun run = check("--timeout-scale 0.2", "");
   EXPECT_EQ(run.status, 0) << run.output;
@@ -62,6 +76,7 @@ TEST_P(BrokenHost, FailsWithItsReport) {
   EXPECT_EQ(run.status, 1) << run.output;
   for (const char* text : broken.expected) EXPECT_NE(run.output.find(text), std::string::npos) << "no \"" << text << "\" in\n" << run.output;
   EXPECT_NE(run.output.find(std::string("FAIL  ") + broken.failing), std::string::npos) << run.output;
+  expectSectionsExist(run.output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
