@@ -37,6 +37,10 @@ engine::sdl::PlatformOptions platformOptions(const Options& options) {
   engine::sdl::PlatformOptions p;
   p.headless = options.headless;
   p.fullscreen = options.fullscreen;
+  using R = Options::Renderer;
+  p.renderer = options.renderer == R::software ? engine::sdl::RendererMode::software
+               : options.renderer == R::gpu    ? engine::sdl::RendererMode::gpu
+                                               : engine::sdl::RendererMode::automatic;
   return p;
 }
 
@@ -161,7 +165,7 @@ bool App::bridgeOutputFailed() {
   return true;
 }
 
-void App::deliver(const shell::HostMessage& message) {
+void App::deliver(const protocol::HostMessage& message) {
   if (shell_) shell_->javaEventHandler(message);
 }
 
@@ -293,7 +297,7 @@ void App::deliverHostMessages() {
   std::optional<host::stdio::BudgetMeter> meter;
   if (!options_.manualClock) meter.emplace(kPassBudget, [this] { return platform_.nowMs(); });
   while (!hostMessages_.empty() && (!meter || meter->take())) {
-    const shell::HostMessage message = std::move(hostMessages_.front());
+    const protocol::HostMessage message = std::move(hostMessages_.front());
     hostMessages_.pop_front();
     shell_->javaEventHandler(message);
   }

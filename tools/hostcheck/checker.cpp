@@ -20,8 +20,7 @@
 
 namespace hostcheck {
 
-namespace proto = shell;
-using C = proto::JLCommunication;
+using C = protocol::JLCommunication;
 using Json = nlohmann::json;
 using Millis = long long;
 
@@ -79,7 +78,7 @@ Fault percentFault(const std::optional<std::string>& text, const char* field) {
   return std::nullopt;
 }
 
-Fault gamesFault(const proto::GameList& games) {
+Fault gamesFault(const protocol::GameList& games) {
   for (std::size_t i = 0; i < games.size(); ++i) {
     const auto& game = games[i];
     if (game.appId.empty()) return "game " + std::to_string(i + 1) + " has no app_id";
@@ -98,7 +97,7 @@ Fault decodes(Decoder decoder, std::string_view data) {
 
 Fault layoutFault(std::string_view data) {
   std::string reason;
-  const auto cells = decode(proto::decodeLayout, data, reason);
+  const auto cells = decode(protocol::decodeLayout, data, reason);
   if (!cells) return ignored(reason);
   for (std::size_t i = 0; i < cells->size(); ++i) {
     if (!(*cells)[i].cell) return "cell " + std::to_string(i + 1) + " has no place: struct_position is not \"left,top,right,bottom\"";
@@ -108,7 +107,7 @@ Fault layoutFault(std::string_view data) {
 
 Fault gamepadsFault(std::string_view data, bool scanned) {
   std::string reason;
-  const auto pads = decode(proto::decodeGamepadList, data, reason);
+  const auto pads = decode(protocol::decodeGamepadList, data, reason);
   if (!pads) return ignored(reason);
   for (const auto& pad : *pads) {
     if (!pad.id) return "gamepad \"" + pad.name + "\" has no gamepad_id number";
@@ -119,7 +118,7 @@ Fault gamepadsFault(std::string_view data, bool scanned) {
 
 Fault progressFault(std::string_view data) {
   std::string reason;
-  const auto progress = decode(proto::decodeLoginProgress, data, reason);
+  const auto progress = decode(protocol::decodeLoginProgress, data, reason);
   if (!progress) return ignored(reason);
   if (progress->progress.value < 0 || progress->progress.value > 110) return "progress " + std::to_string(progress->progress.value) + " is outside 0 to 110";
   return std::nullopt;
@@ -127,7 +126,7 @@ Fault progressFault(std::string_view data) {
 
 Fault detailFault(std::string_view data) {
   std::string reason;
-  const auto reply = decode(proto::decodeDetail, data, reason);
+  const auto reply = decode(protocol::decodeDetail, data, reason);
   if (!reply) return ignored(reason);
   if (!reply->detail) return std::nullopt;  // a failure the screen shows; the detail step judges it
   if (!stateCodeOk(reply->detail->appState)) return "app_state " + std::to_string(*reply->detail->appState) + " is outside 0 to 9";
@@ -136,7 +135,7 @@ Fault detailFault(std::string_view data) {
 
 Fault guessFault(std::string_view data) {
   std::string reason;
-  const auto reply = decode(proto::decodeGuess, data, reason);
+  const auto reply = decode(protocol::decodeGuess, data, reason);
   if (!reply) {
     // The empty text is the host's way of saying there are none.
     const Json object = Json::parse(data, nullptr, false);
@@ -148,7 +147,7 @@ Fault guessFault(std::string_view data) {
 
 Fault statusFault(std::string_view data) {
   std::string reason;
-  const auto status = decode(proto::decodeDownloadStatus, data, reason);
+  const auto status = decode(protocol::decodeDownloadStatus, data, reason);
   if (!status) return ignored(reason);
   if (status->stateCode) {
     const double code = status->stateCode->value;
@@ -164,7 +163,7 @@ Fault statusFault(std::string_view data) {
 
 Fault imageFault(std::string_view data, const std::filesystem::path& documents) {
   std::string reason;
-  const auto reply = decode(proto::decodeImageReply, data, reason);
+  const auto reply = decode(protocol::decodeImageReply, data, reason);
   if (!reply) return ignored(reason);
   const std::filesystem::path path(reply->path);
   if (reply->path.empty() || path.is_absolute()) return "path \"" + reply->path + "\" is not a file name relative to the documents folder";
@@ -196,17 +195,17 @@ const std::vector<Inbound>& inboundTable(const std::filesystem::path& documents)
     return std::vector<Inbound>{
         {C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO, false, "user-info",
          R"({"user_state":"logged_in"|"logged_out","user_name":TEXT,"user_icon":"icon0".."icon19"})",
-         [](std::string_view d) { return decodes(proto::decodeUserInfo, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeUserInfo, d); }},
         {C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_LANGUAGE, false, "language", "plain text: CHN or another language code",
-         [](std::string_view d) { return decodes(proto::decodeLanguage, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeLanguage, d); }},
         {C::J_ACTION_APP_STATUS, C::J_STATUS_LOGIN_PROGRESS, false, "login-progress", R"({"progress":NUMBER 0..110})", progressFault},
         {C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_FORM, false, "app-status", "plain text", none},
         {C::J_ACTION_APP_STATUS, C::J_STATUS_DEVICE_COUNT, false, "gamepads", R"([{"gamepad_name":TEXT,"gamepad_id":NUMBER,...}])",
          [](std::string_view d) { return gamepadsFault(d, false); }},
         {C::J_ACTION_APP_STATUS, C::J_STATUS_ROOT_ACCESS, false, "app-status", "plain text: 1 or 0",
-         [](std::string_view d) { return decodes(proto::decodeRootAccess, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeRootAccess, d); }},
         {C::J_ACTION_APP_STATUS, C::J_ACTION_GAMEPAD_INFO, false, "app-status", "plain text",
-         [](std::string_view d) { return decodes(proto::decodeGamepadMessage, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeGamepadMessage, d); }},
         {C::J_ACTION_APP_STATUS, C::J_ACTION_GAMEPAD_SCANNED, false, "gamepads",
          R"([{"gamepad_name":TEXT,"gamepad_id":NUMBER,"gamepad_address":TEXT,"gamepad_state":NUMBER 20..24}])",
          [](std::string_view d) { return gamepadsFault(d, true); }},
@@ -219,50 +218,50 @@ const std::vector<Inbound>& inboundTable(const std::filesystem::path& documents)
         {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE, false, "top-list", "list of games",
          [](std::string_view d) -> Fault {
            std::string reason;
-           const auto games = decode(proto::decodeGameList, d, reason);
+           const auto games = decode(protocol::decodeGameList, d, reason);
            return games ? gamesFault(*games) : Fault(ignored(reason));
          }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_ALL_THE_PEOPLE_DATA, false, "top-list",
          R"({"page_count":NUMBER,"allthepeople_games":JSON TEXT of a list of games})",
          [](std::string_view d) -> Fault {
            std::string reason;
-           const auto page = decode(proto::decodeTopListPage, d, reason);
+           const auto page = decode(protocol::decodeTopListPage, d, reason);
            return page ? gamesFault(page->games) : Fault(ignored(reason));
          }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_MYGAMES, false, "my-games",
          R"({"state":"ok","installed_game":JSON TEXT of a list of games,"to_be_update_count":NUMBER,...})",
          [](std::string_view d) -> Fault {
            std::string reason;
-           const auto mine = decode(proto::decodeMyGames, d, reason);
+           const auto mine = decode(protocol::decodeMyGames, d, reason);
            return mine ? gamesFault(mine->installed) : Fault(ignored(reason));
          }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT, false, "game-management", "list of games with app_state",
          [](std::string_view d) -> Fault {
            std::string reason;
-           const auto games = decode(proto::decodeGameList, d, reason);
+           const auto games = decode(protocol::decodeGameList, d, reason);
            return games ? gamesFault(*games) : Fault(ignored(reason));
          }},
         {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE_MORE, false, "category-page",
          R"({"state":"ok","category_info":JSON TEXT,"game_info":JSON TEXT of {CATEGORY_ID:JSON TEXT of games},"page_count":NUMBER})",
-         [](std::string_view d) { return decodes(proto::decodeCategoryPage, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeCategoryPage, d); }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_PLATFORMCATEGORY, false, "category-page",
          R"({"state":"ok","category_info":JSON TEXT,"game_info":JSON TEXT,"page_count":NUMBER,"platform_id":TEXT})",
-         [](std::string_view d) { return decodes(proto::decodeCategoryPage, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeCategoryPage, d); }},
         {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_GAMEPAD_MORE, false, "platforms", "list of platforms",
-         [](std::string_view d) { return decodes(proto::decodePlatforms, d); }},
+         [](std::string_view d) { return decodes(protocol::decodePlatforms, d); }},
         {C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_SEARCH, false, "search-topics", "list of search topics",
-         [](std::string_view d) { return decodes(proto::decodeTopics, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeTopics, d); }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_TOPIC, false, "topic-games",
          R"({"struct_id":TEXT,"result":JSON TEXT of a list of games})",
-         [](std::string_view d) { return decodes(proto::decodeTopicResult, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeTopicResult, d); }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_ALBUM_RESULT, false, "topic-games",
          R"({"struct_id":TEXT,"result":JSON TEXT of a list of games})",
-         [](std::string_view d) { return decodes(proto::decodeTopicResult, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeTopicResult, d); }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_RESULT, false, "search-result",
          R"({"keyword":TEXT,"page_count":NUMBER,"result":"NETWORK_FAILURE"|"NO_RESULT"|JSON TEXT of a list of games})",
          [](std::string_view d) -> Fault {
            std::string reason;
-           const auto reply = decode(proto::decodeSearchResult, d, reason);
+           const auto reply = decode(protocol::decodeSearchResult, d, reason);
            return reply ? gamesFault(reply->games) : Fault(ignored(reason));
          }},
         {C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, false, "image-reply",
@@ -274,16 +273,16 @@ const std::vector<Inbound>& inboundTable(const std::filesystem::path& documents)
          R"({"guess_games":JSON TEXT of a list of games or "","page_count":NUMBER,"app_id":TEXT})", guessFault},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, false, "device-status",
          R"({"auto_setting":"1"|"0",...,"version_name":TEXT,"storage_path":TEXT,"about_us":TEXT,"connected_device":JSON TEXT})",
-         [](std::string_view d) { return decodes(proto::decodeDeviceStatus, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeDeviceStatus, d); }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DOWNLOAD_STORAGE, false, "storages",
          R"([{"storage_id":TEXT,"storage_name":TEXT,"select_state":"1"|"0","free_space":TEXT}])",
-         [](std::string_view d) { return decodes(proto::decodeStorages, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeStorages, d); }},
         {C::J_ACTION_PAGE_DATA, C::J_ACTION_LOADING, false, "loading", "plain text: show_loading or dismiss_loading",
-         [](std::string_view d) { return decodes(proto::decodeLoading, d); }},
+         [](std::string_view d) { return decodes(protocol::decodeLoading, d); }},
         {C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, false, "key-events", R"({"key_action":NUMBER,"key_code":NUMBER})",
          [](std::string_view d) -> Fault {
            std::string reason;
-           const auto key = decode(proto::decodeGamepadKey, d, reason);
+           const auto key = decode(protocol::decodeGamepadKey, d, reason);
            if (!key) return ignored(reason);
            if (!key->keyCode) return "key_code is not a whole number";
            return std::nullopt;
@@ -396,7 +395,7 @@ class Session {
   Millis scaled(Millis limit) const { return std::max<Millis>(1, std::llround(static_cast<double>(limit) * options_.timeoutScale)); }
 
   // Sends one message of the UI, as the bridge writes it: {"message":TEXT}.
-  void send(const std::optional<proto::OutboundMessage>& message) {
+  void send(const std::optional<protocol::OutboundMessage>& message) {
     if (!message) {
       report_.add(Severity::error, step_, "checker", "a message the UI would refuse to send was asked for", nullptr);
       return;
@@ -409,9 +408,9 @@ class Session {
     }
   }
   void send(std::string_view action, std::string_view key, std::string_view data) {
-    send(proto::OutboundMessage{std::string(action), std::string(key), std::string(data)});
+    send(protocol::OutboundMessage{std::string(action), std::string(key), std::string(data)});
   }
-  void reportPage(std::string_view page) { send(proto::outbound::pageReport(page)); }
+  void reportPage(std::string_view page) { send(protocol::outbound::pageReport(page)); }
 
   using Match = std::function<bool(const Received&)>;
 
@@ -522,7 +521,7 @@ class Session {
                   "inbound-actions");
       return false;
     }
-    if (message.data.size() > proto::kMaxPayloadBytes) {
+    if (message.data.size() > protocol::kMaxPayloadBytes) {
       report_.add(Severity::error, step_, what, "data of " + std::to_string(message.data.size()) + " bytes: over the 1 MiB the UI takes",
                   "payload-rules");
       return false;
@@ -581,7 +580,7 @@ void stepStartup(Session& s, Known&) {
       [](const Received& r) {
         if (r.action != C::J_ACTION_APP_STATUS || r.key != C::J_STATUS_LOGIN_PROGRESS || !r.valid) return false;
         std::string reason;
-        const auto progress = decode(proto::decodeLoginProgress, r.data, reason);
+        const auto progress = decode(protocol::decodeLoginProgress, r.data, reason);
         return progress && progress->endsStartup();
       },
       language->at, kStartupLimit, "login-progress", R"({"progress":110} with 110 a JSON number)"));
@@ -591,7 +590,7 @@ void stepStartup(Session& s, Known&) {
     for (const Received& r : s.history()) {
       if (r.key != C::J_STATUS_LOGIN_PROGRESS || !r.valid) continue;
       std::string reason;
-      if (const auto progress = decode(proto::decodeLoginProgress, r.data, reason)) {
+      if (const auto progress = decode(protocol::decodeLoginProgress, r.data, reason)) {
         highest = std::max(highest, progress->progress.value);
         textEnd = textEnd || (progress->progress.value == 110 && progress->progress.sentAsText);
       }
@@ -603,7 +602,7 @@ void stepStartup(Session& s, Known&) {
   }
 }
 
-void collectGames(const proto::GameList& games, Known& known) {
+void collectGames(const protocol::GameList& games, Known& known) {
   for (const auto& game : games) {
     if (known.gameId.empty() && !game.appId.empty() && game.appId != "0") {
       known.gameId = game.appId;
@@ -615,13 +614,13 @@ void collectGames(const proto::GameList& games, Known& known) {
 
 void stepLayouts(Session& s, Known& known) {
   const Millis since = s.now();
-  s.send(proto::outbound::prepared());
+  s.send(protocol::outbound::prepared());
   s.reportPage(C::PAGE_MAIN);
   const auto topList = s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE, since, kReplyLimit);
-  if (const auto games = decoded(proto::decodeGameList, topList)) collectGames(*games, known);
+  if (const auto games = decoded(protocol::decodeGameList, topList)) collectGames(*games, known);
   for (const std::string_view key : {C::J_DATA_TYPE_HOT, C::J_DATA_TYPE_REMOTE, C::J_DATA_TYPE_GAMEPAD}) {
     const auto layout = s.awaitMessage(C::J_ACTION_PAGE_DATA, key, since, kReplyLimit);
-    const auto cells = decoded(proto::decodeLayout, layout);
+    const auto cells = decoded(protocol::decodeLayout, layout);
     if (!cells) continue;
     if (cells->empty()) s.report().add(Severity::warning, s.step(), std::string(key), "an empty layout: the page shows nothing", "layouts");
     for (const auto& cell : *cells) {
@@ -631,7 +630,7 @@ void stepLayouts(Session& s, Known& known) {
     }
   }
   // The search page's two lists: without them it shows only the keyboard.
-  if (const auto topics = decoded(proto::decodeTopics, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_SEARCH, since, kReplyLimit))) {
+  if (const auto topics = decoded(protocol::decodeTopics, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_SEARCH, since, kReplyLimit))) {
     if (!topics->empty()) known.searchTopicId = topics->front().structId;
   }
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_RECOMMEND, since, kReplyLimit);
@@ -647,28 +646,28 @@ void stepImages(Session& s, Known& known) {
     return;
   }
   // The receipt forms the UI uses: a tile number, a category's structId, the detail's game id.
-  std::vector<proto::ImageRequest> requests;
+  std::vector<protocol::ImageRequest> requests;
   for (std::size_t i = 0; i < known.imageAddresses.size() && i < 3; ++i) {
-    proto::ImageRequest request;
+    protocol::ImageRequest request;
     request.request = known.imageAddresses[i] + "?imageView2/2/h/256";
     request.receipt.buttonId = static_cast<std::int64_t>(i + 1);
     request.receipt.scene = i == 2 ? "category" : "recommendedGames";
     if (i == 2) request.receipt.structId = "113";
     requests.push_back(std::move(request));
   }
-  proto::ImageRequest detail;
+  protocol::ImageRequest detail;
   detail.request = known.imageAddresses.front() + "?imageView2/2/h/512";
   detail.receipt.buttonId = known.gameId.empty() ? std::string("1") : known.gameId;
   detail.receipt.scene = "gameInfoLayout";
   requests.push_back(std::move(detail));
 
   const Millis since = s.now();
-  s.send(proto::outbound::imageRequests(requests));
+  s.send(protocol::outbound::imageRequests(requests));
   for (const auto& request : requests) {
     const std::string scene = request.receipt.scene;
     const auto reply = s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, since, kImagesLimit, [&](const Received& r) {
       std::string reason;
-      const auto decodedReply = decode(proto::decodeImageReply, r.data, reason);
+      const auto decodedReply = decode(protocol::decodeImageReply, r.data, reason);
       return decodedReply && decodedReply->receipt == request.receipt;
     });
     if (!reply) {
@@ -682,9 +681,9 @@ void stepDetail(Session& s, Known& known) {
   if (known.gameId.empty()) return;
   const Millis since = s.now();
   s.reportPage(C::PAGE_GAME_DETAIL);
-  s.send(proto::outbound::detailRequest(known.gameId));
+  s.send(protocol::outbound::detailRequest(known.gameId));
   const auto reply = s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, since, kReplyLimit);
-  const auto detail = decoded(proto::decodeDetail, reply);
+  const auto detail = decoded(protocol::decodeDetail, reply);
   if (!detail) return;
   if (!detail->detail) {
     s.report().add(Severity::error, s.step(), "game_detail", "state is not \"ok\" for game " + known.gameId +
@@ -698,9 +697,9 @@ void stepDetail(Session& s, Known& known) {
 void stepGuess(Session& s, Known& known) {
   if (known.gameId.empty()) return;
   const Millis since = s.now();
-  s.send(proto::outbound::guessRequest(known.gameId));
+  s.send(protocol::outbound::guessRequest(known.gameId));
   const auto reply = s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, since, kReplyLimit);
-  if (const auto guess = decoded(proto::decodeGuess, reply); guess && guess->appId != known.gameId) {
+  if (const auto guess = decoded(protocol::decodeGuess, reply); guess && guess->appId != known.gameId) {
     s.report().add(Severity::error, s.step(), "guess_game", "app_id \"" + guess->appId + "\" is not the game asked for (" + known.gameId +
                    "): the UI ignores it", "guess");
   }
@@ -709,24 +708,24 @@ void stepGuess(Session& s, Known& known) {
 void stepSearch(Session& s, Known& known) {
   // A keyword the host knows: the first word of a game's name.
   std::string keyword = known.gameName.substr(0, known.gameName.find(' '));
-  if (keyword.empty() || !proto::isSafeValue(keyword)) keyword = "a";
+  if (keyword.empty() || !protocol::isSafeValue(keyword)) keyword = "a";
   const Millis since = s.now();
-  s.send(proto::outbound::searchResultPage(keyword, 1));
+  s.send(protocol::outbound::searchResultPage(keyword, 1));
   const auto reply = s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_RESULT, since, kReplyLimit);
-  if (const auto result = decoded(proto::decodeSearchResult, reply)) {
+  if (const auto result = decoded(protocol::decodeSearchResult, reply)) {
     if (result->keyword != keyword) {
       s.report().add(Severity::error, s.step(), "search_result", "keyword \"" + result->keyword + "\" is not the one asked for (\"" +
                      keyword + "\"): the UI ignores it", "search-result");
     }
-    if (result->outcome == proto::SearchOutcome::networkFailure) {
+    if (result->outcome == protocol::SearchOutcome::networkFailure) {
       s.report().add(Severity::warning, s.step(), "search_result", "NETWORK_FAILURE: the results could not be checked", "search-result");
     }
   }
   if (known.searchTopicId.empty()) return;
   const Millis albumSince = s.now();
-  s.send(proto::outbound::searchAlbum(known.searchTopicId));
+  s.send(protocol::outbound::searchAlbum(known.searchTopicId));
   const auto album = s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_ALBUM_RESULT, albumSince, kReplyLimit);
-  if (const auto topic = decoded(proto::decodeTopicResult, album); topic && topic->structId != known.searchTopicId) {
+  if (const auto topic = decoded(protocol::decodeTopicResult, album); topic && topic->structId != known.searchTopicId) {
     s.report().add(Severity::error, s.step(), "search_album_result", "struct_id \"" + topic->structId + "\" is not the topic asked for (" +
                    known.searchTopicId + ")", "topic-games");
   }
@@ -735,15 +734,15 @@ void stepSearch(Session& s, Known& known) {
 void stepCatalogue(Session& s, Known& known) {
   Millis since = s.now();
   s.reportPage(C::PAGE_WORK_PAGE);
-  s.send(proto::outbound::platformList());
-  if (const auto platforms = decoded(proto::decodePlatforms, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_GAMEPAD_MORE, since, kReplyLimit));
+  s.send(protocol::outbound::platformList());
+  if (const auto platforms = decoded(protocol::decodePlatforms, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_GAMEPAD_MORE, since, kReplyLimit));
       platforms && !platforms->empty()) {
     known.platformId = platforms->front().onClick;  // struct_id, which platform requests carry
   }
   if (!known.platformId.empty()) {
     since = s.now();
-    s.send(proto::outbound::platformGames(known.platformId));
-    const auto page = decoded(proto::decodeCategoryPage,
+    s.send(protocol::outbound::platformGames(known.platformId));
+    const auto page = decoded(protocol::decodeCategoryPage,
                               s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_PLATFORMCATEGORY, since, kReplyLimit));
     if (page && page->platformId && *page->platformId != known.platformId) {
       s.report().add(Severity::error, s.step(), "platform_category", "platform_id \"" + *page->platformId +
@@ -751,44 +750,44 @@ void stepCatalogue(Session& s, Known& known) {
     }
   }
   since = s.now();
-  s.send(proto::outbound::remoteFirstPage());
+  s.send(protocol::outbound::remoteFirstPage());
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE_MORE, since, kReplyLimit);
   since = s.now();
-  s.send(proto::outbound::topListPage(2));
+  s.send(protocol::outbound::topListPage(2));
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_ALL_THE_PEOPLE_DATA, since, kReplyLimit);
   if (!known.topicId.empty()) {
     since = s.now();
-    s.send(proto::outbound::topicGames(known.topicId));
-    const auto topic = decoded(proto::decodeTopicResult, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_TOPIC, since, kReplyLimit));
+    s.send(protocol::outbound::topicGames(known.topicId));
+    const auto topic = decoded(protocol::decodeTopicResult, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_TOPIC, since, kReplyLimit));
     if (topic && topic->structId != known.topicId) {
       s.report().add(Severity::error, s.step(), "topic_games", "struct_id \"" + topic->structId + "\" is not the topic asked for (" +
                      known.topicId + ")", "topic-games");
     }
   }
   since = s.now();
-  s.send(proto::outbound::userCentre());
+  s.send(protocol::outbound::userCentre());
   s.awaitMessage(C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO, since, kReplyLimit);
 }
 
 void stepMyGames(Session& s, Known&) {
   const Millis since = s.now();
-  s.send(proto::outbound::installedGames());
+  s.send(protocol::outbound::installedGames());
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_MYGAMES, since, kReplyLimit);
 }
 
 void stepManagement(Session& s, Known&) {
   const Millis since = s.now();
   s.reportPage(C::PAGE_GAME_MANAGEMENT);
-  s.send(proto::outbound::gameManagement());
+  s.send(protocol::outbound::gameManagement());
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT, since, kReplyLimit);
 }
 
 // A status of `appId` passing `also`, from `since` on.
-std::optional<Received> awaitStatus(Session& s, const std::string& appId, Millis since, const std::function<bool(const proto::DownloadStatus&)>& also) {
+std::optional<Received> awaitStatus(Session& s, const std::string& appId, Millis since, const std::function<bool(const protocol::DownloadStatus&)>& also) {
   return s.awaitMessage(C::GAME_DOWNLOAD_STATUS_ACTION, "", since, kReplyLimit, [&](const Received& r) {
     if (!r.valid) return false;
     std::string reason;
-    const auto status = decode(proto::decodeDownloadStatus, r.data, reason);
+    const auto status = decode(protocol::decodeDownloadStatus, r.data, reason);
     return status && status->appId == appId && (!also || also(*status));
   });
 }
@@ -797,16 +796,16 @@ void stepDownloads(Session& s, Known& known) {
   if (known.gameId.empty()) return;
   const std::string id = known.gameId;
   const auto stateIs = [](int code) {
-    return [code](const proto::DownloadStatus& status) { return status.stateCode && status.stateCode->value == code; };
+    return [code](const protocol::DownloadStatus& status) { return status.stateCode && status.stateCode->value == code; };
   };
   Millis since = s.now();
-  s.send(proto::outbound::gameAction(proto::GameAction::download, id));
+  s.send(protocol::outbound::gameAction(protocol::GameAction::download, id));
   if (!awaitStatus(s, id, since, {})) return;
   since = s.now();
-  s.send(proto::outbound::gameAction(proto::GameAction::pause, id));
+  s.send(protocol::outbound::gameAction(protocol::GameAction::pause, id));
   const auto paused = awaitStatus(s, id, since, stateIs(4));
   since = s.now();
-  s.send(proto::outbound::gameAction(proto::GameAction::cancelDownload, id));
+  s.send(protocol::outbound::gameAction(protocol::GameAction::cancelDownload, id));
   awaitStatus(s, id, since, stateIs(0));
   (void)paused;
 }
@@ -814,15 +813,15 @@ void stepDownloads(Session& s, Known& known) {
 void stepDevice(Session& s, Known&) {
   Millis since = s.now();
   s.reportPage(C::PAGE_DEVICE_MANAGEMENT);
-  const auto first = decoded(proto::decodeDeviceStatus, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, since, kReplyLimit));
+  const auto first = decoded(protocol::decodeDeviceStatus, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, since, kReplyLimit));
   // A toggle is answered by a status showing the switch turned; a second toggle puts it back.
   for (int round = 0; round < 2 && first; ++round) {
     since = s.now();
-    s.send(proto::outbound::switchSetting(proto::DeviceSwitch::autoSetting));
+    s.send(protocol::outbound::switchSetting(protocol::DeviceSwitch::autoSetting));
     const bool wanted = round == 0 ? !first->autoSetting : first->autoSetting;
     const auto status = s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, since, kReplyLimit, [&](const Received& r) {
       std::string reason;
-      const auto decodedStatus = r.valid ? decode(proto::decodeDeviceStatus, r.data, reason) : std::nullopt;
+      const auto decodedStatus = r.valid ? decode(protocol::decodeDeviceStatus, r.data, reason) : std::nullopt;
       return decodedStatus && decodedStatus->autoSetting == wanted;
     });
     if (!status) {
@@ -831,11 +830,11 @@ void stepDevice(Session& s, Known&) {
     }
   }
   since = s.now();
-  s.send(proto::outbound::takeover());
+  s.send(protocol::outbound::takeover());
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, since, kReplyLimit);
-  s.send(proto::outbound::takeover());  // back as it was; its status is not awaited
+  s.send(protocol::outbound::takeover());  // back as it was; its status is not awaited
   since = s.now();
-  s.send(proto::outbound::checkUpdate());
+  s.send(protocol::outbound::checkUpdate());
   const auto isLoading = [](std::string_view text) { return [text](const Received& r) { return r.data == text; }; };
   if (const auto shown = s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_LOADING, since, kReplyLimit, isLoading("show_loading"))) {
     s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_LOADING, shown->at, kUpdateCheckLimit, isLoading("dismiss_loading"));
@@ -845,7 +844,7 @@ void stepDevice(Session& s, Known&) {
 void stepStorages(Session& s, Known&) {
   Millis since = s.now();
   s.reportPage(C::PAGE_DOWNLOAD_STORAGE);
-  const auto storages = decoded(proto::decodeStorages, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DOWNLOAD_STORAGE, since, kReplyLimit));
+  const auto storages = decoded(protocol::decodeStorages, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DOWNLOAD_STORAGE, since, kReplyLimit));
   if (!storages) return;
   if (storages->empty()) {
     s.report().add(Severity::error, s.step(), "download_storage", "an empty list: there is no storage to choose", "storages");
@@ -859,16 +858,16 @@ void stepStorages(Session& s, Known&) {
   const auto chosen = std::find_if(storages->begin(), storages->end(), [](const auto& storage) { return storage.selectState == "1"; });
   const std::string id = (chosen == storages->end() ? storages->front() : *chosen).storageId;
   since = s.now();
-  s.send(proto::outbound::setStorage(id));
+  s.send(protocol::outbound::setStorage(id));
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, since, kReplyLimit);
 }
 
 void stepGamepads(Session& s, Known&) {
   const Millis since = s.now();
   s.reportPage(C::PAGE_SEARCH_GAME_PAD);
-  s.send(proto::outbound::startGamepadSearch());
+  s.send(protocol::outbound::startGamepadSearch());
   s.awaitMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_GAMEPAD_SCANNED, since, kReplyLimit);
-  s.send(proto::outbound::cancelGamepadSearch());
+  s.send(protocol::outbound::cancelGamepadSearch());
   s.reportPage(C::PAGE_DEVICE_MANAGEMENT);
 }
 

@@ -29,7 +29,7 @@
 namespace {
 
 using Json = nlohmann::json;
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using Clock = std::chrono::steady_clock;
 
 // The ways --break answers wrongly.
@@ -68,12 +68,12 @@ struct Outgoing {
   std::string line;
 };
 
-std::string lineOf(const shell::HostMessage& message) {
+std::string lineOf(const protocol::HostMessage& message) {
   return Json{{"action", message.action}, {"key", message.key}, {"data", message.data}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // The host's message as --break changes it: the lines to write and the delay before them.
-std::vector<Outgoing> broken(shell::HostMessage message, const Options& options, Clock::time_point now) {
+std::vector<Outgoing> broken(protocol::HostMessage message, const Options& options, Clock::time_point now) {
   const auto at = [&](std::string line) { return Outgoing{now, std::move(line)}; };
   const bool detail = message.action == C::J_ACTION_PAGE_DATA && message.key == C::J_ACTION_DETAIL_DATA;
   switch (options.breaks) {
