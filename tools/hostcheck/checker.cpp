@@ -419,6 +419,16 @@ class Session {
   // way is checked once, on arrival.
   std::optional<Received> await(const std::string& what, const Match& match, Millis since, Millis limit, const char* anchor,
                                 const std::string& form = {}) {
+    return awaitOrNot(what, match, since, limit, anchor, form, true);
+  }
+  // The same wait for what a host may rightly not send (a gamepad found by a search): none is
+  // no fault.
+  std::optional<Received> awaitIfAny(const Match& match, Millis since, Millis limit) {
+    return awaitOrNot({}, match, since, limit, nullptr, {}, false);
+  }
+
+  std::optional<Received> awaitOrNot(const std::string& what, const Match& match, Millis since, Millis limit, const char* anchor,
+                                     const std::string& form, bool required) {
     const Millis scaledLimit = scaled(limit);
     const Millis lateLimit = scaledLimit * kLateFactor;
     for (;;) {
@@ -426,15 +436,16 @@ class Session {
         if (it->at < since || !match(*it)) continue;
         Received found = *it;
         inbox_.erase(it);
-        if (found.at - since > scaledLimit) {
+        if (required && found.at - since > scaledLimit) {
           report_.add(Severity::error, step_, what,
                       "late: arrived after " + std::to_string(found.at - since) + " ms, the limit is " + std::to_string(scaledLimit) + " ms",
                       "timing");
         }
         return found;
       }
-      if (!readOne(started_ + std::chrono::milliseconds(since + lateLimit))) break;
+      if (!readOne(started_ + std::chrono::milliseconds(since + (required ? lateLimit : scaledLimit)))) break;
     }
+    if (!required) return std::nullopt;
     report_.add(Severity::error, step_, what,
                 host_.ended() ? "missing: the host ended its output first"
                               : "missing: nothing came within " + std::to_string(lateLimit) + " ms (the limit is " +
@@ -862,11 +873,60 @@ void stepStorages(Session& s, Known&) {
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, since, kReplyLimit);
 }
 
+// The state of gamepad `id` in a scan list, when the list holds it.
+std::optional<int> scannedState(const Received& r, std::int64_t id) {
+  if (r.action != C::J_ACTION_APP_STATUS || r.key != C::J_ACTION_GAMEPAD_SCANNED || !r.valid) return std::nullopt;
+  std::string reason;
+  const auto pads = decode(protocol::decodeGamepadList, r.data, reason);
+  if (!pads) return std::nullopt;
+  for (const auto& pad : *pads) {
+    if (pad.id == id) return pad.state;
+  }
+  return std::nullopt;
+}
+
 void stepGamepads(Session& s, Known&) {
-  const Millis since = s.now();
+  Millis since = s.now();
   s.reportPage(C::PAGE_SEARCH_GAME_PAD);
   s.send(protocol::outbound::startGamepadSearch());
   s.awaitMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_GAMEPAD_SCANNED, since, kReplyLimit);
+  // A gamepad the search finds is connected, and once connected disconnected again. A box with
+  // no gamepad in reach finds none, which is no fault.
+  std::int64_t padId = 0;
+  const auto found = s.awaitIfAny(
+      [&](const Received& r) {
+        if (r.action != C::J_ACTION_APP_STATUS || r.key != C::J_ACTION_GAMEPAD_SCANNED || !r.valid) return false;
+        std::string reason;
+        const auto pads = decode(protocol::decodeGamepadList, r.data, reason);
+        for (const auto& pad : pads.value_or(std::vector<protocol::GamepadInfo>())) {
+          if (pad.id && pad.state == 20) {
+            padId = *pad.id;
+            return true;
+          }
+        }
+        return false;
+      },
+      since, kReplyLimit);
+  if (!found) {
+    s.report().add(Severity::warning, s.step(), "game_controller_scanned_device", "no gamepad found: connecting was not checked", "gamepads");
+  } else {
+    since = s.now();
+    s.send(protocol::outbound::connectGamepad(padId));
+    const std::string what = "game_controller_scanned_device after connect_gamepad " + std::to_string(padId);
+    s.await(what, [&](const Received& r) { const auto state = scannedState(r, padId); return state && *state != 20; }, since,
+            kReplyLimit, "gamepads", "the gamepad with gamepad_state 21 (connecting), 23 (pairing), 22 (connected) or 24 (failed)");
+    const auto settled = s.awaitIfAny([&](const Received& r) {
+      const auto state = scannedState(r, padId);
+      return state && (*state == 22 || *state == 24);
+    }, since, kReplyLimit * 2);
+    if (settled && scannedState(*settled, padId) == 22) {
+      since = s.now();
+      s.send(protocol::outbound::disconnectGamepad(padId));
+      s.await("game_controller_scanned_device after disconnect_gamepad " + std::to_string(padId),
+              [&](const Received& r) { const auto state = scannedState(r, padId); return state && *state != 22; }, since, kReplyLimit,
+              "gamepads", "the gamepad no longer with gamepad_state 22");
+    }
+  }
   s.send(protocol::outbound::cancelGamepadSearch());
   s.reportPage(C::PAGE_DEVICE_MANAGEMENT);
 }
