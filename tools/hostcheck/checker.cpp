@@ -478,9 +478,15 @@ class Session {
  private:
   // Reads one line before the deadline and checks it; false when none came.
   bool readOne(Clock::time_point deadline) {
-    const auto line = host_.readLine(deadline);
-    if (!line) return false;
+    const auto input = host_.readLine(deadline);
+    if (!input) return false;
     ++lineNumber_;
+    if (input->tooLong) {
+      report_.add(Severity::error, step_, "line " + std::to_string(lineNumber_),
+                  "longer than the " + std::to_string(host::stdio::kMaxLineBytes) + " bytes the bridge takes", "stdio");
+      return true;
+    }
+    const std::string* line = &input->text;
     if (options_.verbose) report_.note("  < " + shortened(*line));
     if (line->find_first_not_of(" \t\r") == std::string::npos) return true;
     Received received;

@@ -97,37 +97,28 @@ bool HostProcess::writeLine(const std::string& line) {
   return true;
 }
 
-std::optional<std::string> HostProcess::readLine(Clock::time_point deadline) {
+std::optional<host::stdio::InputLine> HostProcess::readLine(Clock::time_point deadline) {
   for (;;) {
-    if (const auto newline = buffer_.find('\n'); newline != std::string::npos) {
-      std::string line = buffer_.substr(0, newline);
-      buffer_.erase(0, newline + 1);
-      if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
+    if (!lines_.empty()) {
+      host::stdio::InputLine line = std::move(lines_.front());
+      lines_.pop_front();
       return line;
     }
-    if (ended_ || fromHost_ < 0) {
-      ended_ = true;
-      if (buffer_.empty()) return std::nullopt;
-      std::string last = std::move(buffer_);
-      buffer_.clear();
-      return last;
-    }
+    if (ended_ || fromHost_ < 0) return std::nullopt;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return std::nullopt;
     pollfd fd{fromHost_, POLLIN, 0};
     const int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left, 1000)));
-    if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) continue;
     char chunk[65536];
     const ssize_t got = ::read(fromHost_, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       ended_ = true;
+      if (auto last = splitter_.finish()) lines_.push_back(std::move(*last));
       continue;
     }
-    // A line without a newline beyond the limit is cut: keep at most the limit plus this chunk.
-    if (buffer_.size() > kMaxLineBytes && buffer_.find('\n') == std::string::npos) buffer_.resize(kMaxLineBytes);
-    buffer_.append(chunk, static_cast<std::size_t>(got));
+    for (auto& line : splitter_.feed(std::string_view(chunk, static_cast<std::size_t>(got)))) lines_.push_back(std::move(line));
   }
 }
 

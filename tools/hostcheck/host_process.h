@@ -3,9 +3,12 @@
 // standard error stays the checker's. Lines are written whole and read with a deadline, so a
 // host that hangs or floods never stalls the checker.
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/stdio/line_reader.h"
 
 namespace hostcheck {
 
@@ -24,17 +27,17 @@ class HostProcess {
   bool writeLine(const std::string& line);
 
   // The next line the host wrote, waiting until `deadline`. nullopt when none came in time or
-  // the output has ended (then ended() is true). Lines longer than maxLineBytes are cut there.
-  std::optional<std::string> readLine(Clock::time_point deadline);
-  bool ended() const { return ended_; }
-
-  static constexpr std::size_t kMaxLineBytes = 8u << 20;
+  // the output has ended (then ended() is true). The lines are cut as the bridge cuts the
+  // host's lines, under its length limit: a longer one comes out refused (tooLong).
+  std::optional<host::stdio::InputLine> readLine(Clock::time_point deadline);
+  bool ended() const { return ended_ && lines_.empty(); }
 
  private:
   int pid_ = -1;
   int toHost_ = -1;
   int fromHost_ = -1;
-  std::string buffer_;
+  host::stdio::LineSplitter splitter_;
+  std::deque<host::stdio::InputLine> lines_;
   bool ended_ = false;
 };
 
