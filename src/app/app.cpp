@@ -315,7 +315,7 @@ void App::deliverHostMessages() {
   while (!hostMessages_.empty() && (!meter || meter->take())) {
     const protocol::HostMessage message = std::move(hostMessages_.front());
     hostMessages_.pop_front();
-    if (message.action == shell::JLCommunication::J_ACTION_EVENT_GAMEPAD) noteInput();  // the box's keys
+    if (message.action == protocol::JLCommunication::J_ACTION_EVENT_GAMEPAD) noteInput();  // the box's keys
     shell_->javaEventHandler(message);
   }
 }
