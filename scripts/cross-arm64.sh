@@ -32,6 +32,8 @@ packages=(
   libgtest-dev:arm64 libgmock-dev:arm64
   libmpv2:arm64 libjack0:arm64 libmpv-dev
   nlohmann-json3-dev
+  # Mesa's software GL for arm64: the GPU renderer's test runs under qemu too.
+  libgl1-mesa-dri:arm64 libegl1:arm64 libegl-mesa0:arm64 libgles2:arm64
 )
 
 if [ "$install" = 1 ]; then

@@ -10,7 +10,9 @@
 // is skipped with the reason. With GC_GL_SHOTS=<folder> the test saves every screen as drawn by
 // each renderer, and a picture of their differences (amplified 4 times).
 #include <SDL.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +160,18 @@ class ProgramRun {
   std::unique_ptr<app::App> app_;
 };
 
+// Keeps every shared library loaded now in memory until the process ends. SDL unloads the GL
+// libraries when its video stops, and Mesa's driver goes with them, leaving blocks that only its
+// data pointed to: the leak checker would report them, in modules it can no longer name.
+void pinLoadedLibraries() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 // Why SDL gives no renderer of the driver in a window of the video driver; nothing if it does.
 std::optional<std::string> unavailable(const std::string& renderDriver, const std::string& videoDriver) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver.c_str(), SDL_HINT_OVERRIDE);
@@ -171,6 +185,8 @@ std::optional<std::string> unavailable(const std::string& renderDriver, const st
     reason = std::string("no ") + renderDriver + " renderer under " + videoDriver + " video: " + SDL_GetError();
   } else if (renderDriver != info.name) {
     reason = std::string("SDL gave ") + info.name + " for " + renderDriver + " under " + videoDriver;
+  } else {
+    pinLoadedLibraries();  // the GL driver among them
   }
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);
