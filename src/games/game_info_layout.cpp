@@ -250,13 +250,14 @@ void gameInfoLayout::updateStatus(const model::DownloadStatus& status) {
   const model::DownloadStatus record = readablePart(status, "game detail");
   if (const auto code = model::wholeNumber(record.stateCode)) {
     updateState(*code);
-    if (*code == 4) setBarInfo(numberText(bar->progress) + "%");
+    if (*code == model::codeOf(model::GameState::paused)) setBarInfo(numberText(bar->progress) + "%");
   }
   if (record.downloadProgress) {
     const double p = *percentOf(*record.downloadProgress);
     const std::string digits = record.downloadProgress->substr(0, record.downloadProgress->size() - 1);
     bar->setProgress(p);
-    setBarInfo(gameState == 4 ? digits + "%" : digits + "%\n" + record.downloadSpeed);
+    const bool paused = gameState == model::codeOf(model::GameState::paused);
+    setBarInfo(paused ? digits + "%" : digits + "%\n" + record.downloadSpeed);
   }
   if (record.dzipProgress) {
     bar->setProgress(*percentOf(*record.dzipProgress));
