@@ -252,9 +252,11 @@ class Run {
   std::string memoryLine(bool trim) {
     char text[400];
     const double before = residentMiB();
-    double after = before;
+    double after = before, trimMs = 0;
     if (trim) {
+      const auto start = std::chrono::steady_clock::now();
       ::malloc_trim(0);
+      trimMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       after = residentMiB();
     }
     auto& renderer = app_->canvasRenderer();
@@ -262,7 +264,11 @@ class Run {
     std::snprintf(text, sizeof text,
                   "rss %.1f MiB%s (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, shapes %.1f MiB in %zu, "
                   "texts %.1f MiB in %zu, layouts %.1f MiB; %ld hand-backs)",
-                  before, trim ? (", after malloc_trim " + std::to_string(static_cast<int>(after + 0.5)) + " MiB").c_str() : "",
+                  before,
+                  trim ? (", after malloc_trim " + std::to_string(static_cast<int>(after + 0.5)) + " MiB in " +
+                          std::to_string(static_cast<int>(trimMs + 0.5)) + " ms")
+                             .c_str()
+                       : "",
                   app_->images().bytesUsed() / kMiB, app_->images().texturesHeld(),
                   scaled ? scaled->bytesUsed() / kMiB : 0.0, scaled ? scaled->size() : 0, renderer.shapes().bytesUsed() / kMiB,
                   renderer.shapes().size(), renderer.texts().bytesUsed() / kMiB, renderer.texts().size(),
