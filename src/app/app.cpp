@@ -20,6 +20,7 @@
 #include "engine/system_alert.h"
 #include "host/demo/demo_host.h"
 #include "host/remote_keys.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -43,6 +44,10 @@ engine::sdl::PlatformOptions platformOptions(const Options& options) {
   engine::sdl::PlatformOptions p;
   p.headless = options.headless;
   p.fullscreen = options.fullscreen;
+  using R = Options::Renderer;
+  p.renderer = options.renderer == R::software ? engine::sdl::RendererMode::software
+               : options.renderer == R::gpu    ? engine::sdl::RendererMode::gpu
+                                               : engine::sdl::RendererMode::automatic;
   return p;
 }
 
@@ -167,7 +172,7 @@ bool App::bridgeOutputFailed() {
   return true;
 }
 
-void App::deliver(const shell::HostMessage& message) {
+void App::deliver(const protocol::HostMessage& message) {
   if (shell_) shell_->javaEventHandler(message);
 }
 
@@ -263,6 +268,7 @@ int App::run() {
     // A key is drawn as soon as it is handled; animations at the steady frame rate.
     const bool drawn = pacer.shouldDraw(now, !inputs.empty()) && renderer_.render(stage_);
     if (loopObserver_) loopObserver_(drawn);
+    memoryReturn_.pass(platform_.nowMs());  // after the frame, when the user has paused
     framesDrawn += drawn ? 1 : 0;
     if (framesAsked != 0) {
       framesAsked = 0;
@@ -307,8 +313,9 @@ void App::deliverHostMessages() {
   std::optional<host::stdio::BudgetMeter> meter;
   if (!options_.manualClock) meter.emplace(kPassBudget, [this] { return platform_.nowMs(); });
   while (!hostMessages_.empty() && (!meter || meter->take())) {
-    const shell::HostMessage message = std::move(hostMessages_.front());
+    const protocol::HostMessage message = std::move(hostMessages_.front());
     hostMessages_.pop_front();
+    if (message.action == protocol::JLCommunication::J_ACTION_EVENT_GAMEPAD) noteInput();  // the box's keys
     shell_->javaEventHandler(message);
   }
 }
@@ -319,7 +326,10 @@ void App::handle(const engine::InputEvent& input) {
         using T = std::decay_t<decltype(event)>;
         if constexpr (std::is_same_v<T, engine::QuitInput>) {
           quit_ = true;
-        } else if constexpr (std::is_same_v<T, engine::PointerInput>) {
+          return;
+        }
+        noteInput();
+        if constexpr (std::is_same_v<T, engine::PointerInput>) {
           stage_.touch(event.phase, event.x, event.y);
         } else {
           if constexpr (std::is_same_v<T, engine::GamepadDeviceInput>) {

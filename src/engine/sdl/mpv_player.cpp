@@ -60,8 +60,11 @@ constexpr Option kOptions[] = {
     {"sid", "no", true},                     // previews have no subtitles
     {"osd-level", "0", true},
     {"network-timeout", "10", true},         // a server that never answers is an error in time
-    {"demuxer-max-bytes", "8MiB", true},     // previews are short: a small cache
-    {"demuxer-max-back-bytes", "1MiB", true},
+    {"demuxer-max-bytes", "4MiB", true},     // previews are short: a small cache
+    {"demuxer-max-back-bytes", "512KiB", true},
+    // Previews are small (640 x 360): two decoding threads keep up on a box's slowest core, where
+    // one per core (the default) holds frames and buffers in each of them.
+    {"vd-lavc-threads", "2", false},
 };
 
 VideoEvent errorEvent(int mpvError) {
