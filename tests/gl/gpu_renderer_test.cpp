@@ -7,7 +7,7 @@
 //
 // The GL context comes from SDL's offscreen video driver over EGL (Mesa's software GL needs no
 // display), or from a window under the X display DISPLAY names. Where neither gives one, the test
-// is skipped with the reason. With GC_GL_SHOTS=<folder> the test saves every screen as drawn by
+// is skipped with the reason (or fails, with GC_REQUIRE_GL set, as in CI). With GC_GL_SHOTS=<folder> the test saves every screen as drawn by
 // each renderer, and a picture of their differences (amplified 4 times).
 #include <SDL.h>
 #include <dlfcn.h>
@@ -213,7 +213,11 @@ TEST_P(GpuRendererTest, TheScreensLookAsTheSoftwareRendererDrawsThem) {
     if (auto x11 = unavailable(driver, video)) reason = *reason + "; " + *x11;
     else reason.reset();
   }
-  if (reason) GTEST_SKIP() << *reason;
+  if (reason) {
+    // CI installs Mesa: there a missing context is a fault of the set-up, not a reason to skip.
+    if (std::getenv("GC_REQUIRE_GL") != nullptr) FAIL() << *reason << " (GC_REQUIRE_GL is set)";
+    GTEST_SKIP() << *reason;
+  }
 
   ProgramRun run(driver, video);
   ASSERT_EQ(run.driver(), driver);
