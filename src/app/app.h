@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/memory_setup.h"
 #include "app/options.h"
 #include "engine/input.h"
 #include "engine/scheduler.h"
@@ -21,8 +22,10 @@
 namespace host::demo {
 class DemoHost;
 }
-namespace shell {
+namespace protocol {
 class HostLink;
+}
+namespace shell {
 class Shell;
 }  // namespace shell
 
@@ -55,7 +58,7 @@ class App : public host::stdio::AutomationTarget {
   void setLoopObserver(std::function<void(bool drawn)> observer) { loopObserver_ = std::move(observer); }
 
   // The automation bridge's commands.
-  void deliver(const shell::HostMessage& message) override;
+  void deliver(const protocol::HostMessage& message) override;
   int64_t advance(int64_t ms) override;
   int64_t advanceDrawing(int64_t ms, std::vector<host::stdio::FrameTime>& frames) override;
   void touch(engine::TouchPhase phase, double x, double y) override;
@@ -91,6 +94,8 @@ class App : public host::stdio::AutomationTarget {
   bool workWaiting() const { return bridgeBusy_ || !hostMessages_.empty(); }
   // Saves the screenshot if one was asked for; false if saving failed.
   bool saveScreenshot();
+  // A key or touch arrived (the moment memory is handed back follows the input).
+  void noteInput() { memoryReturn_.input(platform_.nowMs()); }
 
   // These members depend on the ones above them and go in reverse order: the image cache and the
   // canvas renderer free their textures before the platform's SDL renderer goes, and the stage
@@ -109,13 +114,14 @@ class App : public host::stdio::AutomationTarget {
   engine::sdl::SdlImageTranscoder transcoder_;
   std::unique_ptr<host::demo::DemoHost> demoHost_;
   std::unique_ptr<host::stdio::StdioBridge> bridge_;
-  shell::HostLink* link_ = nullptr;
+  protocol::HostLink* link_ = nullptr;
   std::unique_ptr<shell::Shell> shell_;
   std::function<void(bool drawn)> loopObserver_;
-  std::deque<shell::HostMessage> hostMessages_;  // taken from the host, not yet delivered
+  std::deque<protocol::HostMessage> hostMessages_;  // taken from the host, not yet delivered
   bool bridgeBusy_ = false;                      // the bridge has lines left for the next pass
   bool failed_ = false;                          // the program ends with an error status
   bool quit_ = false;
+  MemoryReturn memoryReturn_;
 };
 
 }  // namespace app
