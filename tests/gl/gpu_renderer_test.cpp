@@ -106,8 +106,10 @@ class ProgramRun {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver.c_str(), SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, renderDriver.c_str(), SDL_HINT_OVERRIDE);
     app::Options options = app::manualRunOptions("EN", state_.path().string(), documents_.path().string());
-    // Headless the platform draws in software; a window of its own asks SDL for the driver above.
+    // Headless the platform draws in software; a window of its own asks SDL for the driver above,
+    // and keeps it though it rasterises on the CPU (Mesa's software GL).
     options.headless = renderDriver == "software";
+    if (!options.headless) options.renderer = app::Options::Renderer::gpu;
     app_ = std::make_unique<app::App>(options);
   }
 
