@@ -7,7 +7,7 @@
 //
 // The GL context comes from SDL's offscreen video driver over EGL (Mesa's software GL needs no
 // display), or from a window under the X display DISPLAY names. Where neither gives one, the test
-// is skipped with the reason. With GC_GL_SHOTS=<folder> the test saves every screen as drawn by
+// is skipped with the reason (or fails, with GC_REQUIRE_GL set, as in CI). With GC_GL_SHOTS=<folder> the test saves every screen as drawn by
 // each renderer, and a picture of their differences (amplified 4 times).
 #include <SDL.h>
 #include <dlfcn.h>
@@ -106,8 +106,10 @@ class ProgramRun {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver.c_str(), SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, renderDriver.c_str(), SDL_HINT_OVERRIDE);
     app::Options options = app::manualRunOptions("EN", state_.path().string(), documents_.path().string());
-    // Headless the platform draws in software; a window of its own asks SDL for the driver above.
+    // Headless the platform draws in software; a window of its own asks SDL for the driver above,
+    // and keeps it though it rasterises on the CPU (Mesa's software GL).
     options.headless = renderDriver == "software";
+    if (!options.headless) options.renderer = app::Options::Renderer::gpu;
     app_ = std::make_unique<app::App>(options);
   }
 
@@ -213,7 +215,11 @@ TEST_P(GpuRendererTest, TheScreensLookAsTheSoftwareRendererDrawsThem) {
     if (auto x11 = unavailable(driver, video)) reason = *reason + "; " + *x11;
     else reason.reset();
   }
-  if (reason) GTEST_SKIP() << *reason;
+  if (reason) {
+    // CI installs Mesa: there a missing context is a fault of the set-up, not a reason to skip.
+    if (std::getenv("GC_REQUIRE_GL") != nullptr) FAIL() << *reason << " (GC_REQUIRE_GL is set)";
+    GTEST_SKIP() << *reason;
+  }
 
   ProgramRun run(driver, video);
   ASSERT_EQ(run.driver(), driver);
