@@ -149,16 +149,24 @@ Fault statusFault(std::string_view data) {
   std::string reason;
   const auto status = decode(protocol::decodeDownloadStatus, data, reason);
   if (!status) return ignored(reason);
-  if (status->stateCode) {
-    const double code = status->stateCode->value;
-    if (std::trunc(code) != code || code < 0 || code > 9) {
+  // What the game detail and the game manager leave out of a record they cannot show whole.
+  const auto readable = games::readablePart(*status, "host checker");
+  const std::string leftOut = ": the screens leave it out";
+  if (status->stateCode && !readable.stateCode) return "state_code is not a whole number" + leftOut;
+  if (status->downloadProgress && !readable.downloadProgress) {
+    return "download_progress \"" + *status->downloadProgress + "\" is not a number followed by %" + leftOut;
+  }
+  if (status->dzipProgress && !readable.dzipProgress) return "dzip_progress \"" + *status->dzipProgress + "\" is not a number followed by %" + leftOut;
+  if (status->downloadSpeed != readable.downloadSpeed) return "download_speed is longer than the screens show" + leftOut;
+  if (readable.stateCode) {
+    const double code = readable.stateCode->value;
+    if (code < 0 || code > 9) {
       std::ostringstream text;
       text << "state_code " << code << " is outside 0 to 9: the UI keeps the game's state as it was";
       return text.str();
     }
   }
-  if (auto fault = percentFault(status->downloadProgress, "download_progress")) return fault;
-  return percentFault(status->dzipProgress, "dzip_progress");
+  return std::nullopt;
 }
 
 Fault imageFault(std::string_view data, const std::filesystem::path& documents) {
