@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                {"java_action_page_data / hot_r", "the UI ignores it: not JSON", "docs/protocol.md#layouts"}},
         Broken{"malformed-line", "startup", "startup", {"line 2: not a JSON object", "docs/protocol.md#stdio"}},
         Broken{"unknown-action", "startup", "startup",
-               {"unknown action java_action_unknown: the UI ignores it", "docs/protocol.md#inbound-actions"}}),
+               {"unknown action java_action_unknown: the UI ignores it", "docs/protocol.md#inbound-actions"}},
+        Broken{"early", "startup", "startup",
+               {"device_count: sent before lua_action_prepared", "docs/protocol.md#startup"}}),
     [](const testing::TestParamInfo<Broken>& param) {
       std::string name = param.param.kind;
       for (char& ch : name) ch = ch == '-' ? '_' : ch;

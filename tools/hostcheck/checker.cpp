@@ -408,6 +408,7 @@ class Session {
       report_.add(Severity::error, step_, "checker", "a message the UI would refuse to send was asked for", nullptr);
       return;
     }
+    if (message->action == C::L_ACTION_PREPARED) prepared_ = true;
     const std::string text = C::textForm(message->action, message->key, message->data);
     if (options_.verbose) report_.note("  > " + shortened(text));
     if (!host_.writeLine(Json{{"message", text}}.dump(-1, ' ', false, Json::error_handler_t::replace))) {
@@ -555,10 +556,28 @@ class Session {
       report_.add(Severity::error, step_, what, *fault + "\n    data: " + shortened(message.data, 200), entry->anchor, entry->form);
       return false;
     }
-    if (message.action == C::J_ACTION_APP_STATUS && message.key == C::J_STATUS_LOGIN_PROGRESS && !languageSeen_) {
-      report_.add(Severity::error, step_, what, "sent before the language: the UI ignores it", "startup");
+    // What the UI takes only at its time in the start-up (docs/protocol.md#startup).
+    const bool appStatus = message.action == C::J_ACTION_APP_STATUS;
+    if (appStatus && message.key == C::J_STATUS_LOGIN_PROGRESS) {
+      if (!languageSeen_) report_.add(Severity::error, step_, what, "sent before the language: the UI ignores it", "startup");
+      std::string reason;
+      const auto progress = decode(protocol::decodeLoginProgress, message.data, reason);
+      if (startupEnded_) {
+        report_.add(Severity::warning, step_, what, "sent after start-up ended: the UI ignores it", "startup");
+      } else if (languageSeen_ && progress && progress->endsStartup()) {
+        startupEnded_ = true;
+      }
     }
-    if (message.action == C::J_ACTION_APP_STATUS && message.key == C::J_STATUS_PRODUCT_LANGUAGE) languageSeen_ = true;
+    if (appStatus && message.key == C::J_STATUS_PRODUCT_LANGUAGE) {
+      if (startupEnded_) report_.add(Severity::error, step_, what, "sent after start-up ended: the UI ignores it", "startup");
+      languageSeen_ = true;
+    }
+    const bool beforeMainScreen = (appStatus && message.key == C::J_STATUS_DEVICE_COUNT) ||
+                                  (message.action == C::J_ACTION_PAGE_DATA && message.key == C::J_DATA_IMAGE_DATA);
+    if (beforeMainScreen && !prepared_) {
+      report_.add(Severity::error, step_, what, "sent before lua_action_prepared, while the main screen is not built: the UI ignores it",
+                  "startup");
+    }
     return true;
   }
 
@@ -571,6 +590,8 @@ class Session {
   std::vector<Received> history_;
   int lineNumber_ = 0;
   bool languageSeen_ = false;
+  bool startupEnded_ = false;  // the number 110 came after the language
+  bool prepared_ = false;      // the UI said it is prepared
   bool hostGone_ = false;
 };
 
