@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -19,6 +20,7 @@
 #include "engine/system_alert.h"
 #include "host/demo/demo_host.h"
 #include "host/remote_keys.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -32,6 +34,11 @@ constexpr double kMaxCatchUpMs = 250;
 // What one pass of the real-clock loop may spend on the bridge's lines, and on the host's
 // messages: under a flood the clock still steps, and the canvas is drawn, at the frame rate.
 constexpr host::stdio::PassBudget kPassBudget{.items = 256, .ms = 8};
+
+// SIGUSR1 asks the real-clock loop for the number of frames it has drawn (an info line), so that
+// a benchmark outside the program can count the frames of what it measures.
+volatile std::sig_atomic_t framesAsked = 0;
+void askFrames(int /*signal*/) { framesAsked = 1; }
 
 engine::sdl::PlatformOptions platformOptions(const Options& options) {
   engine::sdl::PlatformOptions p;
@@ -235,6 +242,8 @@ int App::run() {
   engine::FramePacer pacer(kFrameMs, last);
   double unspent = 0;  // real milliseconds not yet given to the clock
   std::vector<engine::InputEvent> inputs = platform_.poll();
+  uint64_t framesDrawn = 0;
+  std::signal(SIGUSR1, askFrames);
   while (!quit_) {
     for (const auto& input : inputs) handle(input);
     if (!pumpBridge()) break;
@@ -259,6 +268,12 @@ int App::run() {
     // A key is drawn as soon as it is handled; animations at the steady frame rate.
     const bool drawn = pacer.shouldDraw(now, !inputs.empty()) && renderer_.render(stage_);
     if (loopObserver_) loopObserver_(drawn);
+    memoryReturn_.pass(platform_.nowMs());  // after the frame, when the user has paused
+    framesDrawn += drawn ? 1 : 0;
+    if (framesAsked != 0) {
+      framesAsked = 0;
+      engine::log::info("frames drawn: ", framesDrawn);
+    }
     if (options_.exitAfter && scheduler_.now() >= *options_.exitAfter) break;
 
     // Wait for input until the next frame, or the next timer when it is due sooner.
@@ -270,6 +285,7 @@ int App::run() {
     // Lines or messages left over from this pass go on at once.
     inputs = platform_.wait(workWaiting() ? 0 : pacer.waitMs(waitFrom, timerIn));
   }
+  engine::log::info("frames drawn: ", framesDrawn);
   return saveScreenshot() && !failed_ ? 0 : 1;
 }
 
@@ -299,6 +315,7 @@ void App::deliverHostMessages() {
   while (!hostMessages_.empty() && (!meter || meter->take())) {
     const protocol::HostMessage message = std::move(hostMessages_.front());
     hostMessages_.pop_front();
+    if (message.action == protocol::JLCommunication::J_ACTION_EVENT_GAMEPAD) noteInput();  // the box's keys
     shell_->javaEventHandler(message);
   }
 }
@@ -309,7 +326,10 @@ void App::handle(const engine::InputEvent& input) {
         using T = std::decay_t<decltype(event)>;
         if constexpr (std::is_same_v<T, engine::QuitInput>) {
           quit_ = true;
-        } else if constexpr (std::is_same_v<T, engine::PointerInput>) {
+          return;
+        }
+        noteInput();
+        if constexpr (std::is_same_v<T, engine::PointerInput>) {
           stage_.touch(event.phase, event.x, event.y);
         } else {
           if constexpr (std::is_same_v<T, engine::GamepadDeviceInput>) {

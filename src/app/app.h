@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/memory_setup.h"
 #include "app/options.h"
 #include "engine/input.h"
 #include "engine/scheduler.h"
@@ -93,6 +94,8 @@ class App : public host::stdio::AutomationTarget {
   bool workWaiting() const { return bridgeBusy_ || !hostMessages_.empty(); }
   // Saves the screenshot if one was asked for; false if saving failed.
   bool saveScreenshot();
+  // A key or touch arrived (the moment memory is handed back follows the input).
+  void noteInput() { memoryReturn_.input(platform_.nowMs()); }
 
   // These members depend on the ones above them and go in reverse order: the image cache and the
   // canvas renderer free their textures before the platform's SDL renderer goes, and the stage
@@ -118,6 +121,7 @@ class App : public host::stdio::AutomationTarget {
   bool bridgeBusy_ = false;                      // the bridge has lines left for the next pass
   bool failed_ = false;                          // the program ends with an error status
   bool quit_ = false;
+  MemoryReturn memoryReturn_;
 };
 
 }  // namespace app
