@@ -854,6 +854,20 @@ void stepDownloads(Session& s, Known& known) {
   s.send(protocol::outbound::gameAction(protocol::GameAction::cancelDownload, id));
   awaitStatus(s, id, since, stateIs(0));
   (void)paused;
+
+  // An installed game is started (no answer is due: its state stays) and uninstalled.
+  since = s.now();
+  s.send(protocol::outbound::installedGames());
+  const auto mine = decoded(protocol::decodeMyGames, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_MYGAMES, since, kReplyLimit));
+  if (!mine || mine->installed.empty()) {
+    s.report().add(Severity::warning, s.step(), "my_games", "no game installed: starting and uninstalling were not checked", "game-actions");
+    return;
+  }
+  const std::string installed = mine->installed.front().appId;
+  s.send(protocol::outbound::gameAction(protocol::GameAction::play, installed));
+  since = s.now();
+  s.send(protocol::outbound::gameAction(protocol::GameAction::uninstall, installed));
+  awaitStatus(s, installed, since, stateIs(0));
 }
 
 void stepDevice(Session& s, Known&) {
@@ -879,6 +893,10 @@ void stepDevice(Session& s, Known&) {
   s.send(protocol::outbound::takeover());
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, since, kReplyLimit);
   s.send(protocol::outbound::takeover());  // back as it was; its status is not awaited
+  // Sent to the input method setting, the user comes back to the answer whether it is set up.
+  since = s.now();
+  s.reportPage(C::PAGE_SET_IME);
+  s.awaitMessage(C::J_ACTION_APP_STATUS, C::J_STATUS_TOLVANE_IME, since, kReplyLimit);
   since = s.now();
   s.send(protocol::outbound::checkUpdate());
   const auto isLoading = [](std::string_view text) { return [text](const Received& r) { return r.data == text; }; };
