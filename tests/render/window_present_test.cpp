@@ -14,6 +14,7 @@
 #include "engine/display.h"
 #include "engine/letterbox.h"
 #include "render/backend_fixture.h"
+#include "support/pinned_libraries.h"
 
 using engine::Color;
 using engine::Container;
@@ -214,6 +215,7 @@ TEST_F(WindowPresentTest, TheGpuRendererShowsTheSameWindowWithDirtyRegionsOnAndO
     GTEST_SKIP() << "no window: " << e.what();
   }
   if (changed->platform.rendererName() == "software") GTEST_SKIP() << "no GPU renderer here";
+  testing_support::pinLoadedLibraries();  // the GL driver among them
   compareThroughChanges(false);
 }
 
