@@ -181,6 +181,13 @@ class WindowPresentTest : public ::testing::Test {
     }
     EXPECT_EQ(differ, 0u) << "after " << what << ": window pixels differ, the first at (" << first % static_cast<size_t>(a.width) << ", "
                           << first / static_cast<size_t>(a.width) << ")";
+    // A window of the canvas's size shows the canvas itself.
+    if (a.width == 1920 && a.height == 1080) {
+      const auto canvas = changed->renderer.readCanvas();
+      size_t off = 0;
+      for (size_t i = 0; i < a.argb.size(); ++i) off += (a.argb[i] & 0xFFFFFF) != (canvas.argb[i] & 0xFFFFFF);
+      EXPECT_EQ(off, 0u) << "after " << what << ": the window is not the canvas";
+    }
   }
 
   ScratchFolder assets;
