@@ -375,8 +375,15 @@ class Soak {
       const bool onPage = focused("pageFlipper");
       press(onPage ? key::dpadUp : key::back, 500);
       if (onPage && focused("pageFlipper")) press(key::back, 500);
+      // Far down a long list: up held until the focus leaves it.
+      if (onPage && focused("pageFlipper")) {
+        app_->deliver(host::keyEventMessage(true, key::dpadUp));
+        for (int held = 0; held < 60000 && focused("pageFlipper"); held += kCheckSlice) wait(kCheckSlice);
+        app_->deliver(host::keyEventMessage(false, key::dpadUp));
+        wait(500);
+      }
     }
-    throw LostFocus("back pressed 12 times did not lead home (focus " + app_->focusJson() + ")");
+    throw LostFocus("the way home was not found in 12 steps of back and up (focus " + app_->focusJson() + ")");
   }
   // The main screen's page shown: its pages stand side by side in a strip that slides by a
   // canvas width a page.
