@@ -1,28 +1,36 @@
 // The soak: the desktop program on the manual clock against the demo host, headless, its frames
 // drawn at 30 a second of the clock as the program draws them, driven for hours of the clock by a
 // scripted but varied viewer: it browses the main screen's pages and rows and the top list, opens
-// game details (a hundred over four hours, each preview playing a while), starts, pauses and
+// game details (whenever a preview is due: a hundred previews in four hours by default, each
+// playing a while; details of games without one come on top), starts, pauses and
 // cancels downloads and lets some finish and install, uninstalls games in the game manager,
 // searches with the on-screen keyboard, opens my games, the categories, the topics and the device
 // manager, and goes home. Every sample interval it reads the resident memory (VmRSS) and what the
 // caches say they hold; at the end it prints the curve's summary and judges it against the limits:
 //   soak [--hours H] [--sample MIN] [--csv FILE] [--rss-limit MIB] [--growth-limit MIB]
-//        [--warm-up MIN] [--speed X] [--preview-seconds S] [--lang EN|CHN] [--seed N]
-//        [--screenshots DIR] [--quiet]
+//        [--warm-up MIN] [--speed X] [--preview-seconds S] [--previews-per-hour N]
+//        [--lang EN|CHN] [--seed N] [--screenshots DIR] [--quiet]
+// Defaults: 4 hours, a sample every 5 minutes of the clock, limits of 200 MiB and 1 MiB an hour
+// after 60 minutes. --csv writes the samples (minutes of the clock, VmRSS, the heap in use, each
+// cache's MiB and entries, the details and previews so far, real seconds); --screenshots saves
+// the screen each activity ends on, to see that the viewer goes where it means to.
 // The exit status is 0 when the largest reading stays within --rss-limit and the growth per hour
 // after the warm-up (the least-squares slope of the readings from then on) within
-// --growth-limit, 1 when either is passed or the keys lost their way (the dump's focusOk, checked
-// after every key and every 250 ms of the clock), 2 for a wrong command line.
+// --growth-limit, 1 when either is passed, when the keys lost their way (the dump's focusOk,
+// checked after every key and every 250 ms of the clock) or when back and up no longer lead
+// home, 2 for a wrong command line.
 //
 // Real time. The clock is manual, so the run costs only the work of its frames, but the program
 // has threads of its own that run in real time: the video player decodes on its own thread, the
 // image worker decodes posters, and the demo host's web server serves posters, previews and
 // packages. So that they keep up as they would, the clock is never let run more than --speed
 // times faster than real time (16 by default: four hours of the clock in fifteen minutes, or a
-// little more on a busy machine). A preview needs real time to play: once the detail is open the
-// clock follows real time, frame by frame, until the preview shows its first picture (at most 8 s)
-// and then for --preview-seconds (3 s by default) while it plays; the viewer then stays on the
-// detail a while longer on the fast clock, where the picture stands still.
+// little more on a busy machine). A preview needs real time to play: once the detail has put its
+// video view up (2 s of the clock after its record), the clock follows real time, frame by frame,
+// until the preview shows its first picture (at most 8 s) and then for --preview-seconds (3 s by
+// default) while it plays; the viewer then stays on the detail a while longer on the fast clock,
+// where the picture stands still. So every preview costs 3 to 4 s of real time, and a hundred
+// of them about six minutes of the run.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -189,8 +197,8 @@ class Soak {
       wait(4000);  // the splash, the login progress and the main screen's first answers
       sample();
       while (now() < endMs) {
-        // The details come evenly over the run; the viewer does other things between them.
-        const double due = (static_cast<double>(previews_) + 0.5) * 3600e3 / options_.previewsPerHour;
+        // The previews come evenly over the run; the viewer does other things between them.
+        const double due = static_cast<double>(previews_) * 3600e3 / options_.previewsPerHour;
         if (now() >= due) {
           openDetail();
         } else {
@@ -215,7 +223,9 @@ class Soak {
   }
 
   const std::vector<Sample>& samples() const { return samples_; }
+  // What the viewer did, and what the box did (its download states) as a result.
   const std::map<std::string, long>& counts() const { return counts_; }
+  const std::map<std::string, long>& boxCounts() const { return boxCounts_; }
 
  private:
   int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -333,13 +343,13 @@ class Soak {
     for (const std::string& id : ids) {
       const int before = stateOf(states_, id), after = stateOf(states, id);
       if (before == after) continue;
-      if (inRange(after, 1, 3) && !inRange(before, 1, 4)) ++counts_["downloads started"];
-      if (after == 4) ++counts_["downloads paused"];
-      if (before == 4 && inRange(after, 1, 3)) ++counts_["downloads resumed"];
-      if (inRange(before, 1, 4) && (after == -1 || after == 0 || after == 8)) ++counts_["downloads cancelled"];
-      if (inRange(after, 5, 6) && !inRange(before, 5, 6)) ++counts_["downloads finished"];
-      if (after == 7 && before != 7) ++counts_["games installed"];
-      if (inRange(before, 6, 8) && (after == -1 || after == 0)) ++counts_["games uninstalled"];
+      if (inRange(after, 1, 3) && !inRange(before, 1, 4)) ++boxCounts_["downloads started"];
+      if (after == 4) ++boxCounts_["downloads paused"];
+      if (before == 4 && inRange(after, 1, 3)) ++boxCounts_["downloads resumed"];
+      if (inRange(before, 1, 4) && (after == -1 || after == 0 || after == 8)) ++boxCounts_["downloads cancelled"];
+      if (inRange(after, 5, 6) && !inRange(before, 5, 6)) ++boxCounts_["downloads finished"];
+      if (after == 7 && before != 7) ++boxCounts_["games installed"];
+      if (inRange(before, 6, 8) && (after == -1 || after == 0)) ++boxCounts_["games uninstalled"];
     }
     states_ = states;
   }
@@ -429,7 +439,6 @@ class Soak {
 
   void searchGames() {
     begin("search");
-    ++counts_["searches"];
     toTab(search);
     press(key::dpadDown, settle());
     press(key::enter, 300);  // the on-screen keyboard
@@ -485,7 +494,7 @@ class Soak {
       press(key::back, settle());
       return;
     }
-    ++counts_[std::string(buttons[static_cast<size_t>(chosen)]) + " chosen in the game manager"];
+    ++counts_["game manager: " + buttons[static_cast<size_t>(chosen)]];
     pressTimes(key::dpadRight, chosen);
     press(key::enter, 1500);
   }
@@ -604,7 +613,7 @@ class Soak {
   RealClock::time_point started_;
   std::unique_ptr<app::App> app_;
   std::vector<Sample> samples_;
-  std::map<std::string, long> counts_;
+  std::map<std::string, long> counts_, boxCounts_;
   std::map<std::string, int> states_;
   std::string activity_ = "start-up";
   double nextSampleMs_ = 0;
@@ -679,13 +688,14 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
   std::vector<Sample> samples;
-  std::map<std::string, long> counts;
+  std::map<std::string, long> counts, boxCounts;
   bool focusKept = false;
   {
     Soak soak(options);
     focusKept = soak.run();
     samples = soak.samples();
     counts = soak.counts();
+    boxCounts = soak.boxCounts();
   }
   if (samples.empty()) {
     std::printf("soak: no sample taken\n");
@@ -702,8 +712,11 @@ int main(int argc, char** argv) {
 
   std::printf("\nsoak: %.2f h of the clock in %.0f s of real time, language %s, seed %llu\n", last.minutes / 60, last.realSeconds,
               options.language.c_str(), static_cast<unsigned long long>(options.seed));
-  for (const auto& [what, count] : counts) std::printf("  %-22s %ld\n", what.c_str(), count);
-  std::printf("  %-22s %ld\n", "previews played", last.previews);
+  std::printf("what the viewer did:");
+  for (const auto& [what, count] : counts) std::printf(" %s %ld;", what.c_str(), count);
+  std::printf(" previews played %ld\nwhat the box did:", last.previews);
+  for (const auto& [what, count] : boxCounts) std::printf(" %s %ld;", what.c_str(), count);
+  std::printf("\n");
   std::printf("resident memory (VmRSS):\n");
   std::printf("  at the start          %7.1f MiB\n", first.rss);
   std::printf("  largest               %7.1f MiB at %.0f min\n", highest->rss, highest->minutes);
