@@ -23,6 +23,8 @@ struct PlatformOptions {
   bool fullscreen = false;
   int windowWidth = 1280, windowHeight = 720;
   std::string title = "Game centre";
+  // A window the caller made and keeps: drawn in (with its renderer, if it has one), never closed.
+  SDL_Window* window = nullptr;
 };
 
 class Platform {
@@ -67,6 +69,8 @@ class Platform {
   SDL_Renderer* renderer_ = nullptr;
   uint32_t subsystems_ = 0;
   bool headless_ = false;
+  bool ownsWindow_ = true;
+  bool ownsRenderer_ = true;
   bool windowChanged_ = true;
   bool targetsLost_ = false;
   bool deviceLost_ = false;
