@@ -1,0 +1,283 @@
+/* The UI through its C interface, from C: made headless on the caller's pixels, a host played
+ * through posted messages and the outbound callback, the clock stepped by the caller, keys
+ * posted; and the errors a caller can make, each a code with a message. */
+#define _POSIX_C_SOURCE 200809L
+
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "embed/gamecentre.h"
+
+static int failures = 0;
+
+#define CHECK(condition)                                                      \
+  do {                                                                        \
+    if (!(condition)) {                                                       \
+      fprintf(stderr, "%s:%d: failed: %s\n", __FILE__, __LINE__, #condition); \
+      ++failures;                                                             \
+    }                                                                         \
+  } while (0)
+
+/* Every outbound message, in order. */
+typedef struct {
+  char* texts[512];
+  int count;
+  gc_ui* ui;           /* for the calls a callback tries */
+  gc_status reentered; /* what gc_step said when called from inside the callback */
+} Outbox;
+
+static void onMessage(void* user_data, const char* text) {
+  Outbox* box = (Outbox*)user_data;
+  if (box->count < (int)(sizeof box->texts / sizeof box->texts[0])) box->texts[box->count++] = strdup(text);
+  box->reentered = gc_step(box->ui, 0, NULL);
+}
+
+/* How many outbound messages since `from` hold `needle`. */
+static int sentSince(const Outbox* box, int from, const char* needle) {
+  int n = 0;
+  for (int i = from; i < box->count; ++i) n += strstr(box->texts[i], needle) != NULL;
+  return n;
+}
+
+static void clearOutbox(Outbox* box) {
+  for (int i = 0; i < box->count; ++i) free(box->texts[i]);
+  box->count = 0;
+}
+
+/* A sum over the canvas that any drawn change moves. */
+static unsigned long long digest(const uint32_t* pixels) {
+  unsigned long long sum = 1469598103934665603ull;
+  for (size_t i = 0; i < (size_t)GC_CANVAS_WIDTH * GC_CANVAS_HEIGHT; ++i) sum = (sum ^ pixels[i]) * 1099511628211ull;
+  return sum;
+}
+
+static char scratch[256];
+
+static const char* scratchPath(const char* name, char* out, size_t size) {
+  snprintf(out, size, "%s/%s", scratch, name);
+  return out;
+}
+
+static void post(gc_ui* ui, const char* action, const char* key, const char* data) {
+  CHECK(gc_post_message(ui, action, key, data) == GC_OK);
+}
+
+static void press(gc_ui* ui, int code) {
+  CHECK(gc_post_key(ui, code, 1) == GC_OK);
+  CHECK(gc_post_key(ui, code, 0) == GC_OK);
+}
+
+typedef struct {
+  gc_ui* ui;
+  gc_status stepped;
+  char message[200];
+  gc_status posted;
+} OtherThread;
+
+static void* fromOtherThread(void* arg) {
+  OtherThread* other = (OtherThread*)arg;
+  other->stepped = gc_step(other->ui, 10, NULL);
+  snprintf(other->message, sizeof other->message, "%s", gc_last_error());
+  other->posted = gc_post_message(other->ui, "no_such_action", "", "");
+  return NULL;
+}
+
+static void stopFromPoll(void* user_data) { gc_stop((gc_ui*)user_data); }
+
+/* Start-up, a layout, keys: what the UI says and what it draws. */
+static void testJourney(void) {
+  char documents[300], state[300], shot[300], missing[300];
+  uint32_t* pixels = malloc((size_t)GC_CANVAS_WIDTH * GC_CANVAS_HEIGHT * sizeof(uint32_t));
+  for (size_t i = 0; i < (size_t)GC_CANVAS_WIDTH * GC_CANVAS_HEIGHT; ++i) pixels[i] = 0x12345678u;
+  const unsigned long long untouched = digest(pixels);
+
+  gc_config config;
+  gc_config_init(&config);
+  config.language = "EN";
+  config.documents_folder = scratchPath("documents", documents, sizeof documents);
+  config.state_folder = scratchPath("state", state, sizeof state);
+  config.target = GC_TARGET_PIXELS;
+  config.pixels = pixels;
+  gc_ui* ui = NULL;
+  CHECK(gc_create(&config, &ui) == GC_OK);
+  if (ui == NULL) {
+    fprintf(stderr, "gc_create: %s\n", gc_last_error());
+    ++failures;
+    free(pixels);
+    return;
+  }
+  struct stat info;
+  CHECK(stat(state, &info) == 0 && S_ISDIR(info.st_mode));  /* made */
+
+  Outbox box = {.ui = ui, .reentered = GC_OK};
+  CHECK(gc_set_message_callback(ui, onMessage, &box) == GC_OK);
+
+  /* The splash, in the config's language, before the host says anything. */
+  int drawn = 0;
+  CHECK(gc_step(ui, 100, &drawn) == GC_OK);
+  CHECK(drawn == 1);
+  const unsigned long long splash = digest(pixels);
+  CHECK(splash != untouched);
+  CHECK(box.count == 0);
+
+  /* The host's start-up: its language, then the progress to 110. */
+  post(ui, "java_app_status", "product_language", "EN");
+  for (int p = 0; p <= 110; p += 10) {
+    char data[32];
+    snprintf(data, sizeof data, "{\"progress\":%d}", p);
+    post(ui, "java_app_status", "login_progress", data);
+  }
+  CHECK(box.count == 0);  /* posted, not yet taken */
+  CHECK(gc_step(ui, 500, &drawn) == GC_OK);
+  CHECK(sentSince(&box, 0, "'action':'lua_action_prepared'") == 1);
+  CHECK(sentSince(&box, 0, "'current_page':'page_main'") == 1);
+  CHECK(box.reentered == GC_ERROR_STATE);  /* a callback may not step the UI */
+  CHECK(gc_now(ui) == 600);
+  const unsigned long long main = digest(pixels);
+  CHECK(main != splash);
+
+  /* A layout with one game: its poster is asked for. */
+  int from = box.count;
+  post(ui, "java_action_page_data", "hot_r",
+       "[{\"struct_position\":\"1,1,4,2\",\"struct_name\":\"Game 100\",\"app_id\":\"100\","
+       "\"struct_onclick\":\"game_detail\",\"struct_background\":\"demo://w/100.jpg\"}]");
+  CHECK(gc_step(ui, 300, &drawn) == GC_OK);
+  CHECK(sentSince(&box, from, "lua_request_image") >= 1);
+  CHECK(sentSince(&box, from, "demo://w/100.jpg") >= 1);
+  const unsigned long long laidOut = digest(pixels);
+  CHECK(laidOut != main);
+
+  /* Down onto the game, enter: its detail is asked for. A message posted from another thread is
+   * taken at the next step too; stepping from it is refused. */
+  press(ui, 20);
+  CHECK(gc_step(ui, 400, &drawn) == GC_OK);
+  CHECK(drawn == 1);
+  CHECK(digest(pixels) != laidOut);
+  from = box.count;
+  OtherThread other = {.ui = ui};
+  pthread_t thread;
+  CHECK(pthread_create(&thread, NULL, fromOtherThread, &other) == 0);
+  pthread_join(thread, NULL);
+  CHECK(other.stepped == GC_ERROR_THREAD);
+  CHECK(strstr(other.message, "thread") != NULL);
+  CHECK(other.posted == GC_OK);
+  press(ui, 66);
+  CHECK(gc_step(ui, 400, &drawn) == GC_OK);
+  CHECK(sentSince(&box, from, "'action':'lua_request_gamedetail','key':'detail_games'") == 1);
+
+  /* Nothing changes: nothing is drawn. */
+  CHECK(gc_step(ui, 0, &drawn) == GC_OK);
+  CHECK(gc_draw(ui, &drawn) == GC_OK);
+  CHECK(drawn == 0);
+
+  /* Bad input from the host changes nothing and breaks nothing. */
+  post(ui, "java_action_page_data", "hot_r", "[{\"struct_position\":");
+  post(ui, "java_app_status", "login_progress", NULL);
+  CHECK(gc_post_message(ui, NULL, "k", "d") == GC_ERROR_ARGUMENT);
+  CHECK(strstr(gc_last_error(), "action") != NULL);
+  CHECK(gc_post_touch(ui, (gc_touch_phase)7, 1, 1) == GC_ERROR_ARGUMENT);
+  CHECK(gc_step(ui, -1, NULL) == GC_ERROR_ARGUMENT);
+  CHECK(gc_step(ui, 100, NULL) == GC_OK);
+
+  /* Touches: a tap on the tab strip. */
+  CHECK(gc_post_touch(ui, GC_TOUCH_BEGAN, 960, 140) == GC_OK);
+  CHECK(gc_post_touch(ui, GC_TOUCH_ENDED, 960, 140) == GC_OK);
+  CHECK(gc_step(ui, 100, NULL) == GC_OK);
+
+  CHECK(gc_screenshot(ui, scratchPath("shot.png", shot, sizeof shot)) == GC_OK);
+  CHECK(stat(shot, &info) == 0 && info.st_size > 1000);
+  CHECK(gc_screenshot(ui, scratchPath("no/such/folder/shot.png", missing, sizeof missing)) == GC_ERROR_IO);
+  CHECK(strstr(gc_last_error(), "shot.png") != NULL);
+
+  /* The library's own clock: a stop asked from the poll callback ends the run. */
+  CHECK(gc_set_poll_callback(ui, stopFromPoll, ui) == GC_OK);
+  CHECK(gc_run(ui) == GC_OK);
+  CHECK(gc_set_poll_callback(ui, NULL, NULL) == GC_OK);
+
+  CHECK(gc_destroy(ui) == GC_OK);
+  clearOutbox(&box);
+  free(pixels);
+}
+
+/* Each mistake a caller can make at creation: a code, a message, no UI. */
+static void testCreateErrors(void) {
+  char documents[300], file[300];
+  uint32_t pixel = 0;
+  scratchPath("a-file", file, sizeof file);
+  FILE* f = fopen(file, "w");
+  CHECK(f != NULL);
+  if (f != NULL) fclose(f);
+
+  gc_config good;
+  gc_config_init(&good);
+  good.documents_folder = scratchPath("documents", documents, sizeof documents);
+  good.pixels = &pixel;
+
+  struct {
+    const char* what;
+    gc_config config;
+    int useConfig;
+    gc_status expected;
+    const char* inMessage;
+  } cases[] = {
+      {"no config", good, 0, GC_ERROR_ARGUMENT, "config"},
+      {"a bad language", good, 1, GC_ERROR_LANGUAGE, "FR"},
+      {"documents in a file", good, 1, GC_ERROR_FOLDER, "a-file"},
+      {"state in a file", good, 1, GC_ERROR_FOLDER, "a-file"},
+      {"assets in a file", good, 1, GC_ERROR_FOLDER, "a-file"},
+      {"no pixels", good, 1, GC_ERROR_ARGUMENT, "pixels"},
+      {"a short stride", good, 1, GC_ERROR_ARGUMENT, "stride"},
+      {"no SDL window", good, 1, GC_ERROR_ARGUMENT, "window"},
+      {"an unknown target", good, 1, GC_ERROR_ARGUMENT, "target"},
+      {"an old config", good, 1, GC_ERROR_ARGUMENT, "struct_size"},
+  };
+  cases[1].config.language = "FR";
+  cases[2].config.documents_folder = file;
+  cases[3].config.state_folder = file;
+  cases[4].config.assets_folder = file;
+  cases[5].config.pixels = NULL;
+  cases[6].config.pixels_stride = 1920;
+  cases[7].config.target = GC_TARGET_SDL_WINDOW;
+  cases[8].config.target = (gc_target)9;
+  cases[9].config.struct_size = 8;
+
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    gc_ui* ui = (gc_ui*)&pixel;  /* overwritten with NULL on failure */
+    const gc_status status = gc_create(cases[i].useConfig ? &cases[i].config : NULL, &ui);
+    if (status != cases[i].expected || ui != NULL || strstr(gc_last_error(), cases[i].inMessage) == NULL) {
+      fprintf(stderr, "%s: status %d, message \"%s\"\n", cases[i].what, (int)status, gc_last_error());
+      ++failures;
+    }
+    if (status == GC_OK) gc_destroy(ui);
+  }
+  CHECK(gc_create(&good, NULL) == GC_ERROR_ARGUMENT);
+  /* Calls on no UI. */
+  CHECK(gc_step(NULL, 0, NULL) == GC_ERROR_ARGUMENT);
+  CHECK(gc_post_message(NULL, "a", "b", "c") == GC_ERROR_ARGUMENT);
+  CHECK(gc_destroy(NULL) == GC_OK);
+  CHECK(gc_version() == GC_VERSION);
+}
+
+int main(void) {
+  const char* tmp = getenv("TMPDIR");
+  snprintf(scratch, sizeof scratch, "%s/gc-embed-XXXXXX", tmp != NULL && *tmp != '\0' ? tmp : "/tmp");
+  if (mkdtemp(scratch) == NULL) {
+    perror("mkdtemp");
+    return 1;
+  }
+  testCreateErrors();
+  testJourney();
+  char command[300];
+  snprintf(command, sizeof command, "rm -rf '%s'", scratch);
+  if (system(command) != 0) fprintf(stderr, "scratch folder left: %s\n", scratch);
+  if (failures > 0) {
+    fprintf(stderr, "%d checks failed\n", failures);
+    return 1;
+  }
+  printf("embed C test: ok\n");
+  return 0;
+}
