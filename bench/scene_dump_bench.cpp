@@ -18,7 +18,7 @@
 
 namespace {
 
-struct QuietHost : shell::HostLink {
+struct QuietHost : protocol::HostLink {
   void send(const std::string&) override {}
 };
 
@@ -55,7 +55,7 @@ void BM_DumpThousandTiles(benchmark::State& state) {
 BENCHMARK(BM_DumpThousandTiles)->Unit(benchmark::kMillisecond);
 
 void BM_DumpMainScreen(benchmark::State& state) {
-  using C = shell::JLCommunication;
+  using C = protocol::JLCommunication;
   engine::Scheduler scheduler;
   engine::ApproximateTextMetrics metrics;
   engine::Stage stage(scheduler, metrics);

@@ -223,7 +223,7 @@ class Rig {
       releaseHeld_ = false;
     }
     for (auto& m : host_.takeInbox()) {
-      if (!holdScene_.empty() && m.key == shell::JLCommunication::J_DATA_IMAGE_DATA && m.data.find(holdScene_) != std::string::npos) {
+      if (!holdScene_.empty() && m.key == protocol::JLCommunication::J_DATA_IMAGE_DATA && m.data.find(holdScene_) != std::string::npos) {
         held_.push_back(std::move(m));
       } else {
         ui_.javaEventHandler(m);
@@ -278,7 +278,7 @@ class Rig {
 
   // A press and release of an Android key code, as the host forwards them.
   void key(int code) {
-    using C = shell::JLCommunication;
+    using C = protocol::JLCommunication;
     for (int action : {0, 1}) {
       ui_.javaEventHandler({std::string(C::J_ACTION_EVENT_GAMEPAD), std::string(C::GAMEPAD_KEY_EVENT_KEY),
                             "{\"key_action\":" + std::to_string(action) + ",\"key_code\":" + std::to_string(code) + "}"});
@@ -373,7 +373,7 @@ class Rig {
   host::demo::DemoHost host_;
   shell::Shell ui_;
   std::string holdScene_;
-  std::vector<shell::HostMessage> held_;
+  std::vector<protocol::HostMessage> held_;
   bool releaseHeld_ = false;
 };
 

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     renderer.render(stage);
   };
   auto key = [&](int code) {
-    using C = shell::JLCommunication;
+    using C = protocol::JLCommunication;
     for (int action : {0, 1}) {
       ui.javaEventHandler({std::string(C::J_ACTION_EVENT_GAMEPAD), std::string(C::GAMEPAD_KEY_EVENT_KEY),
                            "{\"key_action\":" + std::to_string(action) + ",\"key_code\":" + std::to_string(code) + "}"});

@@ -26,10 +26,10 @@ using host::stdio::StdioBridge;
 
 struct StandIn : host::stdio::AutomationTarget {
   StdioBridge* bridge = nullptr;
-  std::vector<shell::HostMessage> delivered;
+  std::vector<protocol::HostMessage> delivered;
   std::int64_t clock = 0;
 
-  void deliver(const shell::HostMessage& message) override {
+  void deliver(const protocol::HostMessage& message) override {
     delivered.push_back(message);
     bridge->send(message.data);
   }
@@ -76,11 +76,11 @@ bool handleAndCheck(const host::stdio::InputLine& line, StdioBridge& bridge, Sta
   fuzzing::require(!line.tooLong, "a refused line delivers nothing");
   fuzzing::require(program.delivered.size() == deliveredBefore + 1, "a line delivers at most one message");
   const Json doc = Json::parse(line.text);
-  const shell::HostMessage& message = program.delivered.back();
+  const protocol::HostMessage& message = program.delivered.back();
   fuzzing::require(doc.value("action", "") == message.action && doc.value("key", "") == message.key &&
                        doc.value("data", "") == message.data,
                    "a delivered message holds exactly its line's texts");
-  if (shell::isValidUtf8(message.data)) {
+  if (protocol::isValidUtf8(message.data)) {
     const Json echoed = Json::parse(fuzzing::lines(written).front());
     fuzzing::require(echoed.value("message", "") == message.data, "a message text is written exactly");
   }

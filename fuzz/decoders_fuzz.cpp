@@ -12,10 +12,10 @@
 namespace {
 
 void expectValid(std::string_view text) {
-  if (!shell::isValidUtf8(text)) std::abort();
+  if (!protocol::isValidUtf8(text)) std::abort();
 }
 
-void expectValid(const shell::GameList& games) {
+void expectValid(const protocol::GameList& games) {
   for (const auto& game : games) {
     expectValid(game.appId);
     expectValid(game.name);
@@ -27,7 +27,7 @@ void expectValid(const shell::GameList& games) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-  using namespace shell;
+  using namespace protocol;
   if (auto info = decodeUserInfo(data)) expectValid(info->name);
   (void)decodeLoginProgress(data);
   if (auto language = decodeLanguage(data)) expectValid(*language);

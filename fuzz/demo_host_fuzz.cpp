@@ -28,7 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 const fs::path& scratch() {
   static const fs::path folder = fs::temp_directory_path() / ("gc_fuzz_host_" + std::to_string(::getpid()));
@@ -84,7 +84,7 @@ Check decodes() {
 
 // What the UI reads, by (action, key), as its handlers read it.
 const std::map<std::pair<std::string, std::string>, Check, std::less<>>& checks() {
-  using namespace shell;
+  using namespace protocol;
   const auto k = [](std::string_view action, std::string_view key) { return std::pair{std::string(action), std::string(key)}; };
   static const std::map<std::pair<std::string, std::string>, Check, std::less<>> table = {
       {k(C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_LANGUAGE), decodes<decodeLanguage>()},
@@ -120,7 +120,7 @@ const std::map<std::pair<std::string, std::string>, Check, std::less<>>& checks(
   return table;
 }
 
-void check(const shell::HostMessage& message) {
+void check(const protocol::HostMessage& message) {
   const auto& table = checks();
   // Status records are read whatever their key.
   const bool record = message.action == C::GAME_DOWNLOAD_STATUS_ACTION;
@@ -170,10 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (const std::string_view line : fuzzing::lines({reinterpret_cast<const char*>(bytes), size})) {
       box->host.send(std::string(line));
       box->clock.advance(2000);
-      for (const shell::HostMessage& message : box->host.takeInbox()) check(message);
+      for (const protocol::HostMessage& message : box->host.takeInbox()) check(message);
     }
     box->clock.advance(10'000);
-    for (const shell::HostMessage& message : box->host.takeInbox()) check(message);
+    for (const protocol::HostMessage& message : box->host.takeInbox()) check(message);
   } catch (...) {
     fuzzing::require(false, "the demo host never throws on a message");
   }

@@ -18,15 +18,15 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
-void check(const shell::HostMessage& message) {
+void check(const protocol::HostMessage& message) {
   if (message.key == C::J_ACTION_MANAGEMENT_STATE) {
-    fuzzing::require(shell::decodeDeviceStatus(message.data).has_value(), "the device status decodes");
+    fuzzing::require(protocol::decodeDeviceStatus(message.data).has_value(), "the device status decodes");
   } else if (message.key == C::J_STATUS_DEVICE_COUNT || message.key == C::J_ACTION_GAMEPAD_SCANNED) {
-    fuzzing::require(shell::decodeGamepadList(message.data).has_value(), "a gamepad list decodes");
+    fuzzing::require(protocol::decodeGamepadList(message.data).has_value(), "a gamepad list decodes");
   } else if (message.key == C::J_ACTION_PAGE_DOWNLOAD_STORAGE) {
-    fuzzing::require(shell::decodeStorages(message.data).has_value(), "the storage list decodes");
+    fuzzing::require(protocol::decodeStorages(message.data).has_value(), "the storage list decodes");
   }
 }
 

@@ -79,7 +79,7 @@ void checkEntry(const Json& entry) {
   fuzzing::require(reply.is_object() && reply.value("state", "") == "ok", "the reply reads as an ok reply");
   fuzzing::require(reply.contains("key") && reply["key"] == entry["receipt"], "the reply echoes exactly the receipt");
   fuzzing::require(reply.value("path", "") == job->storedName, "the reply names the stored copy");
-  (void)shell::decodeImageReply(job->reply);
+  (void)protocol::decodeImageReply(job->reply);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 
 namespace {
 
-using namespace shell;
+using namespace protocol;
 using Json = nlohmann::json;
 using Values = std::vector<MessageValue>;
 

@@ -26,14 +26,14 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 constexpr engine::Millis kMaxStep = 2000;
 constexpr engine::Millis kDefaultStep = 16;
 constexpr engine::Millis kSettle = 1000;
 
 // Checks every message text the UI sends as it is sent.
-class CheckingHost : public shell::HostLink {
+class CheckingHost : public protocol::HostLink {
  public:
   void send(const std::string& text) override {
     const auto message = host::demo::readLoose(text);

@@ -64,13 +64,13 @@ void checkDevice(const fs::path& folder) {
   engine::Scheduler clock;
   std::string saved;
   {
-    DeviceState device(clock, deviceOptions(folder), [](shell::HostMessage) {});
-    fuzzing::require(shell::decodeDeviceStatus(device.statusMessage().data).has_value(), "the loaded device status decodes");
+    DeviceState device(clock, deviceOptions(folder), [](protocol::HostMessage) {});
+    fuzzing::require(protocol::decodeDeviceStatus(device.statusMessage().data).has_value(), "the loaded device status decodes");
     // A switch flipped saves the settings: those that loaded, with that switch changed.
     device.handle("lua_action_setting", "switch_state", nlohmann::json{{"key", "setting_usb"}});
     saved = device.statusMessage().data;
   }
-  const DeviceState restarted(clock, deviceOptions(folder), [](shell::HostMessage) {});
+  const DeviceState restarted(clock, deviceOptions(folder), [](protocol::HostMessage) {});
   fuzzing::require(restarted.statusMessage().data == saved, "the loaded settings save and load back the same");
 }
 

@@ -39,7 +39,7 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using json = nlohmann::ordered_json;
 
 // One thing the monkey does.
@@ -49,7 +49,7 @@ struct Event {
   int ms = 0;              // the time after it (hold: how long the key is held)
   double x = 0, y = 0;     // tap, drag: where it begins
   double x2 = 0, y2 = 0;   // drag: where it ends
-  shell::HostMessage message;  // host
+  protocol::HostMessage message;  // host
 };
 
 constexpr int kHomeBacks = 12;       // back presses a home check allows
@@ -74,7 +74,7 @@ const char* keyName(int code) {
 
 // The events as automation bridge lines.
 std::vector<std::string> bridgeLines(const Event& e) {
-  auto hostLine = [](const shell::HostMessage& m) {
+  auto hostLine = [](const protocol::HostMessage& m) {
     return json{{"action", m.action}, {"key", m.key}, {"data", m.data}}.dump();
   };
   auto advance = [](int ms) { return json{{"cmd", "advance"}, {"ms", ms}}.dump(); };
@@ -163,7 +163,7 @@ class Generator {
     static constexpr const char* kIds[] = {"38782", "61246", "10506", "10530", "11896", "12109", "999999", ""};
     return pick(kIds);
   }
-  shell::HostMessage hostMessage() {
+  protocol::HostMessage hostMessage() {
     const int roll = between(0, 9);
     if (roll < 5) {
       // A download status of a demo game: any state, now and then an error (a full disk).

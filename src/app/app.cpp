@@ -48,6 +48,8 @@ std::unique_ptr<gc_ui, App::UiDeleter> App::makeUi(const Options& options) {
   config.state_folder = options.stateFolder ? options.stateFolder->c_str() : nullptr;
   config.font_path = options.fontPath ? options.fontPath->c_str() : nullptr;
   config.dev_keys = options.devKeys ? 1 : 0;
+  using R = Options::Renderer;
+  config.renderer = options.renderer == R::software ? GC_RENDERER_SOFTWARE : options.renderer == R::gpu ? GC_RENDERER_GPU : GC_RENDERER_AUTO;
   // What only this program asks: its canvas read by screenshots alone, its test card, its
   // drawing options, and the manual clock's delivery of every message when due.
   embed::CoreOptions base;
@@ -150,7 +152,7 @@ void App::forwardHostMessages() {
   }
 }
 
-void App::deliver(const shell::HostMessage& message) {
+void App::deliver(const protocol::HostMessage& message) {
   gc_post_message(ui_.get(), message.action.c_str(), message.key.c_str(), message.data.c_str());
   core_.deliverPosted();
 }

@@ -46,7 +46,7 @@ class App : public host::stdio::AutomationTarget {
   void setLoopObserver(std::function<void(bool drawn)> observer) { loopObserver_ = std::move(observer); }
 
   // The automation bridge's commands.
-  void deliver(const shell::HostMessage& message) override;
+  void deliver(const protocol::HostMessage& message) override;
   int64_t advance(int64_t ms) override;
   int64_t advanceDrawing(int64_t ms, std::vector<host::stdio::FrameTime>& frames) override;
   void touch(engine::TouchPhase phase, double x, double y) override;
@@ -90,7 +90,7 @@ class App : public host::stdio::AutomationTarget {
   std::unique_ptr<TestCard> testCard_;
   std::unique_ptr<host::demo::DemoHost> demoHost_;
   std::unique_ptr<host::stdio::StdioBridge> bridge_;
-  shell::HostLink* link_ = nullptr;
+  protocol::HostLink* link_ = nullptr;
   std::function<void(bool drawn)> loopObserver_;
   bool bridgeBusy_ = false;  // the bridge has lines left for the next pass
   bool failed_ = false;      // the program ends with an error status

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.constants) {
-    std::printf("%s\n", shell::JLCommunication::constantsJson().c_str());
+    std::printf("%s\n", protocol::JLCommunication::constantsJson().c_str());
     return 0;
   }
   engine::log::setLevel(options.logLevel);

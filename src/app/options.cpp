@@ -67,7 +67,7 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       options.rooted = true;
     } else if (name == "--screenshot" || name == "--exit-after" || name == "--documents" || name == "--log-level" ||
                name == "--font" || name == "--lang" || name == "--host" || name == "--control" || name == "--clock" ||
-               name == "--state" || name == "--download-rate" || name == "--storage-capacity") {
+               name == "--state" || name == "--download-rate" || name == "--storage-capacity" || name == "--renderer") {
       const auto v = takeValue();
       if (!v || v->empty()) return name + " needs a value";
       if (name == "--screenshot") {
@@ -95,6 +95,9 @@ std::variant<Options, std::string> parseOptions(const std::vector<std::string>& 
       } else if (name == "--control") {
         if (*v != "stdio") return "--control is stdio; not '" + *v + "'";
         options.controlStdio = true;
+      } else if (name == "--renderer") {
+        if (*v != "auto" && *v != "software" && *v != "gpu") return "--renderer is auto, software or gpu; not '" + *v + "'";
+        options.renderer = *v == "software" ? Options::Renderer::software : *v == "gpu" ? Options::Renderer::gpu : Options::Renderer::automatic;
       } else if (name == "--clock") {
         if (*v != "real" && *v != "manual") return "--clock is real or manual; not '" + *v + "'";
         options.manualClock = *v == "manual";
@@ -136,6 +139,8 @@ std::string usage(const std::string& program) {
          "  --test-card          show the engine's test card\n"
          "  --no-dirty-regions   draw the whole canvas every frame, not only what changed\n"
          "  --show-redraws       tint what each frame draws, in a colour that changes per frame\n"
+         "  --renderer auto|software|gpu  what draws in a window: auto (default) takes the GPU\n"
+         "                       renderer unless it rasterises on the CPU, then the software one\n"
          "  --log-level LEVEL    debug, info, warn, error or off (default: warn)\n"
          "  --help               show this text\n"
          "Close the window or press Ctrl+C to quit.\n";

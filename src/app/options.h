@@ -37,6 +37,8 @@ struct Options {
   bool testCard = false;                      // show the engine's test card instead of the game centre
   bool dirtyRegions = true;                   // frames draw only what changed (off: the whole canvas)
   bool showRedraws = false;                   // tint what each frame draws
+  // What draws in a window: automatic takes the GPU renderer unless it rasterises on the CPU.
+  enum class Renderer { automatic, software, gpu } renderer = Renderer::automatic;
 };
 
 // The options, or the message explaining what is wrong with them.

@@ -125,6 +125,12 @@ gc_status readConfig(const gc_config* config, embed::CoreOptions& options) {
   if (!std::filesystem::is_directory(options.assetsFolder, ec)) {
     return fail(GC_ERROR_FOLDER, "gc_create: the assets folder is not a folder: " + options.assetsFolder.string());
   }
+  switch (config->renderer) {
+    case GC_RENDERER_AUTO: options.renderer = engine::sdl::RendererMode::automatic; break;
+    case GC_RENDERER_SOFTWARE: options.renderer = engine::sdl::RendererMode::software; break;
+    case GC_RENDERER_GPU: options.renderer = engine::sdl::RendererMode::gpu; break;
+    default: return fail(GC_ERROR_ARGUMENT, "gc_create: unknown renderer " + std::to_string(static_cast<int>(config->renderer)));
+  }
   options.fontPath = pathOf(config->font_path);
   options.devKeys = config->dev_keys != 0;
   return GC_OK;

@@ -60,6 +60,11 @@ typedef enum gc_target {
   GC_TARGET_SDL_WINDOW = 2
 } gc_target;
 
+/* What draws in a window the library opens (the caller's window keeps its own renderer, if it
+ * has one). Automatic takes the GPU renderer unless that one rasterises on the CPU: then SDL's
+ * software renderer over the window's framebuffer, which shows only what changed. */
+typedef enum gc_renderer { GC_RENDERER_AUTO = 0, GC_RENDERER_SOFTWARE = 1, GC_RENDERER_GPU = 2 } gc_renderer;
+
 typedef struct gc_config {
   uint32_t struct_size;         /* sizeof(gc_config): set by gc_config_init */
   const char* language;         /* "EN" or "CHN": the UI's language until the host names one */
@@ -73,6 +78,7 @@ typedef struct gc_config {
   void* sdl_window;             /* GC_TARGET_SDL_WINDOW: the caller's SDL_Window* */
   int32_t fullscreen;           /* GC_TARGET_WINDOW: nonzero opens it fullscreen */
   int32_t dev_keys;             /* nonzero: a window's keyboard works the UI as a development aid */
+  gc_renderer renderer;         /* GC_TARGET_WINDOW and GC_TARGET_SDL_WINDOW */
 } gc_config;
 
 /* The UI; made by gc_create, freed by gc_destroy. */

@@ -50,6 +50,7 @@ engine::sdl::PlatformOptions platformOptions(const CoreOptions& options) {
   engine::sdl::PlatformOptions p;
   p.headless = options.target == CoreOptions::Target::pixels;
   p.fullscreen = options.fullscreen;
+  p.renderer = options.renderer;
   p.window = options.target == CoreOptions::Target::sdlWindow ? options.window : nullptr;
   return p;
 }
@@ -99,8 +100,8 @@ UiCore::UiCore(const CoreOptions& options)
   if (options.language) {
     // As if the host had named it first: the splash shows at once; the host's own language
     // message may still change it until start-up ends.
-    shell_->javaEventHandler({std::string(shell::JLCommunication::J_ACTION_APP_STATUS),
-                              std::string(shell::JLCommunication::J_STATUS_PRODUCT_LANGUAGE), *options.language});
+    shell_->javaEventHandler({std::string(protocol::JLCommunication::J_ACTION_APP_STATUS),
+                              std::string(protocol::JLCommunication::J_STATUS_PRODUCT_LANGUAGE), *options.language});
   }
 }
 
@@ -115,7 +116,7 @@ void UiCore::setOutbound(std::function<void(const std::string& text)> outbound) 
 
 void UiCore::setPoll(std::function<void()> poll) { poll_ = std::move(poll); }
 
-void UiCore::post(shell::HostMessage message) {
+void UiCore::post(protocol::HostMessage message) {
   std::lock_guard lock(postedMutex_);
   posted_.emplace_back(std::move(message));
 }
@@ -162,7 +163,7 @@ void UiCore::take(const Posted& posted) {
   if (const auto* touch = std::get_if<Touch>(&posted)) {
     stage_.touch(touch->phase, touch->x, touch->y);
   } else if (shell_) {
-    shell_->javaEventHandler(std::get<shell::HostMessage>(posted));
+    shell_->javaEventHandler(std::get<protocol::HostMessage>(posted));
   }
 }
 

@@ -53,6 +53,7 @@ struct CoreOptions {
   int pixelsStride = 0;
   SDL_Window* window = nullptr;  // Target::sdlWindow
   bool fullscreen = false;
+  engine::sdl::RendererMode renderer = engine::sdl::RendererMode::automatic;
   // The language the splash starts in at once; none: the UI waits for the host to name it.
   std::optional<std::string> language;
   std::optional<std::filesystem::path> documentsFolder;  // none: the per-user default
@@ -87,7 +88,7 @@ class UiCore {
   void setPoll(std::function<void()> poll);
 
   // Queue input for the next step (any thread).
-  void post(shell::HostMessage message);
+  void post(protocol::HostMessage message);
   void postTouch(engine::TouchPhase phase, double x, double y);
 
   // Advances the clock by ms, from one due timer to the next, so that posted input and the
@@ -134,7 +135,7 @@ class UiCore {
 
  private:
   // The shell's link: outbound texts go to the callback set.
-  class Link : public shell::HostLink {
+  class Link : public protocol::HostLink {
    public:
     void send(const std::string& text) override {
       if (outbound) outbound(text);
@@ -145,7 +146,7 @@ class UiCore {
     engine::TouchPhase phase;
     double x, y;
   };
-  using Posted = std::variant<shell::HostMessage, Touch>;
+  using Posted = std::variant<protocol::HostMessage, Touch>;
   void take(const Posted& posted);
   void handleInput(const engine::InputEvent& input);
 

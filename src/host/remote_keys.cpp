@@ -31,8 +31,8 @@ std::string remoteKeyNames() {
   return names;
 }
 
-shell::HostMessage keyEventMessage(bool press, int androidCode) {
-  using C = shell::JLCommunication;
+protocol::HostMessage keyEventMessage(bool press, int androidCode) {
+  using C = protocol::JLCommunication;
   return {std::string(C::J_ACTION_EVENT_GAMEPAD), std::string(C::GAMEPAD_KEY_EVENT_KEY),
           "{\"key_action\":" + std::string(press ? "0" : "1") + ",\"key_code\":" + std::to_string(androidCode) + "}"};
 }

@@ -23,6 +23,6 @@ std::optional<int> remoteKeyNamed(std::string_view name);
 std::string remoteKeyNames();
 
 // The host's key event: a press (key_action 0) or a release (1) of an Android key code.
-shell::HostMessage keyEventMessage(bool press, int androidCode);
+protocol::HostMessage keyEventMessage(bool press, int androidCode);
 
 }  // namespace host

@@ -9,7 +9,7 @@
 #include "engine/log.h"
 #include "protocol/utf8.h"
 
-namespace shell {
+namespace protocol {
 
 bool withinJsonDepth(std::string_view text, int maxDepth) {
   int depth = 0;
@@ -673,4 +673,4 @@ std::optional<DownloadStatus> decodeDownloadStatus(std::string_view data) {
   });
 }
 
-}  // namespace shell
+}  // namespace protocol

@@ -20,7 +20,7 @@
 
 #include "protocol/records.h"
 
-namespace shell {
+namespace protocol {
 
 inline constexpr std::size_t kMaxPayloadBytes = 1024 * 1024;
 inline constexpr int kMaxJsonDepth = 64;
@@ -93,4 +93,4 @@ std::optional<GamepadKey> decodeGamepadKey(std::string_view data);
 // "game_download": a change of a game's download or install state.
 std::optional<DownloadStatus> decodeDownloadStatus(std::string_view data);
 
-}  // namespace shell
+}  // namespace protocol

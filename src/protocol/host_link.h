@@ -9,7 +9,7 @@
 
 #include "protocol/host_message.h"
 
-namespace shell {
+namespace protocol {
 
 class HostLink {
  public:
@@ -35,4 +35,4 @@ class HostLink {
   std::deque<HostMessage> inbox_;
 };
 
-}  // namespace shell
+}  // namespace protocol

@@ -2,7 +2,7 @@
 // One message from the host: three texts, as the host dispatched them.
 #include <string>
 
-namespace shell {
+namespace protocol {
 
 struct HostMessage {
   std::string action;
@@ -10,4 +10,4 @@ struct HostMessage {
   std::string data;
 };
 
-}  // namespace shell
+}  // namespace protocol

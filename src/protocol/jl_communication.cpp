@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace shell {
+namespace protocol {
 
 const std::vector<JLCommunication::Constant>& JLCommunication::constants() {
 #define GC_LIST_CONSTANT(name, value) Constant{#name, JLCommunication::name},
@@ -35,4 +35,4 @@ bool JLCommunication::send(const std::optional<OutboundMessage>& message) {
   return true;
 }
 
-}  // namespace shell
+}  // namespace protocol

@@ -15,7 +15,7 @@
 #include "protocol/host_link.h"
 #include "protocol/outbound.h"
 
-namespace shell {
+namespace protocol {
 
 // Every protocol constant as (NAME, "value"), in the order `--constants` prints them.
 // All values are snake_case texts without quote, comma, colon or brace, because keys are
@@ -143,4 +143,4 @@ class JLCommunication {
   HostLink& link_;
 };
 
-}  // namespace shell
+}  // namespace protocol

@@ -8,7 +8,7 @@
 #include "protocol/jl_communication.h"
 #include "protocol/utf8.h"
 
-namespace shell {
+namespace protocol {
 
 namespace {
 
@@ -233,4 +233,4 @@ std::optional<OutboundMessage> disconnectGamepad(const MessageValue& gamepadId) 
 }
 
 }  // namespace outbound
-}  // namespace shell
+}  // namespace protocol

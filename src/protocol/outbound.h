@@ -16,7 +16,7 @@
 
 #include "protocol/records.h"
 
-namespace shell {
+namespace protocol {
 
 // A message ready for JLCommunication::send: the three texts of its text form.
 struct OutboundMessage {
@@ -99,4 +99,4 @@ std::optional<OutboundMessage> connectGamepad(const MessageValue& gamepadId);
 std::optional<OutboundMessage> disconnectGamepad(const MessageValue& gamepadId);
 
 }  // namespace outbound
-}  // namespace shell
+}  // namespace protocol

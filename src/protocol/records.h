@@ -28,7 +28,7 @@
 #include "model/layout_cell.h"
 #include "model/search_topic.h"
 
-namespace shell {
+namespace protocol {
 
 // The records the UI's pages and grids share with the protocol (src/model).
 using model::CategoryInfo;
@@ -165,4 +165,4 @@ struct GamepadKey {
   friend bool operator==(const GamepadKey&, const GamepadKey&) = default;
 };
 
-}  // namespace shell
+}  // namespace protocol

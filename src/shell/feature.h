@@ -25,9 +25,12 @@ namespace games {
 class gameInfoLayout;
 }
 
+namespace protocol {
+class JLCommunication;
+}
+
 namespace shell {
 
-class JLCommunication;
 class KeyPipeline;
 class ScreenTransitions;
 
@@ -46,7 +49,7 @@ class ShellContext {
   enum class Order { last, first };
 
   virtual engine::Stage& stage() = 0;
-  virtual JLCommunication& sender() = 0;
+  virtual protocol::JLCommunication& sender() = 0;
   virtual const std::string& language() const = 0;
   virtual ScreenTransitions& transitions() = 0;
   virtual KeyPipeline& keys() = 0;

@@ -16,7 +16,7 @@
 
 namespace shell {
 
-using C = JLCommunication;
+using C = protocol::JLCommunication;
 
 namespace {
 // Frames of the main sheet.
@@ -30,7 +30,7 @@ constexpr double kFlipperY = 275;
 constexpr int kFirstPage = 3;
 }  // namespace
 
-Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform,
+Shell::Shell(engine::Stage& stage, protocol::HostLink& link, games::VideoPlatform* videoPlatform,
              std::vector<std::unique_ptr<ShellFeature>> features)
     : stage_(stage),
       sender_(link),
@@ -39,7 +39,7 @@ Shell::Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPl
       keys_(stage.scheduler(), KeyPipeline::Shell{
                                    .alert = [this](const widgets::KeyEvent& event) { return alertKey(event); },
                                    .keysOpen = [this] { return inputOpen(); },
-                                   .userCentre = [this] { sender_.send(outbound::userCentre()); },
+                                   .userCentre = [this] { sender_.send(protocol::outbound::userCentre()); },
                                    .deviceManagerFocused = [this] { return deviceManagerFocused_ && deviceManagerFocused_(); },
                                    .openDeviceManager =
                                        [this] {
@@ -97,7 +97,7 @@ bool Shell::alertKey(const widgets::KeyEvent& event) {
   return true;
 }
 
-void Shell::javaEventHandler(const HostMessage& message) {
+void Shell::javaEventHandler(const protocol::HostMessage& message) {
   auto it = routes_.find({message.action, message.key});
   if (it == routes_.end()) it = routes_.find({message.action, std::string()});
   if (it == routes_.end()) {
@@ -135,7 +135,7 @@ void Shell::setDeviceManagerKeys(std::function<bool()> isFocused, std::function<
 }
 
 void Shell::onLanguage(const std::string& data) {
-  const auto lang = decodeLanguage(data);
+  const auto lang = protocol::decodeLanguage(data);
   if (!lang) return;
   if (isInitReady_) {
     // The main screen is built once; a later language event changes nothing shown.
@@ -149,7 +149,7 @@ void Shell::onLanguage(const std::string& data) {
 
 void Shell::onLoginProgress(const std::string& data) {
   if (!splash_) return;  // before the language, or after start-up
-  const auto progress = decodeLoginProgress(data);
+  const auto progress = protocol::decodeLoginProgress(data);
   if (!progress) return;
   splash_->setProgress(progress->progress.value * 0.01);
   if (progress->endsStartup()) {
@@ -160,13 +160,13 @@ void Shell::onLoginProgress(const std::string& data) {
 
 void Shell::onDeviceCount(const std::string& data) {
   if (!isInitReady_) return;
-  const auto pads = decodeGamepadList(data);
+  const auto pads = protocol::decodeGamepadList(data);
   if (!pads) return;
   gamepadIndicator_->setGamepadCount(static_cast<int>(pads->size()));
 }
 
 void Shell::onGamepadKey(const std::string& data) {
-  const auto key = decodeGamepadKey(data);
+  const auto key = protocol::decodeGamepadKey(data);
   if (!key) return;
   // Presses start and releases stop the repeat even before the main screen stands.
   keys_.hostKeyEvent(key->press ? 0 : 1, key->keyCode.value_or(-1));
@@ -174,9 +174,9 @@ void Shell::onGamepadKey(const std::string& data) {
 
 void Shell::onUserInfo(const std::string& data) {
   if (!topSelector_) return;
-  const auto user = decodeUserInfo(data);
+  const auto user = protocol::decodeUserInfo(data);
   if (!user) return;
-  if (user->state == UserState::loggedIn) {
+  if (user->state == protocol::UserState::loggedIn) {
     topSelector_->login(user->name, user->icon);
   } else {
     topSelector_->logout();
@@ -185,7 +185,7 @@ void Shell::onUserInfo(const std::string& data) {
 
 void Shell::onLayout(pages::cellLayout* page, bool loadNow, const std::string& data) {
   if (page == nullptr) return;
-  const auto cells = decodeLayout(data);
+  const auto cells = protocol::decodeLayout(data);
   if (!cells) return;
   page->createBasicButtons(*cells);
   // The first page shown asks for its posters at once; the others when they become current.
@@ -198,12 +198,12 @@ void Shell::onGamepadLayout(const std::string& data) { onLayout(controllerGames_
 
 void Shell::onTopListFirstPage(const std::string& data) {
   if (topGameList_ == nullptr) return;
-  if (const auto games = decodeGameList(data)) topGameList_->setResult(*games);
+  if (const auto games = protocol::decodeGameList(data)) topGameList_->setResult(*games);
 }
 
 void Shell::onTopListPage(const std::string& data) {
   if (topGameList_ == nullptr) return;
-  const auto page = decodeTopListPage(data);
+  const auto page = protocol::decodeTopListPage(data);
   if (!page) return;
   // A reply without a whole page number would land on page 1 and overwrite it.
   const auto number = model::wholeNumber(page->pageCount);
@@ -213,7 +213,7 @@ void Shell::onTopListPage(const std::string& data) {
 
 void Shell::onImageData(const std::string& data) {
   if (!isInitReady_) return;
-  const auto reply = decodeImageReply(data);
+  const auto reply = protocol::decodeImageReply(data);
   if (!reply) return;
   const std::string& scene = reply->receipt.scene;
   if (scene == "gameInfoLayout" || scene == "gameInfoLayout_big") {
@@ -271,7 +271,7 @@ void Shell::updateDetailImage(const std::string& scene, const std::string& appId
 // A reply for a game no longer shown is stale: the page has moved on.
 void Shell::onDetailData(const std::string& data) {
   if (!gameInfoLayout_) return;
-  const auto reply = decodeDetail(data);
+  const auto reply = protocol::decodeDetail(data);
   if (!reply) return;
   if (!reply->detail) {
     gameInfoLayout_->onError();
@@ -286,7 +286,7 @@ void Shell::onDetailData(const std::string& data) {
 
 void Shell::onDetailGuess(const std::string& data) {
   if (!gameInfoLayout_) return;
-  const auto reply = decodeGuess(data);
+  const auto reply = protocol::decodeGuess(data);
   if (!reply) return;
   if (!gameInfoLayout_->isOnFocus) {
     engine::log::debug("related games after the detail closed ignored");
@@ -297,7 +297,7 @@ void Shell::onDetailGuess(const std::string& data) {
 
 void Shell::onDownloadStatus(const std::string& data) {
   if (!gameInfoLayout_) return;
-  const auto status = decodeDownloadStatus(data);
+  const auto status = protocol::decodeDownloadStatus(data);
   if (!status) return;
   gameInfoLayout_->updateStatus(*status);
 }
@@ -334,7 +334,7 @@ void Shell::initWithLang(const std::string& lang) {
   listenTo(*gameInfoLayout_->view, gameInfoLayout_->channel);
   // The background and the footer follow the screen's edges when the window changes shape.
   listenTo(stage_.root(), engine::Stage::kScreenChannel);
-  sender_.send(outbound::prepared());
+  sender_.send(protocol::outbound::prepared());
   reportPage(C::PAGE_MAIN);
   isInitReady_ = true;
 }
@@ -448,9 +448,9 @@ void Shell::assignSlot(const char* name, widgets::FocusComponent* component) {
   }
 }
 
-void Shell::reportPage(std::string_view page) { sender_.send(outbound::pageReport(page)); }
+void Shell::reportPage(std::string_view page) { sender_.send(protocol::outbound::pageReport(page)); }
 
-void Shell::requestInstalledGames() { sender_.send(outbound::installedGames()); }
+void Shell::requestInstalledGames() { sender_.send(protocol::outbound::installedGames()); }
 
 std::vector<widgets::FocusComponent*> Shell::keyPriority() const {
   std::vector<widgets::FocusComponent*> out;

@@ -47,14 +47,14 @@ class Shell : private ShellContext {
  public:
   // The video platform, if given, plays the game detail's previews in place of the engine's video
   // views and system alert; it must outlive the shell. The features are this build's unless given.
-  Shell(engine::Stage& stage, HostLink& link, games::VideoPlatform* videoPlatform = nullptr,
+  Shell(engine::Stage& stage, protocol::HostLink& link, games::VideoPlatform* videoPlatform = nullptr,
         std::vector<std::unique_ptr<ShellFeature>> features = makeFeatures());
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
   // Handles one message from the host (the inbound event's action, key and data).
-  void javaEventHandler(const HostMessage& message);
+  void javaEventHandler(const protocol::HostMessage& message);
   // The desktop keyboard, for the development key source (off unless enabled).
   void onKeyboard(const engine::KeyboardInput& input) { keyboardSource_->onKeyboard(input); }
   void setDevKeys(bool enabled) { keyboardSource_->enabled = enabled; }
@@ -101,7 +101,7 @@ class Shell : private ShellContext {
  private:
   // The context features use (feature.h).
   engine::Stage& stage() override { return stage_; }
-  JLCommunication& sender() override { return sender_; }
+  protocol::JLCommunication& sender() override { return sender_; }
   ScreenTransitions& transitions() override { return transitions_; }
   void onHostMessage(std::string_view action, std::string_view key, HostHandler handler, Order order) override;
   void onEvent(engine::EventName channel, engine::EventName type, EventHandler handler, Order order) override;
@@ -196,7 +196,7 @@ class Shell : private ShellContext {
   std::vector<widgets::FocusComponent*> keyPriority() const;
 
   engine::Stage& stage_;
-  JLCommunication sender_;
+  protocol::JLCommunication sender_;
   std::string language_ = "EN";
   bool isInitReady_ = false;
   std::unique_ptr<games::EngineVideoPlatform> engineVideo_;  // unless another platform was given

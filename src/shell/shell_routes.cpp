@@ -12,7 +12,7 @@
 
 namespace shell {
 
-using C = JLCommunication;
+using C = protocol::JLCommunication;
 namespace events = widgets::events;
 
 namespace {
@@ -111,7 +111,7 @@ void Shell::onTopStripFocusLost(const engine::Value& side) {
 
 void Shell::onTopStripPanel(const engine::Value& panel) {
   if (panel.asString() == "userLogin") {
-    sender_.send(outbound::userCentre());
+    sender_.send(protocol::outbound::userCentre());
   } else if (!openPanel(panel.asString(), panel)) {
     engine::log::debug("panel not part of this build: ", panel.asString());
   }
@@ -159,28 +159,28 @@ void Shell::onFlipperFocusLost(const engine::Value& side) {
 
 void Shell::onFlipperPageChanged(const engine::Value& page) { pageSelector_->setButtonFocusById(page.asInt(-1)); }
 
-void Shell::onTopListPageWanted(const engine::Value& page) { sender_.send(outbound::topListPage(page.toText())); }
+void Shell::onTopListPageWanted(const engine::Value& page) { sender_.send(protocol::outbound::topListPage(page.toText())); }
 
 // Sends the typed image request list the event carries as it is, an empty one too (as "[]"):
 // the page decides what it asks for.
 void Shell::onImagesWanted(const engine::Value& list) {
-  const auto* requests = list.as<ImageRequestList>();
+  const auto* requests = list.as<protocol::ImageRequestList>();
   if (requests == nullptr) {
     engine::log::debug("image request event without a request list ignored");
     return;
   }
-  sender_.send(outbound::imageRequests(*requests));
+  sender_.send(protocol::outbound::imageRequests(*requests));
 }
 
 void Shell::onSearchGame(const engine::Value& search) {
-  sender_.send(outbound::searchResultPage(search["key"].toText(), search["page"].toText()));
+  sender_.send(protocol::outbound::searchResultPage(search["key"].toText(), search["page"].toText()));
 }
 
 void Shell::onRequestInfo(const engine::Value& what) {
   if (what.asString() == "installedGames") requestInstalledGames();
 }
 
-void Shell::onStartGame(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::play, gameId.toText())); }
+void Shell::onStartGame(const engine::Value& gameId) { sender_.send(protocol::outbound::gameAction(protocol::GameAction::play, gameId.toText())); }
 
 void Shell::onFlipperReportPage(const engine::Value& page) {
   const std::string& word = page.asString();
@@ -212,12 +212,12 @@ void Shell::onFlipperGameDetail(const engine::Value& gameId) {
 void Shell::loadGameDetail(const std::string& gameId, const std::string& prevPanel) {
   gameDetailStack_.push_back({gameId, prevPanel});
   reportPage(C::PAGE_GAME_DETAIL);
-  sender_.send(outbound::detailRequest(gameId));
+  sender_.send(protocol::outbound::detailRequest(gameId));
   gameInfoLayout_->setLoadingMode(true);
   gameInfoLayout_->gameId = gameId;
   gameInfoLayout_->prevPanel = prevPanel;
   transitions_.loadLayoutAnimation(*gameInfoLayout_);
-  sender_.send(outbound::guessRequest(gameId));
+  sender_.send(protocol::outbound::guessRequest(gameId));
 }
 
 std::optional<Shell::DetailRecord> Shell::pullDetail() {
@@ -255,10 +255,10 @@ void Shell::onDetailGuessGame(const engine::Value& gameId) {
   loadGameDetail(gameId.toText(), "gameInfo");
 }
 
-void Shell::onDetailDownload(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::download, gameId.toText())); }
-void Shell::onDetailPause(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::pause, gameId.toText())); }
-void Shell::onDetailInstall(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::install, gameId.toText())); }
-void Shell::onDetailStart(const engine::Value& gameId) { sender_.send(outbound::gameAction(GameAction::play, gameId.toText())); }
+void Shell::onDetailDownload(const engine::Value& gameId) { sender_.send(protocol::outbound::gameAction(protocol::GameAction::download, gameId.toText())); }
+void Shell::onDetailPause(const engine::Value& gameId) { sender_.send(protocol::outbound::gameAction(protocol::GameAction::pause, gameId.toText())); }
+void Shell::onDetailInstall(const engine::Value& gameId) { sender_.send(protocol::outbound::gameAction(protocol::GameAction::install, gameId.toText())); }
+void Shell::onDetailStart(const engine::Value& gameId) { sender_.send(protocol::outbound::gameAction(protocol::GameAction::play, gameId.toText())); }
 
 void Shell::reportMainPage() { reportPage(C::PAGE_MAIN); }
 

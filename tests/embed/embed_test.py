@@ -29,6 +29,7 @@ class Config(C.Structure):
         ("sdl_window", C.c_void_p),
         ("fullscreen", C.c_int32),
         ("dev_keys", C.c_int32),
+        ("renderer", C.c_int),
     ]
 
 

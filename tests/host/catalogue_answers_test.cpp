@@ -16,13 +16,13 @@
 #include "protocol/outbound.h"
 
 using host::demo::Catalogue;
-using shell::JLCommunication;
-namespace outbound = shell::outbound;
+using protocol::JLCommunication;
+namespace outbound = protocol::outbound;
 
 namespace {
 
 // The data of a request as the host reads it off the UI's message.
-nlohmann::json dataOf(const std::optional<shell::OutboundMessage>& message) {
+nlohmann::json dataOf(const std::optional<protocol::OutboundMessage>& message) {
   EXPECT_TRUE(message.has_value());
   const auto data = message ? host::demo::readLoose(message->data) : std::nullopt;
   EXPECT_TRUE(data.has_value()) << (message ? message->data : "(no message)");
@@ -48,14 +48,14 @@ const auto kAll = [](int) { return true; };
 // The page a request's data asks for.
 int pageAskedFor(const nlohmann::json& data) { return std::stoi(data.at("page_count").get<std::string>()); }
 
-std::vector<std::string> idsOf(const shell::GameList& games) {
+std::vector<std::string> idsOf(const protocol::GameList& games) {
   std::vector<std::string> ids;
   for (const auto& game : games) ids.push_back(game.appId);
   return ids;
 }
 
-std::vector<shell::CategoryInfo> categoriesOf(const shell::CategoryPage& page) {
-  return page.categories.value_or(std::vector<shell::CategoryInfo>{});
+std::vector<protocol::CategoryInfo> categoriesOf(const protocol::CategoryPage& page) {
+  return page.categories.value_or(std::vector<protocol::CategoryInfo>{});
 }
 
 class CatalogueAnswers : public ::testing::Test {
@@ -64,14 +64,14 @@ class CatalogueAnswers : public ::testing::Test {
   Catalogue english = Catalogue::read(folder.path(), "EN");
 
   // An answer decoded as the category screen decodes it; it must have the given key.
-  shell::CategoryPage decoded(const std::optional<shell::HostMessage>& answer, std::string_view key) {
+  protocol::CategoryPage decoded(const std::optional<protocol::HostMessage>& answer, std::string_view key) {
     EXPECT_TRUE(answer.has_value());
     if (!answer) return {};
     EXPECT_EQ(answer->action, JLCommunication::J_ACTION_PAGE_DATA);
     EXPECT_EQ(answer->key, key);
-    const auto page = shell::decodeCategoryPage(answer->data);
+    const auto page = protocol::decodeCategoryPage(answer->data);
     EXPECT_TRUE(page.has_value()) << answer->data;
-    return page.value_or(shell::CategoryPage{});
+    return page.value_or(protocol::CategoryPage{});
   }
 };
 
@@ -79,7 +79,7 @@ TEST_F(CatalogueAnswers, TheFirstPageListsTheRankingFirstAndTheGenresOfTheGamesS
   struct Case {
     const char* language;
     const char* platformId;
-    std::vector<shell::CategoryInfo> categories;
+    std::vector<protocol::CategoryInfo> categories;
     std::vector<std::string> games;  // page 1 of every list: the set has no game in two genres but one
   };
   const Case cases[] = {
@@ -92,7 +92,7 @@ TEST_F(CatalogueAnswers, TheFirstPageListsTheRankingFirstAndTheGenresOfTheGamesS
     SCOPED_TRACE(std::string(c.language) + " " + c.platformId);
     const Catalogue catalogue = Catalogue::read(folder.path(), c.language);
     const auto answer = host::demo::platformGamesAnswer(catalogue, dataOf(outbound::platformGames(c.platformId)));
-    const shell::CategoryPage page = decoded(answer, JLCommunication::J_ACTION_PAGE_DATA_PLATFORMCATEGORY);
+    const protocol::CategoryPage page = decoded(answer, JLCommunication::J_ACTION_PAGE_DATA_PLATFORMCATEGORY);
     EXPECT_EQ(categoriesOf(page), c.categories);
     ASSERT_EQ(page.games.size(), c.categories.size());
     for (const auto& category : c.categories) {
@@ -105,9 +105,9 @@ TEST_F(CatalogueAnswers, TheFirstPageListsTheRankingFirstAndTheGenresOfTheGamesS
   }
 
   // The TV-remote games: every fixture game is played with the remote.
-  const shell::CategoryPage remote =
+  const protocol::CategoryPage remote =
       decoded(host::demo::remoteGamesAnswer(english, dataOf(outbound::remoteFirstPage())), JLCommunication::J_DATA_TYPE_REMOTE_MORE);
-  EXPECT_EQ(categoriesOf(remote), (std::vector<shell::CategoryInfo>{
+  EXPECT_EQ(categoriesOf(remote), (std::vector<protocol::CategoryInfo>{
                                       {"113", "downloadorder"}, {"101", "Action"}, {"104", "Racing"}, {"112", "Casual"}}));
   EXPECT_EQ(idsOf(remote.games.at("downloadorder")), fixtureIds(kAll, 1, 32));
 }
@@ -115,7 +115,7 @@ TEST_F(CatalogueAnswers, TheFirstPageListsTheRankingFirstAndTheGenresOfTheGamesS
 TEST_F(CatalogueAnswers, ALaterPageHoldsOnlyTheCategoryAskedFor) {
   struct Case {
     const char* what;
-    std::optional<shell::OutboundMessage> request;
+    std::optional<protocol::OutboundMessage> request;
     std::string key;
     std::vector<std::string> games;
   };
@@ -135,7 +135,7 @@ TEST_F(CatalogueAnswers, ALaterPageHoldsOnlyTheCategoryAskedFor) {
     const bool remote = c.request && c.request->action == JLCommunication::L_REQUEST_REMOTE_DATA;
     const auto data = dataOf(c.request);
     const auto answer = remote ? host::demo::remoteGamesAnswer(english, data) : host::demo::platformGamesAnswer(english, data);
-    const shell::CategoryPage page = decoded(answer, remote ? JLCommunication::J_DATA_TYPE_REMOTE_MORE
+    const protocol::CategoryPage page = decoded(answer, remote ? JLCommunication::J_DATA_TYPE_REMOTE_MORE
                                                             : JLCommunication::J_ACTION_PAGE_DATA_PLATFORMCATEGORY);
     // No category list: it would rebuild the selector of the screen.
     EXPECT_FALSE(page.categories.has_value());
@@ -191,7 +191,7 @@ TEST_F(CatalogueAnswers, ATopicsGamesComeNumberedAndAnUnknownTopicHasNone) {
                                                 JLCommunication::J_ACTION_PAGE_DATA_TOPIC);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->key, JLCommunication::J_ACTION_PAGE_DATA_TOPIC);
-    const auto result = shell::decodeTopicResult(answer->data);
+    const auto result = protocol::decodeTopicResult(answer->data);
     ASSERT_TRUE(result.has_value()) << answer->data;
     EXPECT_EQ(result->structId, c.structId);
     EXPECT_EQ(idsOf(result->games), c.games);

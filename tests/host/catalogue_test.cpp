@@ -14,7 +14,7 @@ using host::demo::Layout;
 namespace {
 
 std::string captionOf(const std::string& layoutJson) {
-  const auto cells = shell::decodeLayout(layoutJson);
+  const auto cells = protocol::decodeLayout(layoutJson);
   return cells && cells->size() == 1 ? cells->front().caption : "(not one cell: " + layoutJson + ")";
 }
 
@@ -33,7 +33,7 @@ TEST(Catalogue, ReadsGamesInDownloadOrderAndEveryFileInTheLanguage) {
     EXPECT_EQ(captionOf(catalogue.layout(Layout::hot)), c.hot);
     EXPECT_EQ(captionOf(catalogue.layout(Layout::remote)), "remote en");  // no Chinese file: English stands in
     EXPECT_EQ(catalogue.layout(Layout::platforms), "[]");                 // no file
-    EXPECT_EQ(shell::decodeTopics(catalogue.layout(Layout::searchTopics)).value_or(std::vector<shell::TopicDesc>{}).size(), 1u);
+    EXPECT_EQ(protocol::decodeTopics(catalogue.layout(Layout::searchTopics)).value_or(std::vector<protocol::TopicDesc>{}).size(), 1u);
 
     // The records with a repeated id, an id with a quote, or no list entry are left out.
     std::vector<std::string> ids, expected;
@@ -44,7 +44,7 @@ TEST(Catalogue, ReadsGamesInDownloadOrderAndEveryFileInTheLanguage) {
     // An entry goes out as the UI reads a list of games, localised and without "chs".
     const std::string entries = host::demo::entriesJson(std::span(catalogue.games()).first(1));
     EXPECT_EQ(entries.find("chs"), std::string::npos) << entries;
-    const auto games = shell::decodeGameList(entries);
+    const auto games = protocol::decodeGameList(entries);
     ASSERT_TRUE(games && games->size() == 1u) << entries;
     EXPECT_EQ(games->front().appId, "100");
     EXPECT_EQ(games->front().name, c.gameName);

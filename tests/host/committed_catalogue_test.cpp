@@ -19,7 +19,7 @@
 
 using host::demo::Catalogue;
 using host::demo::Layout;
-namespace outbound = shell::outbound;
+namespace outbound = protocol::outbound;
 
 namespace {
 
@@ -29,7 +29,7 @@ const std::set<std::string> kLogoKeys = {"AFBA", "MAME", "ThreeDO", "Atari2600",
                                          "ONS", "PS", "PSP", "MSDOS", "PCE", "PCECD", "NGP", "PCFX", "WSC", "WS",
                                          "Vectrex", "ANDROID"};
 
-nlohmann::json dataOf(const std::optional<shell::OutboundMessage>& message) {
+nlohmann::json dataOf(const std::optional<protocol::OutboundMessage>& message) {
   return host::demo::readLoose(message.value().data).value();
 }
 
@@ -39,7 +39,7 @@ std::vector<std::string> allPages(Ask ask, const std::string& key) {
   std::vector<std::string> ids;
   for (int page = 1; page < 100; ++page) {
     const auto answer = ask(page);
-    const auto decoded = answer ? shell::decodeCategoryPage(answer->data) : std::nullopt;
+    const auto decoded = answer ? protocol::decodeCategoryPage(answer->data) : std::nullopt;
     if (!decoded || !decoded->games.contains(key)) {
       ADD_FAILURE() << "page " << page << " of " << key << " not answered";
       break;
@@ -56,17 +56,17 @@ class CommittedCatalogue : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(CommittedCatalogue, EveryPlatformOfTheListHasItsGamesCountedAndSortedIntoCategories) {
-  const auto platforms = shell::decodePlatforms(catalogue.layout(Layout::platforms));
+  const auto platforms = protocol::decodePlatforms(catalogue.layout(Layout::platforms));
   ASSERT_TRUE(platforms.has_value());
   std::set<std::string> keys;
-  for (const shell::PlatformDesc& platform : *platforms) {
+  for (const protocol::PlatformDesc& platform : *platforms) {
     SCOPED_TRACE(platform.platformId);
     keys.insert(platform.platformId);
     EXPECT_TRUE(platform.cell.has_value());
     EXPECT_FALSE(platform.caption.empty());
     const auto first = host::demo::platformGamesAnswer(catalogue, dataOf(outbound::platformGames(platform.onClick)));
     ASSERT_TRUE(first.has_value());
-    const auto page = shell::decodeCategoryPage(first->data);
+    const auto page = protocol::decodeCategoryPage(first->data);
     ASSERT_TRUE(page && page->categories);
     EXPECT_GE(page->categories->size(), 3u);  // the ranking and two genres at least
     EXPECT_EQ(page->categories->front().structId, "113");
@@ -93,7 +93,7 @@ TEST_P(CommittedCatalogue, TheTvRemoteRankingPagesThroughMoreThanAHundredGamesIn
     EXPECT_GE(catalogue.find(ranking[i - 1])->downloads, catalogue.find(ranking[i])->downloads);
   }
   // The "remote_more" tile of the recommended page counts the same games.
-  const auto cells = shell::decodeLayout(catalogue.layout(Layout::hot));
+  const auto cells = protocol::decodeLayout(catalogue.layout(Layout::hot));
   ASSERT_TRUE(cells.has_value());
   bool found = false;
   for (const auto& cell : *cells) {
@@ -107,15 +107,15 @@ TEST_P(CommittedCatalogue, TheTvRemoteRankingPagesThroughMoreThanAHundredGamesIn
 TEST_P(CommittedCatalogue, EveryTopicTileOfTheMainScreenOpensATopicWithGames) {
   int tiles = 0;
   for (Layout layout : {Layout::hot, Layout::remote, Layout::gamepad}) {
-    const auto cells = shell::decodeLayout(catalogue.layout(layout));
+    const auto cells = protocol::decodeLayout(catalogue.layout(layout));
     ASSERT_TRUE(cells.has_value());
     for (const auto& cell : *cells) {
       if (cell.onClick != "topic") continue;
       SCOPED_TRACE(cell.structId);
       ++tiles;
       const auto answer = host::demo::topicAnswer(catalogue, dataOf(outbound::topicGames(cell.structId)),
-                                                  shell::JLCommunication::J_ACTION_PAGE_DATA_TOPIC);
-      const auto result = answer ? shell::decodeTopicResult(answer->data) : std::nullopt;
+                                                  protocol::JLCommunication::J_ACTION_PAGE_DATA_TOPIC);
+      const auto result = answer ? protocol::decodeTopicResult(answer->data) : std::nullopt;
       ASSERT_TRUE(result.has_value());
       EXPECT_GE(result->games.size(), 8u);
       EXPECT_EQ(cell.gameCount, std::to_string(result->games.size()));

@@ -23,7 +23,7 @@ class DemoBoxTest : public ::testing::Test {
   testing_support::ScratchFolder state;
   engine::Scheduler clock;
   std::unique_ptr<host::demo::DemoHost> host;
-  std::unique_ptr<shell::JLCommunication> ui;
+  std::unique_ptr<protocol::JLCommunication> ui;
 
   // (Re)starts the box in the language, with what `configure` adds to its options.
   void startBox(std::string language = "EN", const std::function<void(host::demo::DemoHostOptions&)>& configure = {}) {
@@ -36,7 +36,7 @@ class DemoBoxTest : public ::testing::Test {
     options.stateFolder = state.path();
     if (configure) configure(options);
     host = std::make_unique<host::demo::DemoHost>(clock, options);
-    ui = std::make_unique<shell::JLCommunication>(*host);
+    ui = std::make_unique<protocol::JLCommunication>(*host);
   }
 };
 

@@ -20,8 +20,8 @@ namespace {
 
 using host::demo::DemoHost;
 using host::demo::DownloadEngine;
-using shell::JLCommunication;
-namespace out = shell::outbound;
+using protocol::JLCommunication;
+namespace out = protocol::outbound;
 
 constexpr engine::Millis kLatency = 40;
 
@@ -45,23 +45,23 @@ class DemoDetailTest : public ::testing::Test {
     options.notice = [this](const std::string& title, const std::string& message) { notices.push_back(title + ": " + message); };
     return std::make_unique<DemoHost>(clock, options);
   }
-  std::vector<shell::HostMessage> advance(engine::Millis ms) {
+  std::vector<protocol::HostMessage> advance(engine::Millis ms) {
     clock.advance(ms);
     return host->takeInbox();
   }
   // The one message the host answers `request` with, after the latency.
-  shell::HostMessage answer(const std::optional<shell::OutboundMessage>& request) {
+  protocol::HostMessage answer(const std::optional<protocol::OutboundMessage>& request) {
     EXPECT_TRUE(ui.send(request));
     const auto messages = advance(kLatency);
     EXPECT_EQ(messages.size(), 1u);
-    return messages.empty() ? shell::HostMessage{} : messages.front();
+    return messages.empty() ? protocol::HostMessage{} : messages.front();
   }
   // The states of `appId` in the status records among `messages`.
-  static std::vector<int> statesOf(const std::vector<shell::HostMessage>& messages, const std::string& appId) {
+  static std::vector<int> statesOf(const std::vector<protocol::HostMessage>& messages, const std::string& appId) {
     std::vector<int> states;
     for (const auto& message : messages) {
       if (message.action != JLCommunication::GAME_DOWNLOAD_STATUS_ACTION) continue;
-      const auto status = shell::decodeDownloadStatus(message.data);
+      const auto status = protocol::decodeDownloadStatus(message.data);
       if (status && status->appId == appId && status->stateCode) states.push_back(static_cast<int>(status->stateCode->value));
     }
     return states;
@@ -73,9 +73,9 @@ TEST_F(DemoDetailTest, TheDetailRecordComesFromTheCatalogueWithItsAddressesOnThe
   const auto reply = answer(out::detailRequest(host_testing::fixtureIdAt(1)));
   EXPECT_EQ(reply.action, JLCommunication::J_ACTION_PAGE_DATA);
   EXPECT_EQ(reply.key, JLCommunication::J_ACTION_DETAIL_DATA);
-  const auto decoded = shell::decodeDetail(reply.data);
+  const auto decoded = protocol::decodeDetail(reply.data);
   ASSERT_TRUE(decoded && decoded->detail) << reply.data;
-  const shell::GameDetail& detail = *decoded->detail;
+  const protocol::GameDetail& detail = *decoded->detail;
   EXPECT_EQ(detail.appId, "100");
   EXPECT_EQ(detail.appName, "Game 100");
   EXPECT_EQ(detail.appType, "Racing");
@@ -93,7 +93,7 @@ TEST_F(DemoDetailTest, TheDetailRecordComesFromTheCatalogueWithItsAddressesOnThe
   EXPECT_TRUE(info["app_state"].is_number_integer());
 
   // The paused game carries its progress; a game without a video has empty addresses for it.
-  const auto paused = shell::decodeDetail(answer(out::detailRequest(host_testing::kPausedGame)).data);
+  const auto paused = protocol::decodeDetail(answer(out::detailRequest(host_testing::kPausedGame)).data);
   ASSERT_TRUE(paused && paused->detail);
   EXPECT_EQ(paused->detail->appState, 4);
   EXPECT_EQ(paused->detail->appDownloadProgress, "50%");
@@ -107,7 +107,7 @@ TEST_F(DemoDetailTest, TheDetailIsInTheHostsLanguage) {
   ASSERT_TRUE(chinese.send(out::detailRequest("102")));
   const auto messages = advance(kLatency);
   ASSERT_EQ(messages.size(), 1u);
-  const auto decoded = shell::decodeDetail(messages[0].data);
+  const auto decoded = protocol::decodeDetail(messages[0].data);
   ASSERT_TRUE(decoded && decoded->detail);
   EXPECT_EQ(decoded->detail->appName, "游戏102");
   EXPECT_EQ(decoded->detail->appType, "竞速");
@@ -117,7 +117,7 @@ TEST_F(DemoDetailTest, TheDetailIsInTheHostsLanguage) {
 
 TEST_F(DemoDetailTest, AnUnknownGameGetsAFailureAndAnUnreadableRequestNothing) {
   const auto unknown = answer(out::detailRequest("123456"));
-  const auto decoded = shell::decodeDetail(unknown.data);
+  const auto decoded = protocol::decodeDetail(unknown.data);
   ASSERT_TRUE(decoded.has_value()) << unknown.data;
   EXPECT_FALSE(decoded->detail.has_value());  // the UI shows its error text
 
@@ -131,7 +131,7 @@ TEST_F(DemoDetailTest, AnUnknownGameGetsAFailureAndAnUnreadableRequestNothing) {
     }
   }
   // Game actions for a game the catalogue does not have, and related games of one.
-  for (const auto action : {shell::GameAction::download, shell::GameAction::pause, shell::GameAction::install}) {
+  for (const auto action : {protocol::GameAction::download, protocol::GameAction::pause, protocol::GameAction::install}) {
     ui.send(out::gameAction(action, "424242"));
   }
   ui.send(out::guessRequest("424242"));
@@ -149,11 +149,11 @@ TEST_F(DemoDetailTest, RelatedGamesAreSixToTwelveOfTheSamePlatformOrTopic) {
     SCOPED_TRACE(c.appId);
     const auto reply = answer(out::guessRequest(c.appId));
     EXPECT_EQ(reply.key, JLCommunication::J_ACTION_DETAIL_GUESS);
-    const auto guesses = shell::decodeGuess(reply.data);
+    const auto guesses = protocol::decodeGuess(reply.data);
     ASSERT_TRUE(guesses.has_value()) << reply.data;
     EXPECT_EQ(guesses->appId, c.appId);
     ASSERT_EQ(guesses->games.size(), c.count);
-    const shell::GameEntry* previous = nullptr;
+    const protocol::GameEntry* previous = nullptr;
     std::set<std::string> ids;
     const host::demo::CatalogueGame& game = *host->catalogue().find(c.appId);
     for (const auto& entry : guesses->games) {
@@ -172,19 +172,19 @@ TEST_F(DemoDetailTest, RelatedGamesAreSixToTwelveOfTheSamePlatformOrTopic) {
 
 TEST_F(DemoDetailTest, EnterOnTheDownloadTileDrivesARealDownloadThroughEveryStateOverTheLoopback) {
   const std::string id = host_testing::fixtureIdAt(3);
-  ui.send(out::gameAction(shell::GameAction::download, id));
+  ui.send(out::gameAction(protocol::GameAction::download, id));
   EXPECT_TRUE(advance(kLatency - 1).empty());
   EXPECT_EQ(statesOf(advance(1), id), std::vector{2});
 
   // The package (160 KiB) at the default rate (18 KiB/s): about nine seconds of downloading,
   // fetched from the host's own server; the records say 3 with a rising percentage and a speed.
-  std::vector<shell::HostMessage> messages;
+  std::vector<protocol::HostMessage> messages;
   for (int second = 0; second < 5; ++second) {
     for (auto& message : advance(1000)) messages.push_back(std::move(message));
   }
   std::vector<int> percents;
   for (const auto& message : messages) {
-    const auto status = shell::decodeDownloadStatus(message.data);
+    const auto status = protocol::decodeDownloadStatus(message.data);
     ASSERT_TRUE(status.has_value());
     if (status->downloadProgress) percents.push_back(std::stoi(*status->downloadProgress));
     EXPECT_TRUE(status->stateCode && status->stateCode->value == 3);
@@ -193,21 +193,21 @@ TEST_F(DemoDetailTest, EnterOnTheDownloadTileDrivesARealDownloadThroughEveryStat
   EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
   EXPECT_GE(percents.back(), 40);
   // The speed under the percentage is the rate the box was given, in KiB of package a second.
-  EXPECT_EQ(shell::decodeDownloadStatus(messages.back().data)->downloadSpeed, "18 KB/s");
+  EXPECT_EQ(protocol::decodeDownloadStatus(messages.back().data)->downloadSpeed, "18 KB/s");
 
   // Pause, and the detail says paused at the percentage; resume goes on from there.
-  ui.send(out::gameAction(shell::GameAction::pause, id));
+  ui.send(out::gameAction(protocol::GameAction::pause, id));
   const auto paused = advance(kLatency);
   ASSERT_EQ(statesOf(paused, id), std::vector{4});
-  const auto detail = shell::decodeDetail(answer(out::detailRequest(id)).data);
+  const auto detail = protocol::decodeDetail(answer(out::detailRequest(id)).data);
   ASSERT_TRUE(detail && detail->detail);
   EXPECT_EQ(detail->detail->appState, 4);
   ASSERT_TRUE(detail->detail->appDownloadProgress.has_value());
   const int at = std::stoi(*detail->detail->appDownloadProgress);
   EXPECT_EQ(at, percents.back());
 
-  ui.send(out::gameAction(shell::GameAction::download, id));
-  std::vector<shell::HostMessage> rest;
+  ui.send(out::gameAction(protocol::GameAction::download, id));
+  std::vector<protocol::HostMessage> rest;
   for (int second = 0; second < 12; ++second) {
     for (auto& message : advance(1000)) rest.push_back(std::move(message));
   }
@@ -218,9 +218,9 @@ TEST_F(DemoDetailTest, EnterOnTheDownloadTileDrivesARealDownloadThroughEveryStat
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_EQ(std::filesystem::file_size(file), host::demo::package::kMinBytes);
 
-  ui.send(out::gameAction(shell::GameAction::install, id));
+  ui.send(out::gameAction(protocol::GameAction::install, id));
   EXPECT_EQ(statesOf(advance(DownloadEngine::kInstallMs + 500), id), (std::vector{9, 7}));
-  ui.send(out::gameAction(shell::GameAction::play, id));
+  ui.send(out::gameAction(protocol::GameAction::play, id));
   EXPECT_TRUE(advance(1000).empty());
 
   // A new host on the same state folder remembers the installed game.
@@ -231,10 +231,10 @@ TEST_F(DemoDetailTest, EnterOnTheDownloadTileDrivesARealDownloadThroughEveryStat
 
 // Starting a game: a box would switch to it; the demo box says that it started, in its language.
 TEST_F(DemoDetailTest, StartingAnInstalledGameShowsTheBoxsNotice) {
-  ui.send(out::gameAction(shell::GameAction::play, host_testing::fixtureIdAt(3)));  // not installed
+  ui.send(out::gameAction(protocol::GameAction::play, host_testing::fixtureIdAt(3)));  // not installed
   advance(kLatency);
   EXPECT_TRUE(notices.empty());
-  ui.send(out::gameAction(shell::GameAction::play, host_testing::kUpdatableGame));
+  ui.send(out::gameAction(protocol::GameAction::play, host_testing::kUpdatableGame));
   EXPECT_TRUE(advance(kLatency).empty());  // no message to the UI: the notice is the box's own
   EXPECT_EQ(notices, std::vector<std::string>{"Game started: Game " + host_testing::kUpdatableGame +
                                               " is running.\nA TV box would show the game now.\nOK returns to the game centre."});
@@ -242,7 +242,7 @@ TEST_F(DemoDetailTest, StartingAnInstalledGameShowsTheBoxsNotice) {
   notices.clear();
   const auto chineseBox = make("CHN");
   JLCommunication chinese{*chineseBox};
-  chinese.send(out::gameAction(shell::GameAction::play, host_testing::kUpdatableGame));
+  chinese.send(out::gameAction(protocol::GameAction::play, host_testing::kUpdatableGame));
   clock.advance(kLatency);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_TRUE(notices[0].starts_with("游戏已启动: ")) << notices[0];

@@ -24,8 +24,8 @@ using host::demo::DemoHost;
 using host::demo::DemoHostOptions;
 using host::demo::DeviceState;
 using host::demo::Gamepads;
-using shell::JLCommunication;
-using C = shell::JLCommunication;
+using protocol::JLCommunication;
+using C = protocol::JLCommunication;
 
 namespace {
 
@@ -39,33 +39,33 @@ class DemoDeviceTest : public host_testing::DemoBoxTest {
   void boot(bool rooted = false, std::string language = "EN") {
     startBox(std::move(language), [rooted](DemoHostOptions& options) { options.rooted = rooted; });
   }
-  std::vector<shell::HostMessage> advance(engine::Millis ms) {
+  std::vector<protocol::HostMessage> advance(engine::Millis ms) {
     clock.advance(ms);
     return host->takeInbox();
   }
-  void send(const std::optional<shell::OutboundMessage>& message) { ASSERT_TRUE(ui->send(message)); }
+  void send(const std::optional<protocol::OutboundMessage>& message) { ASSERT_TRUE(ui->send(message)); }
   // Sends a message and returns what the box answers within `ms`.
-  std::vector<shell::HostMessage> answerTo(const std::optional<shell::OutboundMessage>& message, engine::Millis ms = kLatency) {
+  std::vector<protocol::HostMessage> answerTo(const std::optional<protocol::OutboundMessage>& message, engine::Millis ms = kLatency) {
     send(message);
     return advance(ms);
   }
   // The device status of the only reply.
-  shell::DeviceStatus statusIn(const std::vector<shell::HostMessage>& replies) {
+  protocol::DeviceStatus statusIn(const std::vector<protocol::HostMessage>& replies) {
     EXPECT_EQ(replies.size(), 1u);
     if (replies.size() != 1) return {};
     EXPECT_EQ(replies[0].key, C::J_ACTION_MANAGEMENT_STATE);
-    const auto status = shell::decodeDeviceStatus(replies[0].data);
+    const auto status = protocol::decodeDeviceStatus(replies[0].data);
     EXPECT_TRUE(status.has_value()) << replies[0].data;
-    return status.value_or(shell::DeviceStatus{});
+    return status.value_or(protocol::DeviceStatus{});
   }
-  shell::DeviceStatus status() { return statusIn(answerTo(shell::outbound::pageReport(C::PAGE_DEVICE_MANAGEMENT))); }
+  protocol::DeviceStatus status() { return statusIn(answerTo(protocol::outbound::pageReport(C::PAGE_DEVICE_MANAGEMENT))); }
   std::string rawStatus() {
-    const auto replies = answerTo(shell::outbound::pageReport(C::PAGE_DEVICE_MANAGEMENT));
+    const auto replies = answerTo(protocol::outbound::pageReport(C::PAGE_DEVICE_MANAGEMENT));
     return replies.size() == 1 ? replies[0].data : std::string();
   }
 };
 
-std::vector<std::string> keysOf(const std::vector<shell::HostMessage>& messages) {
+std::vector<std::string> keysOf(const std::vector<protocol::HostMessage>& messages) {
   std::vector<std::string> keys;
   for (const auto& message : messages) keys.push_back(message.key);
   return keys;
@@ -74,30 +74,30 @@ std::vector<std::string> keysOf(const std::vector<shell::HostMessage>& messages)
 // --- Settings ---------------------------------------------------------------------------------
 
 TEST_F(DemoDeviceTest, EachSwitchRequestFlipsItsSwitchInTheNextDeviceStatus) {
-  using shell::DeviceSwitch;
+  using protocol::DeviceSwitch;
   struct Case {
     const char* name;
-    std::optional<shell::OutboundMessage> request;
-    bool shell::DeviceStatus::*field;
+    std::optional<protocol::OutboundMessage> request;
+    bool protocol::DeviceStatus::*field;
     bool initial;
   };
   boot(/*rooted=*/true);
   const Case cases[] = {
-      {"auto setting", shell::outbound::switchSetting(DeviceSwitch::autoSetting), &shell::DeviceStatus::autoSetting, false},
-      {"mouse", shell::outbound::switchSetting(DeviceSwitch::emuMouse), &shell::DeviceStatus::supportMouse, false},
-      {"touch", shell::outbound::switchSetting(DeviceSwitch::emuTouch), &shell::DeviceStatus::supportTouch, false},
-      {"wifi", shell::outbound::switchSetting(DeviceSwitch::scanWifi), &shell::DeviceStatus::wifiConnect, true},
-      {"usb", shell::outbound::switchSetting(DeviceSwitch::scanUsb), &shell::DeviceStatus::usbConnect, true},
-      {"bluetooth", shell::outbound::switchSetting(DeviceSwitch::scanBluetooth), &shell::DeviceStatus::bluetoothConnect, true},
-      {"take-over", shell::outbound::takeover(), &shell::DeviceStatus::takeoverMode, false},
+      {"auto setting", protocol::outbound::switchSetting(DeviceSwitch::autoSetting), &protocol::DeviceStatus::autoSetting, false},
+      {"mouse", protocol::outbound::switchSetting(DeviceSwitch::emuMouse), &protocol::DeviceStatus::supportMouse, false},
+      {"touch", protocol::outbound::switchSetting(DeviceSwitch::emuTouch), &protocol::DeviceStatus::supportTouch, false},
+      {"wifi", protocol::outbound::switchSetting(DeviceSwitch::scanWifi), &protocol::DeviceStatus::wifiConnect, true},
+      {"usb", protocol::outbound::switchSetting(DeviceSwitch::scanUsb), &protocol::DeviceStatus::usbConnect, true},
+      {"bluetooth", protocol::outbound::switchSetting(DeviceSwitch::scanBluetooth), &protocol::DeviceStatus::bluetoothConnect, true},
+      {"take-over", protocol::outbound::takeover(), &protocol::DeviceStatus::takeoverMode, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const shell::DeviceStatus before = status();
+    const protocol::DeviceStatus before = status();
     EXPECT_EQ(before.*c.field, c.initial);
     send(c.request);
     EXPECT_TRUE(advance(kLatency - 1).empty());
-    shell::DeviceStatus after = statusIn(advance(1));
+    protocol::DeviceStatus after = statusIn(advance(1));
     EXPECT_EQ(after.*c.field, !c.initial);
     after.*c.field = c.initial;  // nothing else changed
     EXPECT_EQ(after, before);
@@ -105,12 +105,12 @@ TEST_F(DemoDeviceTest, EachSwitchRequestFlipsItsSwitchInTheNextDeviceStatus) {
 }
 
 TEST_F(DemoDeviceTest, MouseAndTouchEmulationStayOffOnABoxWithoutRoot) {
-  const auto startup = answerTo(shell::outbound::prepared());
+  const auto startup = answerTo(protocol::outbound::prepared());
   const auto root = std::find_if(startup.begin(), startup.end(), [](const auto& m) { return m.key == C::J_STATUS_ROOT_ACCESS; });
   ASSERT_NE(root, startup.end());
   EXPECT_EQ(root->data, "0");
-  for (auto which : {shell::DeviceSwitch::emuMouse, shell::DeviceSwitch::emuTouch}) {
-    const shell::DeviceStatus after = statusIn(answerTo(shell::outbound::switchSetting(which)));  // still answered
+  for (auto which : {protocol::DeviceSwitch::emuMouse, protocol::DeviceSwitch::emuTouch}) {
+    const protocol::DeviceStatus after = statusIn(answerTo(protocol::outbound::switchSetting(which)));  // still answered
     EXPECT_FALSE(after.supportMouse);
     EXPECT_FALSE(after.supportTouch);
   }
@@ -118,18 +118,18 @@ TEST_F(DemoDeviceTest, MouseAndTouchEmulationStayOffOnABoxWithoutRoot) {
 }
 
 TEST_F(DemoDeviceTest, SettingsAndTheChosenStorageComeBackInTheNextRun) {
-  answerTo(shell::outbound::setStorage("card"));
-  answerTo(shell::outbound::gamepadAssistant(), DeviceState::kImeSetupMs + kLatency);
-  answerTo(shell::outbound::switchSetting(shell::DeviceSwitch::scanWifi));
-  answerTo(shell::outbound::takeover());
+  answerTo(protocol::outbound::setStorage("card"));
+  answerTo(protocol::outbound::gamepadAssistant(), DeviceState::kImeSetupMs + kLatency);
+  answerTo(protocol::outbound::switchSetting(protocol::DeviceSwitch::scanWifi));
+  answerTo(protocol::outbound::takeover());
   const std::string before = rawStatus();
 
   boot();
-  const auto startup = answerTo(shell::outbound::prepared());
+  const auto startup = answerTo(protocol::outbound::prepared());
   const auto status = std::find_if(startup.begin(), startup.end(), [](const auto& m) { return m.key == C::J_ACTION_MANAGEMENT_STATE; });
   ASSERT_NE(status, startup.end());
   EXPECT_EQ(status->data, before);
-  const auto decoded = shell::decodeDeviceStatus(status->data);
+  const auto decoded = protocol::decodeDeviceStatus(status->data);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_FALSE(decoded->wifiConnect);
   EXPECT_TRUE(decoded->takeoverMode);
@@ -151,7 +151,7 @@ TEST_F(DemoDeviceTest, AKeptFileThatDoesNotReadLeavesTheDefaultsOrTheValuesItGet
   }
   // Values of the wrong type, unknown switches and storages are left out one by one.
   keep(R"({"format":"gamecentre-demo-device/1","switches":{"wifi_connect":"0","usb_connect":false,"x":true},"storage":"../card"})");
-  const shell::DeviceStatus kept = status();
+  const protocol::DeviceStatus kept = status();
   EXPECT_TRUE(kept.wifiConnect);
   EXPECT_FALSE(kept.usbConnect);
   EXPECT_EQ(kept.storagePath, "Local");
@@ -159,86 +159,86 @@ TEST_F(DemoDeviceTest, AKeptFileThatDoesNotReadLeavesTheDefaultsOrTheValuesItGet
 
 TEST_F(DemoDeviceTest, TheUpdateCheckIsBusyForTwoSecondsThenReportsTheVersion) {
   EXPECT_EQ(status().versionName, DeviceState::kVersion);
-  send(shell::outbound::checkUpdate());
+  send(protocol::outbound::checkUpdate());
   auto replies = advance(kLatency);
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].key, C::J_ACTION_LOADING);
-  EXPECT_EQ(shell::decodeLoading(replies[0].data), shell::LoadingSign::show);
+  EXPECT_EQ(protocol::decodeLoading(replies[0].data), protocol::LoadingSign::show);
 
-  send(shell::outbound::checkUpdate());  // pressed again while busy: the running check answers
+  send(protocol::outbound::checkUpdate());  // pressed again while busy: the running check answers
   EXPECT_TRUE(advance(DeviceState::kUpdateCheckMs - 1).empty());
   replies = advance(1);
   EXPECT_EQ(keysOf(replies), (std::vector<std::string>{std::string(C::J_ACTION_LOADING), std::string(C::J_ACTION_MANAGEMENT_STATE)}));
-  EXPECT_EQ(shell::decodeLoading(replies[0].data), shell::LoadingSign::dismiss);
-  EXPECT_EQ(shell::decodeDeviceStatus(replies[1].data)->versionName, std::string("Latest: ") + DeviceState::kVersion);
+  EXPECT_EQ(protocol::decodeLoading(replies[0].data), protocol::LoadingSign::dismiss);
+  EXPECT_EQ(protocol::decodeDeviceStatus(replies[1].data)->versionName, std::string("Latest: ") + DeviceState::kVersion);
   EXPECT_TRUE(advance(10'000).empty());
 }
 
 TEST_F(DemoDeviceTest, TheAssistantInputMethodIsAnsweredAMomentAfterItsPage) {
-  const auto ime = [](const std::vector<shell::HostMessage>& replies) {
+  const auto ime = [](const std::vector<protocol::HostMessage>& replies) {
     EXPECT_EQ(replies.size(), 1u);
     EXPECT_TRUE(!replies.empty() && replies[0].action == C::J_ACTION_APP_STATUS && replies[0].key == C::J_STATUS_TOLVANE_IME);
     return replies.empty() ? std::string() : replies[0].data;
   };
   // Not set up yet: the guide stays open.
-  send(shell::outbound::pageReport(C::PAGE_SET_IME));
+  send(protocol::outbound::pageReport(C::PAGE_SET_IME));
   EXPECT_TRUE(advance(DeviceState::kImeAnswerMs - 1).empty());
   EXPECT_EQ(ime(advance(1)), "0");
 
   // "To Settings": the user sets it up in the system's settings, which takes a while.
-  send(shell::outbound::gamepadAssistant());
+  send(protocol::outbound::gamepadAssistant());
   EXPECT_TRUE(advance(1000).empty());
-  send(shell::outbound::gamepadAssistant());  // pressed again meanwhile: the setup under way answers
+  send(protocol::outbound::gamepadAssistant());  // pressed again meanwhile: the setup under way answers
   EXPECT_TRUE(advance(DeviceState::kImeSetupMs - 1001).empty());
   EXPECT_EQ(ime(advance(1)), "1");
   EXPECT_TRUE(status().gamepadAssistant);
 
   // From now on the guide closes a moment after it opens.
-  EXPECT_EQ(ime(answerTo(shell::outbound::pageReport(C::PAGE_SET_IME), DeviceState::kImeAnswerMs)), "1");
-  EXPECT_EQ(ime(answerTo(shell::outbound::gamepadAssistant(), DeviceState::kImeAnswerMs)), "1");
+  EXPECT_EQ(ime(answerTo(protocol::outbound::pageReport(C::PAGE_SET_IME), DeviceState::kImeAnswerMs)), "1");
+  EXPECT_EQ(ime(answerTo(protocol::outbound::gamepadAssistant(), DeviceState::kImeAnswerMs)), "1");
 }
 
 TEST_F(DemoDeviceTest, PagesOfTheDeviceManagerAreAnsweredWithTheirData) {
   EXPECT_EQ(status().storagePath, "Local");
 
-  auto replies = answerTo(shell::outbound::pageReport(C::PAGE_DOWNLOAD_STORAGE));
+  auto replies = answerTo(protocol::outbound::pageReport(C::PAGE_DOWNLOAD_STORAGE));
   ASSERT_EQ(replies.size(), 1u);
   EXPECT_EQ(replies[0].key, C::J_ACTION_PAGE_DOWNLOAD_STORAGE);
-  auto storages = shell::decodeStorages(replies[0].data);
+  auto storages = protocol::decodeStorages(replies[0].data);
   ASSERT_TRUE(storages && storages->size() == 2u) << replies[0].data;
   EXPECT_TRUE((*storages)[0].inUse());
 
   // Choosing the card: the next status names it, the next list marks it.
-  EXPECT_EQ(statusIn(answerTo(shell::outbound::setStorage((*storages)[1].storageId))).storagePath, "SD Card");
-  replies = answerTo(shell::outbound::pageReport(C::PAGE_DOWNLOAD_STORAGE));
-  storages = shell::decodeStorages(replies.at(0).data);
+  EXPECT_EQ(statusIn(answerTo(protocol::outbound::setStorage((*storages)[1].storageId))).storagePath, "SD Card");
+  replies = answerTo(protocol::outbound::pageReport(C::PAGE_DOWNLOAD_STORAGE));
+  storages = protocol::decodeStorages(replies.at(0).data);
   ASSERT_TRUE(storages.has_value());
   EXPECT_FALSE((*storages)[0].inUse());
   EXPECT_TRUE((*storages)[1].inUse());
 
   // Pages the box has nothing to say about.
   for (auto page : {C::PAGE_MAIN, C::PAGE_SEARCH_GAME_PAD, C::PAGE_GAME_DETAIL}) {
-    EXPECT_TRUE(answerTo(shell::outbound::pageReport(page), 5000).empty()) << page;
+    EXPECT_TRUE(answerTo(protocol::outbound::pageReport(page), 5000).empty()) << page;
   }
 }
 
 TEST_F(DemoDeviceTest, AGamepadConnectedInTheSearchDialogJoinsTheConnectedListAndTheStatus) {
-  answerTo(shell::outbound::prepared());
+  answerTo(protocol::outbound::prepared());
   host->onInput(engine::GamepadDeviceInput{0, "Wired Pad", true});
   advance(kLatency);
 
-  auto replies = answerTo(shell::outbound::startGamepadSearch(), kLatency + Gamepads::kFindEveryMs);
+  auto replies = answerTo(protocol::outbound::startGamepadSearch(), kLatency + Gamepads::kFindEveryMs);
   EXPECT_EQ(keysOf(replies), (std::vector<std::string>{std::string(C::J_ACTION_GAMEPAD_INFO), std::string(C::J_ACTION_GAMEPAD_SCANNED),
                                                        std::string(C::J_ACTION_GAMEPAD_INFO), std::string(C::J_ACTION_GAMEPAD_SCANNED)}));
-  const auto found = shell::decodeGamepadList(replies[3].data);
+  const auto found = protocol::decodeGamepadList(replies[3].data);
   ASSERT_TRUE(found && found->size() == 1u) << replies[3].data;
   EXPECT_EQ(found->front().state, Gamepads::kFound);
   const std::int64_t id = found->front().id.value();
 
-  send(shell::outbound::connectGamepad(id));  // the UI sends the id as text
+  send(protocol::outbound::connectGamepad(id));  // the UI sends the id as text
   replies = advance(kLatency + Gamepads::kConnectStepMs);
   ASSERT_GE(replies.size(), 2u);
-  const auto pads = shell::decodeGamepadList(replies[replies.size() - 2].data);
+  const auto pads = protocol::decodeGamepadList(replies[replies.size() - 2].data);
   ASSERT_TRUE(pads.has_value());
   ASSERT_EQ(pads->size(), 2u);
   EXPECT_EQ((*pads)[0].name, "Wired Pad");
@@ -248,16 +248,16 @@ TEST_F(DemoDeviceTest, AGamepadConnectedInTheSearchDialogJoinsTheConnectedListAn
   // The search ends by itself, telling the UI; the UI's own cancel that follows gets no answer.
   replies = advance(Gamepads::kSearchMs);
   EXPECT_EQ(replies.back().key, C::J_ACTION_CANCEL_SEARCH);
-  EXPECT_TRUE(answerTo(shell::outbound::cancelGamepadSearch(), 5000).empty());
+  EXPECT_TRUE(answerTo(protocol::outbound::cancelGamepadSearch(), 5000).empty());
 
-  replies = answerTo(shell::outbound::disconnectGamepad(id));
+  replies = answerTo(protocol::outbound::disconnectGamepad(id));
   ASSERT_FALSE(replies.empty());
   EXPECT_EQ(statusIn({replies.back()}).connectedDevice->size(), 1u);
 }
 
 TEST_F(DemoDeviceTest, DeviceMessagesOfAnUnexpectedShapeAreIgnored) {
-  answerTo(shell::outbound::startGamepadSearch(), kLatency + 3 * Gamepads::kFindEveryMs);
-  answerTo(shell::outbound::cancelGamepadSearch());
+  answerTo(protocol::outbound::startGamepadSearch(), kLatency + 3 * Gamepads::kFindEveryMs);
+  answerTo(protocol::outbound::cancelGamepadSearch());
   const std::string before = rawStatus();
   // Texts as a confused or hostile UI could send them, past the UI's own encoder.
   const char* texts[] = {
@@ -301,7 +301,7 @@ class DemoStorageDownloadTest : public host_testing::DemoBoxTest {
       options.downloadRate = 64 * 1024;
     });
   }
-  void send(const std::optional<shell::OutboundMessage>& message) { ASSERT_TRUE(ui->send(message)); }
+  void send(const std::optional<protocol::OutboundMessage>& message) { ASSERT_TRUE(ui->send(message)); }
   void run(engine::Millis ms) {
     for (engine::Millis at = 0; at < ms; at += 250) clock.advance(250);
     host->takeInbox();
@@ -317,24 +317,24 @@ TEST_F(DemoStorageDownloadTest, TheChosenStorageGetsTheNextDownloadsWhileOneBegu
   const std::string begun = host_testing::fixtureIdAt(3), next = host_testing::fixtureIdAt(4), later = host_testing::fixtureIdAt(5);
   const std::filesystem::path local = state.path() / "packages", card = state.path() / "card" / "packages";
   const auto pkg = [](const std::string& id) { return id + ".part"; };
-  send(shell::outbound::gameAction(shell::GameAction::download, begun));
+  send(protocol::outbound::gameAction(protocol::GameAction::download, begun));
   run(kLatency + 2000);
-  send(shell::outbound::gameAction(shell::GameAction::pause, begun));
+  send(protocol::outbound::gameAction(protocol::GameAction::pause, begun));
   run(kLatency);
   const auto part = sizeOf(local / pkg(begun));
   ASSERT_GT(part, 0u);
   ASSERT_LT(part, host::demo::package::kMinBytes);
 
-  send(shell::outbound::setStorage("card"));
+  send(protocol::outbound::setStorage("card"));
   run(kLatency);
-  send(shell::outbound::gameAction(shell::GameAction::download, next));
+  send(protocol::outbound::gameAction(protocol::GameAction::download, next));
   run(10'000);
   ASSERT_EQ(host->downloads().statusOf(next)->state, 6);
   EXPECT_EQ(sizeOf(card / pkg(next)), host::demo::package::kMinBytes);
 
   boot();  // the box remembers the choice, and where the paused package is
-  send(shell::outbound::gameAction(shell::GameAction::download, later));
-  send(shell::outbound::gameAction(shell::GameAction::download, begun));
+  send(protocol::outbound::gameAction(protocol::GameAction::download, later));
+  send(protocol::outbound::gameAction(protocol::GameAction::download, begun));
   run(20'000);
   ASSERT_EQ(host->downloads().statusOf(later)->state, 6);
   ASSERT_EQ(host->downloads().statusOf(begun)->state, 6);

@@ -18,7 +18,7 @@
 namespace {
 
 // The shell's link: every message the shell sends goes to the demo host (and is kept).
-class ToDemoHost : public shell::HostLink {
+class ToDemoHost : public protocol::HostLink {
  public:
   explicit ToDemoHost(host::demo::DemoHost& host) : host_(host) {}
   void send(const std::string& text) override {
@@ -48,7 +48,7 @@ class DemoEndToEndTest : public testing_support::StageTest {
                             transcoder};
   ToDemoHost link{demo};
   shell::Shell app{stage, link};
-  std::vector<shell::HostMessage> received;
+  std::vector<protocol::HostMessage> received;
 
   // Advances the clock in frame steps, handing the host's messages to the shell after each.
   void run(engine::Millis ms) {
@@ -70,7 +70,7 @@ TEST_F(DemoEndToEndTest, TheShellStartsAgainstTheDemoHostAndKeysGoRoundTheLoop) 
   EXPECT_EQ(app.splashScreen(), nullptr);
   EXPECT_TRUE(demo.isPrepared());
   ASSERT_FALSE(link.sent.empty());
-  EXPECT_EQ(link.sent.front(), "{'action':'" + std::string(shell::JLCommunication::L_ACTION_PREPARED) + "','key':'','data':''}");
+  EXPECT_EQ(link.sent.front(), "{'action':'" + std::string(protocol::JLCommunication::L_ACTION_PREPARED) + "','key':'','data':''}");
   EXPECT_EQ(app.gamepadIndicator()->count(), 1);  // reported after the prepared message
 
   // X on the keyboard: the host forwards it, the shell asks for the user centre, the host logs in.
@@ -88,15 +88,15 @@ TEST_F(DemoEndToEndTest, ThePostersTheFirstPageAsksForAreStoredAndEveryReceiptCo
   run(2000);
 
   std::vector<Receipt> asked, answered;
-  const std::string prefix = "{'action':'" + std::string(shell::JLCommunication::L_REQUEST_IMAGE) + "','key':loadImage,'data':";
+  const std::string prefix = "{'action':'" + std::string(protocol::JLCommunication::L_REQUEST_IMAGE) + "','key':loadImage,'data':";
   for (const std::string& text : link.sent) {
     if (!text.starts_with(prefix)) continue;
     const auto list = nlohmann::json::parse(text.substr(prefix.size(), text.size() - prefix.size() - 1));
     for (const auto& entry : list) asked.emplace_back(entry["receipt"]["scene"], entry["receipt"]["buttonId"].dump());
   }
   for (const auto& message : received) {
-    if (message.key != shell::JLCommunication::J_DATA_IMAGE_DATA) continue;
-    const auto reply = shell::decodeImageReply(message.data);
+    if (message.key != protocol::JLCommunication::J_DATA_IMAGE_DATA) continue;
+    const auto reply = protocol::decodeImageReply(message.data);
     ASSERT_TRUE(reply.has_value()) << message.data;
     EXPECT_TRUE(std::filesystem::is_regular_file(documents.path() / reply->path)) << reply->path;
     const auto* index = std::get_if<std::int64_t>(&reply->receipt.buttonId);

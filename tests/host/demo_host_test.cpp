@@ -26,7 +26,7 @@
 
 using host::demo::DemoHost;
 using host::demo::DemoHostOptions;
-using shell::JLCommunication;
+using protocol::JLCommunication;
 
 namespace {
 
@@ -77,12 +77,12 @@ class DemoHostTest : public ::testing::Test {
   JLCommunication ui{host};
 
   // Advances the clock and takes what the host posted meanwhile.
-  std::vector<shell::HostMessage> advance(engine::Millis ms) {
+  std::vector<protocol::HostMessage> advance(engine::Millis ms) {
     clock.advance(ms);
     return host.takeInbox();
   }
   void prepare() {
-    ui.send(shell::outbound::prepared());
+    ui.send(protocol::outbound::prepared());
     advance(kLatency);
   }
   void input(const engine::InputEvent& event) { host.onInput(event); }
@@ -90,25 +90,25 @@ class DemoHostTest : public ::testing::Test {
   void unplug(int id) { input(engine::GamepadDeviceInput{id, "", false}); }
 };
 
-bool is(const shell::HostMessage& message, std::string_view action, std::string_view key) {
+bool is(const protocol::HostMessage& message, std::string_view action, std::string_view key) {
   return message.action == action && message.key == key;
 }
 
 // The (key_action, key_code) of every key event among `messages`, read by the UI's decoder.
-std::vector<std::pair<int, int>> keysOf(const std::vector<shell::HostMessage>& messages) {
+std::vector<std::pair<int, int>> keysOf(const std::vector<protocol::HostMessage>& messages) {
   std::vector<std::pair<int, int>> keys;
   for (const auto& message : messages) {
     EXPECT_TRUE(is(message, JLCommunication::J_ACTION_EVENT_GAMEPAD, JLCommunication::GAMEPAD_KEY_EVENT_KEY));
-    const auto key = shell::decodeGamepadKey(message.data);
+    const auto key = protocol::decodeGamepadKey(message.data);
     EXPECT_TRUE(key && key->keyCode) << message.data;
     if (key && key->keyCode) keys.emplace_back(key->press ? 0 : 1, *key->keyCode);
   }
   return keys;
 }
 
-std::vector<std::string> gamepadNames(const shell::HostMessage& message) {
+std::vector<std::string> gamepadNames(const protocol::HostMessage& message) {
   EXPECT_TRUE(is(message, JLCommunication::J_ACTION_APP_STATUS, JLCommunication::J_STATUS_DEVICE_COUNT));
-  const auto pads = shell::decodeGamepadList(message.data);
+  const auto pads = protocol::decodeGamepadList(message.data);
   EXPECT_TRUE(pads.has_value()) << message.data;
   std::vector<std::string> names;
   if (pads) {
@@ -130,7 +130,7 @@ TEST(DemoHostStart, LanguageFirstThenProgressRisingToTheNumber110OverAboutASecon
 
   struct Arrival {
     engine::Millis at;
-    shell::HostMessage message;
+    protocol::HostMessage message;
   };
   std::vector<Arrival> arrivals;
   for (engine::Millis t = 0; t < 2000; t += 10) {
@@ -148,7 +148,7 @@ TEST(DemoHostStart, LanguageFirstThenProgressRisingToTheNumber110OverAboutASecon
   for (std::size_t i = 1; i < arrivals.size(); ++i) {
     const auto& message = arrivals[i].message;
     ASSERT_TRUE(is(message, JLCommunication::J_ACTION_APP_STATUS, JLCommunication::J_STATUS_LOGIN_PROGRESS));
-    const auto progress = shell::decodeLoginProgress(message.data);
+    const auto progress = protocol::decodeLoginProgress(message.data);
     ASSERT_TRUE(progress.has_value()) << message.data;
     EXPECT_GT(progress->progress.value, last);
     EXPECT_FALSE(progress->progress.sentAsText);
@@ -168,33 +168,33 @@ TEST(DemoHostStart, LanguageFirstThenProgressRisingToTheNumber110OverAboutASecon
 
 TEST_F(DemoHostTest, UserCentreTogglesTheDemoUserAfterTheLatency) {
   const auto userCentre = [&] {
-    ui.send(shell::outbound::userCentre());
+    ui.send(protocol::outbound::userCentre());
     EXPECT_TRUE(advance(kLatency - 1).empty());
     const auto replies = advance(1);
     EXPECT_EQ(replies.size(), 1u);
     EXPECT_TRUE(is(replies.at(0), JLCommunication::J_STATUS_USER_CENTER, JLCommunication::J_STATUS_USER_INFO));
-    const auto info = shell::decodeUserInfo(replies.at(0).data);
+    const auto info = protocol::decodeUserInfo(replies.at(0).data);
     EXPECT_TRUE(info.has_value()) << replies.at(0).data;
-    return info.value_or(shell::UserInfo{});
+    return info.value_or(protocol::UserInfo{});
   };
   const auto in = userCentre();
-  EXPECT_EQ(in.state, shell::UserState::loggedIn);
+  EXPECT_EQ(in.state, protocol::UserState::loggedIn);
   EXPECT_EQ(in.name, "Fixture Otter");  // the catalogue's user.json
   EXPECT_EQ(in.icon, "icon3");
   EXPECT_TRUE(host.isUserLoggedIn());
-  EXPECT_EQ(userCentre().state, shell::UserState::loggedOut);
-  EXPECT_EQ(userCentre().state, shell::UserState::loggedIn);
+  EXPECT_EQ(userCentre().state, protocol::UserState::loggedOut);
+  EXPECT_EQ(userCentre().state, protocol::UserState::loggedIn);
 }
 
 TEST(DemoHostUser, WithoutAUserFileTheBuiltInDemoUserLogsIn) {
   engine::Scheduler clock;
   DemoHost host{clock, testOptions()};
   JLCommunication ui{host};
-  ui.send(shell::outbound::userCentre());
+  ui.send(protocol::outbound::userCentre());
   clock.advance(kLatency);
   const auto replies = host.takeInbox();
   ASSERT_EQ(replies.size(), 1u);
-  const auto info = shell::decodeUserInfo(replies[0].data);
+  const auto info = protocol::decodeUserInfo(replies[0].data);
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->name, DemoHost::kDemoUserName);
   EXPECT_EQ(info->icon, DemoHost::kDemoUserIcon);
@@ -203,7 +203,7 @@ TEST(DemoHostUser, WithoutAUserFileTheBuiltInDemoUserLogsIn) {
 TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheDeviceTheGamepadsAndTheUserState) {
   plug(3, "Pad Three");
   EXPECT_TRUE(advance(1000).empty());  // nothing is reported before the UI is prepared
-  ui.send(shell::outbound::prepared());
+  ui.send(protocol::outbound::prepared());
   EXPECT_TRUE(advance(kLatency - 1).empty());
   const auto replies = advance(1);
 
@@ -227,26 +227,26 @@ TEST_F(DemoHostTest, PreparedIsAnsweredWithTheCatalogueThenTheDeviceTheGamepadsA
   // Each payload is what the UI's decoders read.
   const std::vector<std::string> captions = {"hot en", "remote en", "gamepad en", "search_recommend en"};
   for (std::size_t i = 0; i < captions.size(); ++i) {
-    const auto cells = shell::decodeLayout(replies[i].data);
+    const auto cells = protocol::decodeLayout(replies[i].data);
     ASSERT_TRUE(cells && cells->size() == 1u) << replies[i].data;
     EXPECT_EQ(cells->front().caption, captions[i]);
   }
-  const auto top = shell::decodeGameList(replies[4].data);
+  const auto top = protocol::decodeGameList(replies[4].data);
   ASSERT_TRUE(top.has_value()) << replies[4].data;
   ASSERT_EQ(top->size(), 32u);
   EXPECT_EQ(top->front().appId, host_testing::fixtureIdAt(1));
   EXPECT_EQ(top->back().appId, host_testing::fixtureIdAt(32));
-  const auto topics = shell::decodeTopics(replies[5].data);
+  const auto topics = protocol::decodeTopics(replies[5].data);
   ASSERT_TRUE(topics && topics->size() == 1u);
   EXPECT_EQ(topics->front().structId, "501");
-  const auto device = shell::decodeDeviceStatus(replies[6].data);
+  const auto device = protocol::decodeDeviceStatus(replies[6].data);
   ASSERT_TRUE(device && device->connectedDevice) << replies[6].data;
   EXPECT_EQ(device->connectedDevice->size(), 1u);
   EXPECT_EQ(replies[7].data, "0");  // not rooted unless told
   EXPECT_EQ(gamepadNames(replies[8]), std::vector<std::string>{"Pad Three"});
-  const auto user = shell::decodeUserInfo(replies[9].data);
+  const auto user = protocol::decodeUserInfo(replies[9].data);
   ASSERT_TRUE(user.has_value());
-  EXPECT_EQ(user->state, shell::UserState::loggedOut);
+  EXPECT_EQ(user->state, protocol::UserState::loggedOut);
   EXPECT_TRUE(host.isPrepared());
 }
 
@@ -254,14 +254,14 @@ TEST(DemoHostPrepared, LayoutsComeInTheHostsLanguage) {
   const host_testing::FixtureCatalogue data;
   engine::Scheduler clock;
   DemoHost host{clock, testOptions("CHN", data.path())};
-  JLCommunication{host}.send(shell::outbound::prepared());
+  JLCommunication{host}.send(protocol::outbound::prepared());
   clock.advance(kLatency);
   const auto replies = host.takeInbox();
   ASSERT_GE(replies.size(), 5u);
-  const auto hot = shell::decodeLayout(replies[0].data);
+  const auto hot = protocol::decodeLayout(replies[0].data);
   ASSERT_TRUE(hot && !hot->empty());
   EXPECT_EQ(hot->front().caption, "hot chs");
-  const auto top = shell::decodeGameList(replies[4].data);
+  const auto top = protocol::decodeGameList(replies[4].data);
   ASSERT_TRUE(top && !top->empty());
   EXPECT_EQ(top->front().name, "游戏100");
 }
@@ -290,7 +290,7 @@ TEST_F(DemoHostTest, TheTopListIsServedPageByPageInDownloadOrder) {
     const auto replies = advance(kLatency);
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_TRUE(is(replies[0], JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_ACTION_ALL_THE_PEOPLE_DATA));
-    const auto page = shell::decodeTopListPage(replies[0].data);
+    const auto page = protocol::decodeTopListPage(replies[0].data);
     ASSERT_TRUE(page && page->pageCount) << replies[0].data;
     EXPECT_EQ(page->pageCount->value, c.page);
     EXPECT_FALSE(page->pageCount->sentAsText);
@@ -301,10 +301,10 @@ TEST_F(DemoHostTest, TheTopListIsServedPageByPageInDownloadOrder) {
   }
 
   // The UI's own request text reads the same.
-  ui.send(shell::outbound::topListPage(2));
+  ui.send(protocol::outbound::topListPage(2));
   const auto replies = advance(kLatency);
   ASSERT_EQ(replies.size(), 1u);
-  const auto page = shell::decodeTopListPage(replies[0].data);
+  const auto page = protocol::decodeTopListPage(replies[0].data);
   ASSERT_TRUE(page && page->games.size() == 32u);
   EXPECT_EQ(page->games.front().appId, host_testing::fixtureIdAt(33));
 
@@ -320,13 +320,13 @@ TEST_F(DemoHostTest, TheTopListIsServedPageByPageInDownloadOrder) {
 // --- Images -----------------------------------------------------------------------------------
 
 TEST_F(DemoHostTest, CatalogueScreenRequestsAreAnsweredAfterTheLatencyInTheOrderAsked) {
-  ui.send(shell::outbound::platformList());
-  ui.send(shell::outbound::platformGames("302"));
-  ui.send(shell::outbound::platformCategoryPage("302", "downloadorder", 2));
-  ui.send(shell::outbound::remoteFirstPage());
-  ui.send(shell::outbound::remoteCategoryPage(2, "101"));
-  ui.send(shell::outbound::topicGames("501"));
-  ui.send(shell::outbound::platformGames("999"));  // no such platform: no answer
+  ui.send(protocol::outbound::platformList());
+  ui.send(protocol::outbound::platformGames("302"));
+  ui.send(protocol::outbound::platformCategoryPage("302", "downloadorder", 2));
+  ui.send(protocol::outbound::remoteFirstPage());
+  ui.send(protocol::outbound::remoteCategoryPage(2, "101"));
+  ui.send(protocol::outbound::topicGames("501"));
+  ui.send(protocol::outbound::platformGames("999"));  // no such platform: no answer
   EXPECT_TRUE(advance(kLatency - 1).empty());
   const auto replies = advance(1);
   const std::vector<std::string_view> keys = {
@@ -336,13 +336,13 @@ TEST_F(DemoHostTest, CatalogueScreenRequestsAreAnsweredAfterTheLatencyInTheOrder
   ASSERT_EQ(replies.size(), keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_TRUE(is(replies[i], JLCommunication::J_ACTION_PAGE_DATA, keys[i])) << i;
   EXPECT_EQ(replies[0].data, "[]");  // the fixture has no platform list
-  const auto first = shell::decodeCategoryPage(replies[1].data);
+  const auto first = protocol::decodeCategoryPage(replies[1].data);
   ASSERT_TRUE(first && first->categories) << replies[1].data;
   EXPECT_EQ(first->categories->size(), 3u);  // the ranking, 104 and 112
-  const auto later = shell::decodeCategoryPage(replies[4].data);
+  const auto later = protocol::decodeCategoryPage(replies[4].data);
   ASSERT_TRUE(later && later->games.contains("101")) << replies[4].data;
   EXPECT_EQ(later->games.at("101").size(), 31u);  // the 63 FC games of 101, after the first 32
-  const auto topic = shell::decodeTopicResult(replies[5].data);
+  const auto topic = protocol::decodeTopicResult(replies[5].data);
   ASSERT_TRUE(topic.has_value());
   EXPECT_EQ(topic->structId, "501");
 }
@@ -350,7 +350,7 @@ TEST_F(DemoHostTest, CatalogueScreenRequestsAreAnsweredAfterTheLatencyInTheOrder
 // The address of a poster on the host's own server.
 std::string poster(const DemoHost& host, const std::string& file) { return host.serverBase() + "posters/" + file; }
 
-shell::ImageRequest imageRequest(std::string address, std::variant<std::int64_t, std::string> buttonId,
+protocol::ImageRequest imageRequest(std::string address, std::variant<std::int64_t, std::string> buttonId,
                                  std::string scene, std::optional<std::string> structId = std::nullopt) {
   return {std::move(address), {"loadImage", std::move(buttonId), std::move(scene), std::move(structId)}};
 }
@@ -369,7 +369,7 @@ std::vector<std::string> filesIn(const std::filesystem::path& folder) {
 
 TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) {
   struct Case {
-    shell::ImageRequest request;
+    protocol::ImageRequest request;
     const char* path;
     std::pair<int, int> size;
   };
@@ -384,9 +384,9 @@ TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) 
       {imageRequest(poster(host, "tiny.png"), 1, "topGameList"), "tiny_orig.png", {6, 4}},
       {imageRequest(poster(host, "tiny.png?imageView2/2/h/4096"), 2, "topGameList"), "tiny_orig.png", {6, 4}},
   };
-  std::vector<shell::ImageRequest> requests;
+  std::vector<protocol::ImageRequest> requests;
   for (const Case& c : cases) requests.push_back(c.request);
-  ui.send(shell::outbound::imageRequests(requests));
+  ui.send(protocol::outbound::imageRequests(requests));
   EXPECT_TRUE(advance(kLatency - 1).empty());
   const auto replies = advance(1);
 
@@ -395,7 +395,7 @@ TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) 
     SCOPED_TRACE(cases[i].request.request);
     EXPECT_TRUE(is(replies[i], JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_DATA_IMAGE_DATA));
     EXPECT_EQ(replies[i].data.find('"'), std::string::npos) << replies[i].data;  // the host's written form
-    const auto reply = shell::decodeImageReply(replies[i].data);
+    const auto reply = protocol::decodeImageReply(replies[i].data);
     ASSERT_TRUE(reply.has_value()) << replies[i].data;
     EXPECT_EQ(reply->receipt, cases[i].request.receipt);
     EXPECT_EQ(reply->path, cases[i].path);
@@ -412,11 +412,11 @@ TEST_F(DemoHostTest, EachImageIsScaledStoredAndAnsweredWithItsReceiptUnchanged) 
 
 TEST_F(DemoHostTest, AStoredCopyIsReusedInsteadOfScaledAgain) {
   const auto request = [&](int height) {
-    ui.send(shell::outbound::imageRequests(
+    ui.send(protocol::outbound::imageRequests(
         {imageRequest(poster(host, "tiny.png?imageView2/2/h/" + std::to_string(height)), 5, "recommendedGames")}));
     const auto replies = advance(kLatency);
     EXPECT_EQ(replies.size(), 1u);
-    const auto reply = replies.empty() ? std::nullopt : shell::decodeImageReply(replies[0].data);
+    const auto reply = replies.empty() ? std::nullopt : protocol::decodeImageReply(replies[0].data);
     return reply ? reply->path : std::string("(none)");
   };
   EXPECT_EQ(request(2), "tiny_h2.png");
@@ -479,7 +479,7 @@ TEST_F(DemoHostTest, RefusedImageRequestsAreAnsweredByNothingAndStoreNothing) {
   }
   const auto replies = advance(1000);
   ASSERT_EQ(replies.size(), 1u);
-  const auto reply = shell::decodeImageReply(replies[0].data);
+  const auto reply = protocol::decodeImageReply(replies[0].data);
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(reply->receipt.scene, "myGames");
   EXPECT_EQ(filesIn(documents.path()), std::vector<std::string>{"tiny_h2.png"});
@@ -492,7 +492,7 @@ TEST(DemoHostImages, WithoutATranscoderOrADocumentsFolderNoImageIsServed) {
   DemoHost noTranscoder{clock, testOptions("EN", data.path())};
   DemoHost noDocuments{clock, testOptions("EN", data.path()), transcoder};
   for (DemoHost* host : {&noTranscoder, &noDocuments}) {
-    JLCommunication{*host}.send(shell::outbound::imageRequests({imageRequest(poster(*host, "tiny.png"), 1, "guess")}));
+    JLCommunication{*host}.send(protocol::outbound::imageRequests({imageRequest(poster(*host, "tiny.png"), 1, "guess")}));
   }
   clock.advance(1000);
   EXPECT_TRUE(noTranscoder.takeInbox().empty());
@@ -508,18 +508,18 @@ TEST(DemoHostImages, WithoutSynchronousImagesTheyAreScaledOnTheHostsWorkerThread
   options.documentsFolder = documents.path();
   options.synchronousImages = false;
   DemoHost host{clock, options, transcoder};
-  JLCommunication{host}.send(shell::outbound::imageRequests({imageRequest(poster(host, "tiny.png?imageView2/2/h/2"), 4, "guess"),
+  JLCommunication{host}.send(protocol::outbound::imageRequests({imageRequest(poster(host, "tiny.png?imageView2/2/h/2"), 4, "guess"),
                                                              imageRequest(poster(host, "tiny.png?imageView2/2/h/3"), 5, "guess")}));
   // The replies are posted by the worker when each copy is stored, whatever the UI's clock does.
-  std::vector<shell::HostMessage> replies;
+  std::vector<protocol::HostMessage> replies;
   const bool arrived = testing_support::waitFor([&] {
     for (auto& message : host.takeInbox()) replies.push_back(std::move(message));
     return replies.size() >= 2;
   });
   ASSERT_TRUE(arrived) << "the worker posted " << replies.size() << " of 2 image replies";
   ASSERT_EQ(replies.size(), 2u);
-  EXPECT_EQ(shell::decodeImageReply(replies[0].data).value_or(shell::ImageReply{}).path, "tiny_h2.png");
-  EXPECT_EQ(shell::decodeImageReply(replies[1].data).value_or(shell::ImageReply{}).path, "tiny_h3.png");
+  EXPECT_EQ(protocol::decodeImageReply(replies[0].data).value_or(protocol::ImageReply{}).path, "tiny_h2.png");
+  EXPECT_EQ(protocol::decodeImageReply(replies[1].data).value_or(protocol::ImageReply{}).path, "tiny_h3.png");
   {
     std::lock_guard lock(transcoder.mutex);
     ASSERT_EQ(transcoder.threads.size(), 2u);
@@ -531,11 +531,11 @@ TEST(DemoHostImages, WithoutSynchronousImagesTheyAreScaledOnTheHostsWorkerThread
   // neither hangs nor lets the worker touch what is gone (the sanitizer builds watch this).
   {
     DemoHost leaving{clock, options, transcoder};
-    std::vector<shell::ImageRequest> many;
+    std::vector<protocol::ImageRequest> many;
     for (int height = 10; height < 40; ++height) {
       many.push_back(imageRequest(poster(leaving, "tiny.png?imageView2/2/h/" + std::to_string(height)), height, "guess"));
     }
-    JLCommunication{leaving}.send(shell::outbound::imageRequests(many));
+    JLCommunication{leaving}.send(protocol::outbound::imageRequests(many));
   }
 }
 
@@ -562,12 +562,12 @@ TEST_F(DemoHostTest, UnreadableAndUnknownMessagesAreIgnored) {
 
 TEST_F(DemoHostTest, EveryChangeOfTheConnectedGamepadsIsReportedOnceTheUiIsPrepared) {
   // Each change sends the connected list and the device status that carries it, together.
-  const auto namesOf = [](const std::vector<shell::HostMessage>& replies) {
+  const auto namesOf = [](const std::vector<protocol::HostMessage>& replies) {
     EXPECT_EQ(replies.size(), 2u);
     std::vector<std::string> names = replies.empty() ? std::vector<std::string>() : gamepadNames(replies[0]);
     if (replies.size() == 2) {
       EXPECT_TRUE(is(replies[1], JLCommunication::J_ACTION_PAGE_DATA, JLCommunication::J_ACTION_MANAGEMENT_STATE));
-      const auto status = shell::decodeDeviceStatus(replies[1].data);
+      const auto status = protocol::decodeDeviceStatus(replies[1].data);
       EXPECT_TRUE(status && status->connectedDevice && status->connectedDevice->size() == names.size()) << replies[1].data;
     }
     return names;

@@ -19,9 +19,9 @@ namespace {
 
 using host::demo::DemoHost;
 using host::demo::DownloadEngine;
-using shell::GameAction;
-using shell::JLCommunication;
-namespace out = shell::outbound;
+using protocol::GameAction;
+using protocol::JLCommunication;
+namespace out = protocol::outbound;
 
 constexpr engine::Millis kLatency = 40;
 // The fixture's first two games; the paused one (50 %) and the installed one with an update.
@@ -45,7 +45,7 @@ void PrintTo(const Listed& game, std::ostream* os) {
   *os << "}";
 }
 
-std::vector<Listed> listed(const shell::GameList& games) {
+std::vector<Listed> listed(const protocol::GameList& games) {
   std::vector<Listed> out;
   for (const auto& game : games) {
     out.push_back({game.appId, game.position ? game.position->whole().value_or(-1) : -1, game.appState, game.downloadProgress});
@@ -77,7 +77,7 @@ class DemoManageTest : public ::testing::Test {
   }
   void SetUp() override { make(); }
 
-  std::vector<shell::HostMessage> advance(engine::Millis ms) {
+  std::vector<protocol::HostMessage> advance(engine::Millis ms) {
     clock.advance(ms);
     return host->takeInbox();
   }
@@ -88,7 +88,7 @@ class DemoManageTest : public ::testing::Test {
   int stateOf(const std::string& appId) const { return host->downloads().statusOf(appId).value().state; }
 
   // The reply to `request`, the one message of its key among what arrives within the latency.
-  shell::HostMessage reply(const std::optional<shell::OutboundMessage>& request, std::string_view key) {
+  protocol::HostMessage reply(const std::optional<protocol::OutboundMessage>& request, std::string_view key) {
     host->takeInbox();
     EXPECT_TRUE(ui->send(request));
     for (auto& message : advance(kLatency)) {
@@ -97,17 +97,17 @@ class DemoManageTest : public ::testing::Test {
     ADD_FAILURE() << "no reply " << key;
     return {};
   }
-  shell::MyGames myGames() {
-    const auto games = shell::decodeMyGames(reply(out::installedGames(), JLCommunication::J_ACTION_PAGE_DATA_MYGAMES).data);
+  protocol::MyGames myGames() {
+    const auto games = protocol::decodeMyGames(reply(out::installedGames(), JLCommunication::J_ACTION_PAGE_DATA_MYGAMES).data);
     EXPECT_TRUE(games.has_value());
-    return games.value_or(shell::MyGames{});
+    return games.value_or(protocol::MyGames{});
   }
   std::vector<Listed> managed() {
-    const auto games = shell::decodeGameList(reply(out::gameManagement(), JLCommunication::J_ACTION_PAGE_DATA_GAME_MANAGEMENT).data);
+    const auto games = protocol::decodeGameList(reply(out::gameManagement(), JLCommunication::J_ACTION_PAGE_DATA_GAME_MANAGEMENT).data);
     EXPECT_TRUE(games.has_value());
-    return listed(games.value_or(shell::GameList{}));
+    return listed(games.value_or(protocol::GameList{}));
   }
-  static std::vector<int> counts(const shell::MyGames& games) {
+  static std::vector<int> counts(const protocol::MyGames& games) {
     std::vector<int> out;
     for (const auto& count : {games.downloadingCount, games.pausedCount, games.toBeInstalledCount, games.toBeUpdateCount}) {
       out.push_back(count ? count->whole().value_or(-1) : -1);
@@ -115,11 +115,11 @@ class DemoManageTest : public ::testing::Test {
     return out;
   }
   // The status records of `appId` among `messages`, decoded as the UI decodes them.
-  static std::vector<shell::DownloadStatus> records(const std::vector<shell::HostMessage>& messages, const std::string& appId) {
-    std::vector<shell::DownloadStatus> out;
+  static std::vector<protocol::DownloadStatus> records(const std::vector<protocol::HostMessage>& messages, const std::string& appId) {
+    std::vector<protocol::DownloadStatus> out;
     for (const auto& message : messages) {
       if (message.action != JLCommunication::GAME_DOWNLOAD_STATUS_ACTION) continue;
-      const auto status = shell::decodeDownloadStatus(message.data);
+      const auto status = protocol::decodeDownloadStatus(message.data);
       EXPECT_TRUE(status.has_value()) << message.data;
       if (status && status->appId == appId) out.push_back(*status);
     }
@@ -133,7 +133,7 @@ TEST_F(DemoManageTest, TheListsAnswerWithTheBoxsStateInTheFormsTheUiReads) {
   EXPECT_TRUE(raw.starts_with(R"({"state":"ok","installed_game":"[{\"app_id\":\")" + kUpdatable + "\\\""));
   EXPECT_TRUE(raw.ends_with(R"(,"to_be_update_count":1,"to_be_installed_count":0,"paused_count":1,"downloading_count":0})")) << raw;
 
-  const shell::MyGames games = myGames();
+  const protocol::MyGames games = myGames();
   ASSERT_EQ(games.installed.size(), 1u);
   const auto& entry = games.installed[0];
   EXPECT_EQ(entry.appId, kUpdatable);

@@ -29,10 +29,10 @@ class GamepadsTest : public ::testing::Test {
 
   // The found gamepads as the UI's decoder reads them: (id, state).
   std::vector<std::pair<std::int64_t, int>> scanned() const {
-    const auto list = shell::decodeGamepadList(pads.scannedJson());
+    const auto list = protocol::decodeGamepadList(pads.scannedJson());
     EXPECT_TRUE(list.has_value());
     std::vector<std::pair<std::int64_t, int>> out;
-    for (const auto& pad : list.value_or(std::vector<shell::GamepadInfo>{})) out.emplace_back(pad.id.value_or(-1), pad.state.value_or(-1));
+    for (const auto& pad : list.value_or(std::vector<protocol::GamepadInfo>{})) out.emplace_back(pad.id.value_or(-1), pad.state.value_or(-1));
     return out;
   }
   std::vector<std::int64_t> connectedIds() const {
@@ -170,7 +170,7 @@ TEST_F(GamepadsTest, PlatformGamepadsJoinTheConnectedListInTheOrderOfConnection)
   const std::string& name = pads.connected().back().name;
   EXPECT_LE(name.size(), Gamepads::kMaxNameBytes + 2);
   EXPECT_EQ(name.substr(0, Gamepads::kMaxNameBytes - 1), std::string(Gamepads::kMaxNameBytes - 1, 'a'));
-  const auto list = shell::decodeGamepadList(pads.connectedJson());
+  const auto list = protocol::decodeGamepadList(pads.connectedJson());
   ASSERT_TRUE(list.has_value()) << pads.connectedJson();
   EXPECT_EQ(list->back().name, name);
 }

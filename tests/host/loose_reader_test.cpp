@@ -99,11 +99,11 @@ TEST(LooseReader, RepairsIllFormedUtf8) {
 
 // Whatever the UI's own encoder builds must read back with its action and key as sent.
 TEST(LooseReader, ReadsEveryMessageTheUiBuilds) {
-  namespace out = shell::outbound;
-  shell::ImageRequest poster{"http://img/1.png?imageView2/2/h/512", {"loadImage", std::int64_t{4}, "recommendedGames", std::nullopt}};
-  const std::vector<std::optional<shell::OutboundMessage>> messages = {
+  namespace out = protocol::outbound;
+  protocol::ImageRequest poster{"http://img/1.png?imageView2/2/h/512", {"loadImage", std::int64_t{4}, "recommendedGames", std::nullopt}};
+  const std::vector<std::optional<protocol::OutboundMessage>> messages = {
       out::prepared(),
-      out::pageReport(shell::JLCommunication::PAGE_MAIN),
+      out::pageReport(protocol::JLCommunication::PAGE_MAIN),
       out::detailRequest("611"),
       out::guessRequest(611),
       out::installedGames(),
@@ -112,13 +112,13 @@ TEST(LooseReader, ReadsEveryMessageTheUiBuilds) {
       out::searchResultPage("kart 64", 2),
       out::imageRequests({poster}),
       out::userCentre(),
-      out::gameAction(shell::GameAction::download, "611"),
+      out::gameAction(protocol::GameAction::download, "611"),
       out::setStorage("sd1"),
       out::connectGamepad(5),
   };
   for (const auto& message : messages) {
     ASSERT_TRUE(message.has_value());
-    const std::string text = shell::JLCommunication::textForm(message->action, message->key, message->data);
+    const std::string text = protocol::JLCommunication::textForm(message->action, message->key, message->data);
     SCOPED_TRACE(text);
     const auto read = readLoose(text);
     ASSERT_TRUE(read.has_value());
@@ -129,9 +129,9 @@ TEST(LooseReader, ReadsEveryMessageTheUiBuilds) {
     EXPECT_EQ((*read)["key"], key);
     EXPECT_TRUE(read->contains("data"));
   }
-  const auto images = readLoose(shell::JLCommunication::textForm(messages[8]->action, messages[8]->key, messages[8]->data));
+  const auto images = readLoose(protocol::JLCommunication::textForm(messages[8]->action, messages[8]->key, messages[8]->data));
   EXPECT_EQ((*images)["data"][0]["receipt"]["buttonId"], 4);
-  const auto search = readLoose(shell::JLCommunication::textForm(messages[7]->action, messages[7]->key, messages[7]->data));
+  const auto search = readLoose(protocol::JLCommunication::textForm(messages[7]->action, messages[7]->key, messages[7]->data));
   EXPECT_EQ((*search)["data"], json::parse(R"({"keyword":"kart 64","page_size":"32","page_count":"2"})"));
 }
 

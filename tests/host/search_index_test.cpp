@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 using host::demo::DemoHost;
 using host::demo::DemoHostOptions;
 using host::demo::pinyinInitials;
-using shell::JLCommunication;
-using shell::SearchOutcome;
+using protocol::JLCommunication;
+using protocol::SearchOutcome;
 
 TEST(PinyinInitials, OneLetterPerCharacterWithDigitsAndLettersAsThemselves) {
   struct Case {
@@ -92,14 +92,14 @@ class DemoSearchTest : public ::testing::Test {
     return o;
   }
   // Sends the UI's search request to a host and decodes its answer.
-  static std::optional<shell::SearchReply> ask(DemoHost& host, engine::Scheduler& clock, const std::string& keyword, int page) {
+  static std::optional<protocol::SearchReply> ask(DemoHost& host, engine::Scheduler& clock, const std::string& keyword, int page) {
     JLCommunication ui{host};
-    ui.send(shell::outbound::searchResultPage(keyword, page));
+    ui.send(protocol::outbound::searchResultPage(keyword, page));
     clock.advance(30);
     const auto inbox = host.takeInbox();
     if (inbox.size() != 1) return std::nullopt;
     EXPECT_EQ(inbox[0].key, JLCommunication::J_ACTION_PAGE_DATA_SEARCH_RESULT);
-    return shell::decodeSearchResult(inbox[0].data);
+    return protocol::decodeSearchResult(inbox[0].data);
   }
   std::vector<std::string> names(const std::string& keyword, int page = 1) {
     const auto reply = ask(host, clock, keyword, page);
@@ -188,12 +188,12 @@ namespace {
 
 TEST_F(DemoSearchTest, ASearchTopicsGamesComeUnderTheSearchTopicsKey) {
   JLCommunication ui{host};
-  ui.send(shell::outbound::searchAlbum("501"));
+  ui.send(protocol::outbound::searchAlbum("501"));
   clock.advance(30);
   const auto inbox = host.takeInbox();
   ASSERT_EQ(inbox.size(), 1u);
   EXPECT_EQ(inbox[0].key, JLCommunication::J_ACTION_PAGE_DATA_SEARCH_ALBUM_RESULT);
-  const auto topic = shell::decodeTopicResult(inbox[0].data);
+  const auto topic = protocol::decodeTopicResult(inbox[0].data);
   ASSERT_TRUE(topic);
   EXPECT_EQ(topic->structId, "501");
 }

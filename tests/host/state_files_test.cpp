@@ -32,7 +32,7 @@ using host::demo::DemoHost;
 using host::demo::DemoHostOptions;
 using host::demo::DeviceState;
 using host::demo::DownloadEngine;
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 namespace {
 
@@ -76,23 +76,23 @@ class StateFilesTest : public host_testing::DemoBoxTest {
     });
   }
   fs::path deviceFile() const { return state.path() / DeviceState::kFileName; }
-  void flip(shell::DeviceSwitch which) {
-    ASSERT_TRUE(ui->send(shell::outbound::switchSetting(which)));
+  void flip(protocol::DeviceSwitch which) {
+    ASSERT_TRUE(ui->send(protocol::outbound::switchSetting(which)));
     clock.advance(kLatency);
     host->takeInbox();
   }
-  shell::DeviceStatus status() {
-    EXPECT_TRUE(ui->send(shell::outbound::pageReport(C::PAGE_DEVICE_MANAGEMENT)));
+  protocol::DeviceStatus status() {
+    EXPECT_TRUE(ui->send(protocol::outbound::pageReport(C::PAGE_DEVICE_MANAGEMENT)));
     clock.advance(kLatency);
     const auto replies = host->takeInbox();
     EXPECT_EQ(replies.size(), 1u);
     if (replies.empty()) return {};
-    return shell::decodeDeviceStatus(replies.back().data).value_or(shell::DeviceStatus{});
+    return protocol::decodeDeviceStatus(replies.back().data).value_or(protocol::DeviceStatus{});
   }
 };
 
 TEST_F(StateFilesTest, ASettingsChangeOnAFullDiskSaysSoAndTheNextStartHasTheSavedSettings) {
-  flip(shell::DeviceSwitch::scanWifi);  // saved: Wi-Fi scanning off
+  flip(protocol::DeviceSwitch::scanWifi);  // saved: Wi-Fi scanning off
   const std::string saved = contentsOf(deviceFile());
   ASSERT_FALSE(saved.empty());
   EXPECT_TRUE(notices.empty());
@@ -101,8 +101,8 @@ TEST_F(StateFilesTest, ASettingsChangeOnAFullDiskSaysSoAndTheNextStartHasTheSave
   {
     const engine::safe_file::ScopedCalls disk(failingWrites());
     warnings = warningsOf([&] {
-      flip(shell::DeviceSwitch::scanUsb);
-      flip(shell::DeviceSwitch::scanWifi);
+      flip(protocol::DeviceSwitch::scanUsb);
+      flip(protocol::DeviceSwitch::scanWifi);
     });
   }
   // Each change that could not be kept is shown to the user, with why.
@@ -117,7 +117,7 @@ TEST_F(StateFilesTest, ASettingsChangeOnAFullDiskSaysSoAndTheNextStartHasTheSave
   EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".tmp"); }), 0);
 
   boot();
-  const shell::DeviceStatus next = status();
+  const protocol::DeviceStatus next = status();
   EXPECT_FALSE(next.wifiConnect);  // saved as off, stays off
   EXPECT_TRUE(next.usbConnect);    // the change that could not be saved did not come back
 }
@@ -125,7 +125,7 @@ TEST_F(StateFilesTest, ASettingsChangeOnAFullDiskSaysSoAndTheNextStartHasTheSave
 TEST_F(StateFilesTest, TheNoticeOfASettingNotSavedSpeaksTheBoxsLanguage) {
   boot("CHN");
   const engine::safe_file::ScopedCalls disk(failingWrites());
-  warningsOf([&] { flip(shell::DeviceSwitch::scanBluetooth); });
+  warningsOf([&] { flip(protocol::DeviceSwitch::scanBluetooth); });
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].first, "设置未保存");
 }
@@ -179,7 +179,7 @@ TEST_F(StateFilesTest, ASettingsChangeReplacesALinkInTheFilesPlaceWithoutWriting
   std::ofstream(victim) << "untouched";
   fs::create_symlink(victim, deviceFile());
   warningsOf([&] { boot(); });
-  flip(shell::DeviceSwitch::scanWifi);
+  flip(protocol::DeviceSwitch::scanWifi);
   EXPECT_TRUE(notices.empty());
   EXPECT_FALSE(fs::is_symlink(deviceFile()));
   EXPECT_EQ(contentsOf(victim), "untouched");

@@ -28,7 +28,7 @@ struct FakeTarget : host::stdio::AutomationTarget {
   StdioBridge* bridge = nullptr;
   std::vector<std::string> log;
   int64_t clock = 0;
-  void deliver(const shell::HostMessage& m) override {
+  void deliver(const protocol::HostMessage& m) override {
     log.push_back("deliver " + m.action + "|" + m.key + "|" + m.data);
     bridge->send("{'action':'echo','key':'','data':''}");
   }
@@ -290,7 +290,7 @@ TEST_F(StdioBridgeTest, AFloodOfLinesIsHandedOverInBatchesThatKeepToEachPassesBu
     struct Costly : FakeTarget {
       double* now;
       double ms;
-      void deliver(const shell::HostMessage& m) override {
+      void deliver(const protocol::HostMessage& m) override {
         FakeTarget::deliver(m);
         *now += ms;
       }

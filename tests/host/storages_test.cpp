@@ -21,10 +21,10 @@ Storages::Measure disk(std::optional<StorageSpace> space) {
   return [space](const std::filesystem::path&) { return space; };
 }
 
-std::vector<shell::StorageInfo> listOf(const Storages& storages) {
-  const auto list = shell::decodeStorages(storages.listJson());
+std::vector<protocol::StorageInfo> listOf(const Storages& storages) {
+  const auto list = protocol::decodeStorages(storages.listJson());
   EXPECT_TRUE(list.has_value()) << storages.listJson();
-  return list.value_or(std::vector<shell::StorageInfo>{});
+  return list.value_or(std::vector<protocol::StorageInfo>{});
 }
 
 TEST(Storages, LocalAndTheCardWithTheChosenOneMarked) {
@@ -32,8 +32,8 @@ TEST(Storages, LocalAndTheCardWithTheChosenOneMarked) {
   Storages storages(state.path(), "EN", disk(StorageSpace{50 * GiB, 100 * GiB}));
   auto list = listOf(storages);
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0], (shell::StorageInfo{"local", "Local", "1", "50.0 GB free of 100.0 GB"}));
-  EXPECT_EQ(list[1], (shell::StorageInfo{"card", "SD Card", "0", "32.0 GB free of 32.0 GB"}));
+  EXPECT_EQ(list[0], (protocol::StorageInfo{"local", "Local", "1", "50.0 GB free of 100.0 GB"}));
+  EXPECT_EQ(list[1], (protocol::StorageInfo{"card", "SD Card", "0", "32.0 GB free of 32.0 GB"}));
   EXPECT_EQ(storages.chosen().root, state.path() / "packages");  // where the engine keeps its packages
 
   EXPECT_TRUE(storages.choose("card"));

@@ -9,7 +9,7 @@
 #include "protocol/decoders.h"
 #include "protocol/utf8.h"
 
-namespace shell {
+namespace protocol {
 namespace {
 
 using Json = nlohmann::json;
@@ -591,4 +591,4 @@ TEST(Utf8, EachIllFormedSubpartBecomesOneReplacement) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace protocol

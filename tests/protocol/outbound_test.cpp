@@ -10,7 +10,7 @@
 #include "protocol/jl_communication.h"
 #include "protocol/outbound.h"
 
-namespace shell {
+namespace protocol {
 namespace {
 
 using C = JLCommunication;
@@ -317,4 +317,4 @@ TEST(SafeForm, ALongKeywordGoesOutWholeInsideItsQuotes) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace protocol

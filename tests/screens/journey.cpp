@@ -14,7 +14,7 @@ namespace screens {
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 // The first game of the recommended page, whose detail the journey opens (it has a preview).
 constexpr const char* kFirstGame = "38782";

@@ -6,7 +6,7 @@
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"
 
-using shell::JLCommunication;
+using protocol::JLCommunication;
 
 namespace {
 class BadInputTest : public testing_support::BootedShellTest {};

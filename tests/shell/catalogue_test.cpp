@@ -21,7 +21,7 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using Names = std::vector<std::string>;
 
 // The recommended page's top row: the platforms, the TV remote games, a topic and a game.

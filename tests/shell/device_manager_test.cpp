@@ -15,7 +15,7 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using Sent = std::vector<std::string>;
 using Tile = device::deviceManager::Tile;
 

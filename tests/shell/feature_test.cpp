@@ -17,7 +17,7 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using Calls = std::vector<std::string>;
 
 // Records what reaches it, in order, in `calls` (which the test owns).

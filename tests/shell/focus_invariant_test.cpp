@@ -13,7 +13,7 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using engine::TouchPhase;
 
 std::string layout() {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using Names = std::vector<std::string>;
 
 // One row of four 4 x 2 tiles, games 100 to 103.

@@ -30,7 +30,7 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using Names = std::vector<std::string>;
 using testing_support::drawOrder;
 

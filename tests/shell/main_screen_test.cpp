@@ -12,7 +12,7 @@
 #include "widgets/page_selector.h"
 #include "widgets/top_selector.h"
 
-using shell::JLCommunication;
+using protocol::JLCommunication;
 using Names = std::vector<std::string>;
 
 namespace {

@@ -21,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using render_testing::near;
 using render_testing::Rgb;
 

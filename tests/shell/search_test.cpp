@@ -18,7 +18,7 @@
 
 namespace {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 using Sent = std::vector<std::string>;
 
 std::string resultsJson(const std::string& prefix, int count) {

@@ -8,7 +8,7 @@
 #include "support/recording_host.h"
 #include "support/stage_fixture.h"
 
-using shell::JLCommunication;
+using protocol::JLCommunication;
 
 class StartupTest : public testing_support::StageTest {
  protected:

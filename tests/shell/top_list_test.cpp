@@ -4,7 +4,7 @@
 #include "widgets/page_flipper.h"
 #include "support/booted_shell.h"
 
-using shell::JLCommunication;
+using protocol::JLCommunication;
 
 namespace {
 

@@ -26,7 +26,7 @@ class BootedShellTest : public StageTest {
   void SetUp() override { boot("EN"); }
 
   void boot(const std::string& language) {
-    using C = shell::JLCommunication;
+    using C = protocol::JLCommunication;
     fromHost(C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_LANGUAGE, language);
     fromHost(C::J_ACTION_APP_STATUS, C::J_STATUS_LOGIN_PROGRESS, R"({"progress":110})");
     host.take();
@@ -36,7 +36,7 @@ class BootedShellTest : public StageTest {
   }
   // A press and release of an Android key code, as the host forwards them.
   void press(int keyCode) {
-    using C = shell::JLCommunication;
+    using C = protocol::JLCommunication;
     const std::string code = std::to_string(keyCode);
     fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":0,"key_code":)" + code + "}");
     fromHost(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, R"({"key_action":1,"key_code":)" + code + "}");

@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-class RecordingHost : public shell::HostLink {
+class RecordingHost : public protocol::HostLink {
  public:
   void send(const std::string& text) override { sent.push_back(text); }
   // The messages sent since the last call.

@@ -16,6 +16,7 @@
 
 #include "engine/log.h"
 #include "engine/safe_file.h"
+#include "engine/sdl/encoded_image.h"
 #include "engine/sheets.h"
 
 namespace engine::sdl {
@@ -140,32 +141,6 @@ std::optional<std::vector<uint8_t>> readFile(const fs::path& path, const std::op
   return bytes;
 }
 
-std::vector<uint8_t>* bufferOf(SDL_RWops* stream) { return static_cast<std::vector<uint8_t>*>(stream->hidden.unknown.data1); }
-
-// An SDL stream that appends what is written to `bytes`; it frees itself when closed.
-SDL_RWops* pngBuffer(std::vector<uint8_t>& bytes) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (rw == nullptr) return nullptr;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &bytes;
-  rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(bufferOf(self)->size()); };
-  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
-    // Only "where am I": the encoder writes straight through.
-    return offset == 0 && whence != RW_SEEK_SET ? static_cast<Sint64>(bufferOf(self)->size()) : -1;
-  };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-    const auto* from = static_cast<const uint8_t*>(data);
-    bufferOf(self)->insert(bufferOf(self)->end(), from, from + size * count);
-    return count;
-  };
-  rw->close = [](SDL_RWops* self) -> int {
-    SDL_FreeRW(self);
-    return 0;
-  };
-  return rw;
-}
-
 // Writes `bytes` as the whole file at path, replacing it whole or not at all; false with the
 // reason logged when any step fails.
 bool writeWholeFile(const fs::path& path, std::span<const uint8_t> bytes) {
@@ -212,15 +187,8 @@ bool savePng(SDL_Surface* surface, const fs::path& path) {
     log::warn("PNG not written: the path is empty or holds a NUL");
     return false;
   }
-  // Encoded in memory first: the encoder's file output does not report a failed write or close,
-  // so a full disk would look like success. The bytes are then written here, checking each step.
-  std::vector<uint8_t> png;
-  SDL_RWops* memory = pngBuffer(png);
-  if (memory == nullptr || IMG_SavePNG_RW(surface, memory, 1) != 0) {
-    log::warn("PNG not encoded: ", IMG_GetError());
-    return false;
-  }
-  return writeWholeFile(path, png);
+  const auto png = encodePng(surface);
+  return png && writeWholeFile(path, *png);
 }
 
 namespace {

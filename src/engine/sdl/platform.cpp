@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -47,7 +49,44 @@ GamepadButton buttonOf(Uint8 button) {
   }
 }
 
+// The GL renderer string of the context the renderer just made current, or "" without one.
+std::string glRendererString() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return "";
+  // glGetString(GL_RENDERER), found at run time: the program does not link GL itself.
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (getString == nullptr) return "";
+  const unsigned char* text = getString(kGlRenderer);
+  return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+// Platforms alive: the last one takes the key-repeat filter away.
+std::atomic<int> platformsOpen{0};
+
 }  // namespace
+
+bool isSoftwareRasteriser(std::string_view glRenderer) {
+  std::string lower(glRenderer);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const std::string_view word : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+    if (lower.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+RendererChoice chooseRenderer(RendererMode mode, std::string_view acceleratedName, std::string_view glRenderer) {
+  if (mode == RendererMode::software) return {true, "software asked for"};
+  if (acceleratedName.empty()) return {true, "no GPU renderer could be made"};
+  if (mode == RendererMode::gpu) return {false, "GPU renderer asked for"};
+  if (acceleratedName == "software" || isSoftwareRasteriser(acceleratedName)) {
+    return {true, std::string(acceleratedName) + " draws on the CPU"};
+  }
+  if (isSoftwareRasteriser(glRenderer)) {
+    return {true, "the GPU renderer draws on the CPU (" + std::string(glRenderer) + "): the window's framebuffer costs less"};
+  }
+  return {false, "a GPU draws"};
+}
 
 // Headless, no window system wakes SDL's wait for events, so SDL would poll its queue every
 // millisecond. Input there is only what threads of this program push (SDL_PushEvent, or a quit
@@ -125,22 +164,58 @@ Platform::Platform(const PlatformOptions& options) : headless_(options.headless)
     SDL_QuitSubSystem(subsystems_);
     throw std::runtime_error("window cannot open: " + error);
   }
-  if (!headless_ && renderer_ == nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) log::info("no accelerated renderer, drawing in software: ", SDL_GetError());
+  if (renderer_ != nullptr) {
+    log::info("renderer: the caller's ", rendererName());
+  } else if (headless_) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  } else {
+    openWindowRenderer(options.renderer);
   }
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr) {
     const std::string error = SDL_GetError();
     if (ownsWindow_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(subsystems_);
     throw std::runtime_error("renderer cannot start: " + error);
   }
-  if (headless_) headlessWaiter_ = std::make_unique<HeadlessWaiter>();
-  log::info("renderer: ", rendererName(), headless_ ? " (headless)" : "");
+  if (headless_) {
+    headlessWaiter_ = std::make_unique<HeadlessWaiter>();
+    log::info("renderer: software (headless)");
+  }
+  if (ownsWindow_) {
+    ++platformsOpen;
+    SDL_SetEventFilter(&Platform::dropKeyRepeats, nullptr);
+  }
+}
+
+void Platform::openWindowRenderer(RendererMode mode) {
+  std::string accelerated, gl;
+  if (mode != RendererMode::software) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ != nullptr) {
+      accelerated = rendererName();
+      gl = glRendererString();
+    } else {
+      log::info("no accelerated renderer: ", SDL_GetError());
+    }
+  }
+  const RendererChoice choice = chooseRenderer(mode, accelerated, gl);
+  if (choice.software) {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    // The window's own framebuffer (shared memory with an X server), not a GPU texture behind it.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ != nullptr) log::info("renderer: software with the window's framebuffer: ", choice.reason);
+  } else {
+    log::info("renderer: ", accelerated, gl.empty() ? "" : " (" + gl + ")", ": ", choice.reason);
+  }
+}
+
+int Platform::dropKeyRepeats(void*, SDL_Event* event) {
+  return event->type == SDL_KEYDOWN && event->key.repeat != 0 ? 0 : 1;
 }
 
 Platform::~Platform() {
+  if (ownsWindow_ && --platformsOpen == 0) SDL_SetEventFilter(nullptr, nullptr);
   headlessWaiter_.reset();
   for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
   if (renderer_ != nullptr && ownsRenderer_) SDL_DestroyRenderer(renderer_);

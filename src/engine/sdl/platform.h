@@ -1,11 +1,15 @@
 #pragma once
 // The window, the graphics renderer and the input of the desktop program, from SDL: keyboard,
 // mouse (as touches on the canvas), game controllers with hot-plug, resize and quit. Headless,
-// it uses SDL's offscreen video driver and the software renderer.
+// it uses SDL's offscreen video driver and the software renderer. In a window it uses the GPU
+// renderer SDL offers, unless that one rasterises in software itself: then SDL's software
+// renderer, which shows the window through the window system's shared-memory framebuffer, costs
+// far less (it updates only the changed parts of the window).
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input.h"
@@ -18,12 +22,28 @@ union SDL_Event;
 
 namespace engine::sdl {
 
+// Which renderer draws in a window: the cheaper one (automatic), or the one asked for.
+enum class RendererMode { automatic, software, gpu };
+
+struct RendererChoice {
+  bool software = false;  // SDL's software renderer with the window's framebuffer, else the GPU renderer
+  std::string reason;     // for the log
+};
+
+// Whether a GL renderer's name (GL_RENDERER) is a rasteriser that runs on the CPU.
+bool isSoftwareRasteriser(std::string_view glRenderer);
+// The renderer to draw with, from the accelerated renderer SDL made ("" when it made none) and
+// its GL renderer string ("" when it has none).
+RendererChoice chooseRenderer(RendererMode mode, std::string_view acceleratedName, std::string_view glRenderer);
+
 struct PlatformOptions {
   bool headless = false;
   bool fullscreen = false;
   int windowWidth = 1280, windowHeight = 720;
   std::string title = "Game centre";
-  // A window the caller made and keeps: drawn in (with its renderer, if it has one), never closed.
+  RendererMode renderer = RendererMode::automatic;  // headless always draws in software
+  // A window the caller made and keeps: drawn in (with its renderer, if it has one), never closed;
+  // its events stay the caller's (no filter is put on them).
   SDL_Window* window = nullptr;
 };
 
@@ -39,7 +59,9 @@ class Platform {
   std::vector<InputEvent> poll();
   // Waits until an event arrives or timeoutMs passes (not at all when one is pending), then
   // takes every pending event as poll() does. An event that is no input (a window event, a
-  // mouse move without a press) ends the wait with nothing to return.
+  // mouse move without a press) ends the wait with nothing to return. The keyboard's own
+  // auto-repeat never arrives at all (the UI repeats held keys on its own clock): those events
+  // are dropped before they enter SDL's queue, so they neither end a wait nor draw a frame.
   std::vector<InputEvent> wait(double timeoutMs);
   // True once since the window was resized, exposed or shown.
   bool takeWindowChanged();
@@ -64,6 +86,9 @@ class Platform {
   void convert(const SDL_Event& event, std::vector<InputEvent>& out);
   Point toCanvas(int windowX, int windowY) const;
   void openController(int deviceIndex, std::vector<InputEvent>& out);
+  // Opens the renderer of a window as the mode asks, logging which and why.
+  void openWindowRenderer(RendererMode mode);
+  static int dropKeyRepeats(void* self, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

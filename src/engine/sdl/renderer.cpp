@@ -59,7 +59,66 @@ SDL_FRect canvasBox(const Bounds& box, const Affine& m) {
   return {static_cast<float>(l), static_cast<float>(t), static_cast<float>(r - l), static_cast<float>(b - t)};
 }
 
+// Rectangles drawn but not yet shown beyond this many: the next present shows everything.
+constexpr size_t kMaxUnpresented = 32;
+
+// One axis of the stretch of the texture onto its place in the window, for the window pixels
+// [from, to): the first of the two texels each blends and the weight of the second, in 256ths.
+// Each pixel's taps follow from its own position alone (its centre mapped onto the texture),
+// whatever part of the window is being brought up to date.
+struct Taps {
+  std::vector<int> first, weight;
+  int lo = 0, hi = 0;  // the texels they reach, [lo, hi]
+};
+
+void tapsOf(int from, int to, int placedAt, int placedSize, int textureSize, Taps& taps) {
+  taps.first.clear();
+  taps.weight.clear();
+  taps.lo = textureSize;
+  taps.hi = 0;
+  const double step = static_cast<double>(textureSize) / placedSize;
+  for (int x = from; x < to; ++x) {
+    const double u = (x - placedAt + 0.5) * step - 0.5;
+    int i = static_cast<int>(std::floor(u));
+    int w = static_cast<int>(std::lround((u - i) * 256));
+    if (w == 256) ++i, w = 0;
+    if (i < 0) i = 0, w = 0;
+    if (i >= textureSize - 1) i = textureSize - 1, w = 0;
+    taps.first.push_back(i);
+    taps.weight.push_back(w);
+    taps.lo = std::min(taps.lo, i);
+    taps.hi = std::max(taps.hi, w > 0 ? i + 1 : i);
+  }
+}
+
+// a and b blended, b at weight w of 256, each channel on its own.
+inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = (((a & 0xFF00FFu) * (256 - w) + (b & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+  const uint32_t ag = ((((a >> 8) & 0xFF00FFu) * (256 - w) + ((b >> 8) & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
+  return rb | (ag << 8);
+}
+
+SDL_Rect sdlRect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+
 }  // namespace
+
+PixelRect windowRectOf(const PixelRect& textureRect, int textureWidth, int textureHeight, const PixelRect& placed, int windowWidth,
+                       int windowHeight) {
+  if (textureRect.isEmpty() || textureWidth <= 0 || textureHeight <= 0 || placed.isEmpty()) return {};
+  PixelRect r;
+  if (placed.w == textureWidth && placed.h == textureHeight) {
+    r = {textureRect.x + placed.x, textureRect.y + placed.y, textureRect.w, textureRect.h};
+  } else {
+    // A window pixel blends the two texels about its centre on each axis: a texel one beyond the
+    // rectangle's edge on either side is the farthest one that reaches into it.
+    const double sx = static_cast<double>(placed.w) / textureWidth, sy = static_cast<double>(placed.h) / textureHeight;
+    auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+    const int x0 = pixel(std::floor(placed.x + (textureRect.x - 1) * sx)), x1 = pixel(std::ceil(placed.x + (textureRect.right() + 1) * sx));
+    const int y0 = pixel(std::floor(placed.y + (textureRect.y - 1) * sy)), y1 = pixel(std::ceil(placed.y + (textureRect.bottom() + 1) * sy));
+    r = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return r.intersect(placed).intersect({0, 0, windowWidth, windowHeight});
+}
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTextMetrics& metrics)
     : renderer_(renderer),
@@ -72,6 +131,7 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, ImageCache& images, SdlTe
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) == "software") {
     scaled_ = std::make_unique<ScaledCopies>(renderer);
+    framebuffer_ = true;
   }
   makeCanvas();
 }
@@ -245,6 +305,11 @@ void CanvasRenderer::drawRegions(const Stage& stage, const std::vector<Clip>& re
   stats_.wholeCanvas = wholeCanvas;
   // Drawing the whole canvas ignores the areas, so it does not depend on them being right.
   pruneByArea_ = !wholeCanvas;
+  if (wholeCanvas || unpresented_.size() + regions.size() > kMaxUnpresented) {
+    presentAll_ = true;
+  } else {
+    unpresented_.insert(unpresented_.end(), regions.begin(), regions.end());
+  }
   for (const Clip& region : regions) {
     applyClip(region);
     const SDL_Rect r{region.x, region.y, region.w, region.h};
@@ -753,23 +818,127 @@ void CanvasRenderer::drawShape(const Bounds& box, const Affine& m, double sx, do
   }
 }
 
+PixelRect CanvasRenderer::placementIn(int windowWidth, int windowHeight) const {
+  const Letterbox lb = Letterbox::fit(windowWidth, windowHeight, Stage::kWidth, Stage::kHeight);
+  const Point corner = lb.toWindow(0, -area_.top);
+  return {static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
+          static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(area_.height * lb.scale))};
+}
+
+SDL_Surface* CanvasRenderer::windowSurface() const {
+  if (!framebuffer_) return nullptr;
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
 void CanvasRenderer::present() {
+  if (SDL_Surface* surface = windowSurface(); surface != nullptr && canvas_ != nullptr) {
+    presentToSurface(*surface);
+  } else {
+    presentWithRenderer();
+  }
+  ++stats_.presents;
+  windowDirty_ = false;
+  presentAll_ = false;
+  unpresented_.clear();
+}
+
+void CanvasRenderer::presentWithRenderer() {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (canvas_ != nullptr) {
-    const Letterbox lb = letterbox();
-    const Point corner = lb.toWindow(0, -area_.top);
-    const SDL_Rect dst{static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)),
-                       static_cast<int>(std::lround(Stage::kWidth * lb.scale)), static_cast<int>(std::lround(area_.height * lb.scale))};
+    const SDL_Rect dst = sdlRect(placementIn(w, h));
     SDL_RenderCopy(renderer_, canvas_.get(), nullptr, &dst);
   }
   SDL_RenderPresent(renderer_);
-  windowDirty_ = false;
+  stats_.pixelsPresented = int64_t{w} * h;
+}
+
+void CanvasRenderer::presentToSurface(SDL_Surface& surface) {
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  const PixelRect windowArea{0, 0, surface.w, surface.h};
+  const PixelRect placed = placementIn(surface.w, surface.h);
+  stats_.pixelsPresented = 0;
+  if (windowDirty_ || presentAll_ || placed != lastPlaced_) {
+    // Everything: the bars black, the canvas stretched into its place.
+    const PixelRect shown = placed.intersect(windowArea);
+    const PixelRect bars[] = {{0, 0, surface.w, shown.y},
+                              {0, shown.bottom(), surface.w, surface.h - shown.bottom()},
+                              {0, shown.y, shown.x, shown.h},
+                              {shown.right(), shown.y, surface.w - shown.right(), shown.h}};
+    const Uint32 black = SDL_MapRGB(surface.format, 0, 0, 0);
+    for (const PixelRect& bar : bars) {
+      if (bar.isEmpty()) continue;
+      const SDL_Rect r = sdlRect(bar);
+      SDL_FillRect(&surface, &r, black);
+    }
+    copyToSurface(surface, placed, shown);
+    SDL_UpdateWindowSurface(window);
+    lastPlaced_ = placed;
+    stats_.pixelsPresented = windowArea.area();
+    return;
+  }
+  std::vector<SDL_Rect> updated;
+  for (const Clip& drawn : unpresented_) {
+    const PixelRect area = windowRectOf(drawn, kCanvasWidth, area_.height, placed, surface.w, surface.h);
+    if (area.isEmpty()) continue;
+    copyToSurface(surface, placed, area);
+    updated.push_back(sdlRect(area));
+    stats_.pixelsPresented += area.area();
+  }
+  if (!updated.empty()) SDL_UpdateWindowSurfaceRects(window, updated.data(), static_cast<int>(updated.size()));
+}
+
+void CanvasRenderer::copyToSurface(SDL_Surface& surface, const PixelRect& placed, const PixelRect& area) {
+  if (area.isEmpty()) return;
+  if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) return;
+  auto* at = static_cast<Uint8*>(surface.pixels) + static_cast<ptrdiff_t>(area.y) * surface.pitch +
+             static_cast<ptrdiff_t>(area.x) * surface.format->BytesPerPixel;
+  SDL_SetRenderTarget(renderer_, canvas_.get());
+  if (placed.w == kCanvasWidth && placed.h == area_.height) {
+    // The window is the canvas's size: its pixels as they are, converted to the window's format.
+    const SDL_Rect from{area.x - placed.x, area.y - placed.y, area.w, area.h};
+    if (SDL_RenderReadPixels(renderer_, &from, surface.format->format, at, surface.pitch) != 0) {
+      log::debug("canvas cannot be shown: ", SDL_GetError());
+    }
+  } else {
+    static thread_local Taps columns, rows;
+    tapsOf(area.x, area.right(), placed.x, placed.w, kCanvasWidth, columns);
+    tapsOf(area.y, area.bottom(), placed.y, placed.h, area_.height, rows);
+    const int sw = columns.hi - columns.lo + 1, sh = rows.hi - rows.lo + 1;
+    presentSource_.resize(static_cast<size_t>(sw) * static_cast<size_t>(sh));
+    const SDL_Rect from{columns.lo, rows.lo, sw, sh};
+    if (SDL_RenderReadPixels(renderer_, &from, SDL_PIXELFORMAT_ARGB8888, presentSource_.data(), sw * 4) == 0) {
+      presentScaled_.resize(static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
+      uint32_t* out = presentScaled_.data();
+      for (int j = 0; j < area.h; ++j) {
+        const size_t r0 = static_cast<size_t>(rows.first[static_cast<size_t>(j)] - rows.lo);
+        const auto wy = static_cast<uint32_t>(rows.weight[static_cast<size_t>(j)]);
+        const uint32_t* top = presentSource_.data() + r0 * static_cast<size_t>(sw);
+        const uint32_t* bottom = wy > 0 ? top + sw : top;
+        for (int i = 0; i < area.w; ++i) {
+          const size_t c0 = static_cast<size_t>(columns.first[static_cast<size_t>(i)] - columns.lo);
+          const auto wx = static_cast<uint32_t>(columns.weight[static_cast<size_t>(i)]);
+          const size_t c1 = wx > 0 ? c0 + 1 : c0;
+          *out++ = lerpPixel(lerpPixel(top[c0], top[c1], wx), lerpPixel(bottom[c0], bottom[c1], wx), wy) | 0xFF000000u;
+        }
+      }
+      SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, presentScaled_.data(), area.w * 4, surface.format->format, at,
+                        surface.pitch);
+    } else {
+      log::debug("canvas cannot be shown: ", SDL_GetError());
+    }
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
 }
 
 void CanvasRenderer::deviceReset(Stage& stage) {
+  presentAll_ = true;
   videoTexture_.reset();
   uploadedFrame_.reset();
   texts_->clear();

@@ -7,6 +7,14 @@
 // drawn in and are drawn in now, merged into a few rectangles, each cleared and drawn again
 // under a clip. When they would cover more than half the canvas, the whole canvas is drawn. An
 // idle screen costs a flag test.
+//
+// Showing the canvas: a GPU renderer copies the whole canvas into the window's back buffer and
+// presents it (a GPU redraws the whole buffer anyway). SDL's software renderer on a window draws
+// into the window's framebuffer in plain memory: there only the window pixels that the frame's
+// rectangles reach are brought up to date and handed to the window system, copied pixel for pixel
+// when the window is the canvas's size, else stretched (bilinear) by a scaler whose every window
+// pixel depends on its position alone, so that a part gives the pixels the whole would. A resize
+// or exposure shows everything again. A frame that drew nothing presents nothing.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -22,6 +30,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace engine {
 class Stage;
@@ -45,6 +54,12 @@ struct Pixels {
   uint32_t at(int x, int y) const { return argb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
 };
 
+// Where a rectangle of the canvas texture (textureWidth x textureHeight, stretched onto `placed`
+// in the window) shows: every window pixel whose bilinear samples reach into it, within the
+// placed texture and the window (windowWidth x windowHeight). Rounded outwards; empty when none.
+PixelRect windowRectOf(const PixelRect& textureRect, int textureWidth, int textureHeight, const PixelRect& placed, int windowWidth,
+                       int windowHeight);
+
 // What the last canvas drawing did (for tests and benchmarks).
 struct FrameStats {
   uint64_t framesDrawn = 0;
@@ -53,6 +68,8 @@ struct FrameStats {
   int regionsDrawn = 0;  // rectangles the last frame drew: 1 when it drew the whole canvas
   int64_t pixelsDrawn = 0;  // the pixels of those rectangles
   bool wholeCanvas = false;  // the last frame drew the whole canvas
+  uint64_t presents = 0;  // times the canvas was shown in the window
+  int64_t pixelsPresented = 0;  // window pixels the last present brought up to date
 };
 
 class CanvasRenderer {
@@ -74,7 +91,8 @@ class CanvasRenderer {
   // Tints every rectangle a frame draws, in a colour that changes from frame to frame, to see
   // what is redrawn. The tint stays on the canvas until that area is drawn again.
   void setShowRedraws(bool on) { showRedraws_ = on; }
-  // Copies the canvas letterboxed into the window and presents it.
+  // Shows the canvas letterboxed in the window: what changed since the last present, or all of it
+  // after a resize or exposure (or with a GPU renderer).
   void present();
   // The window was resized or exposed: show the canvas again at the next render().
   void windowChanged() { windowDirty_ = true; }
@@ -164,6 +182,14 @@ class CanvasRenderer {
   Clip clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const;
   std::optional<Clip> maskClip(const DisplayObject& object, const Affine& toCanvas, const Clip& within);
   void makeCanvas();
+  // Where the canvas texture is stretched to in a window of this size.
+  PixelRect placementIn(int windowWidth, int windowHeight) const;
+  // The software renderer's window framebuffer, or null (a GPU renderer, or a renderer on a surface).
+  SDL_Surface* windowSurface() const;
+  void presentWithRenderer();
+  void presentToSurface(SDL_Surface& surface);
+  // Brings the window pixels of `area` (within the placed canvas) up to date from the canvas.
+  void copyToSurface(SDL_Surface& surface, const PixelRect& placed, const PixelRect& area);
   // Rows of the texture: the band above the canvas, and the whole height.
   struct Area {
     int top = 0;
@@ -189,6 +215,12 @@ class CanvasRenderer {
   int videoTextureWidth_ = 0, videoTextureHeight_ = 0;
   std::shared_ptr<const VideoFrame> uploadedFrame_;  // what videoTexture_ holds
   bool windowDirty_ = true;
+  bool framebuffer_ = false;  // the software renderer: the window may be its framebuffer
+  // The texture's rectangles drawn since the last present (all of it: presentAll_).
+  std::vector<Clip> unpresented_;
+  bool presentAll_ = true;
+  PixelRect lastPlaced_;  // where the last present put the canvas
+  std::vector<uint32_t> presentSource_, presentScaled_;  // the scaler's scratch, kept between frames
   bool presenting_ = true;
   bool dirtyRegions_ = true;
   bool showRedraws_ = false;

@@ -9,13 +9,14 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/safe_file.h"
+#include "engine/sdl/encoded_image.h"
 #include "engine/sdl/handles.h"
 #include "engine/sdl/images.h"
 #include "engine/sdl/pixels.h"
@@ -63,22 +64,9 @@ SurfacePtr decodeRgba(const std::vector<std::uint8_t>& bytes, const ImageHeader&
   return rgba;
 }
 
-// A hidden name next to `out` that no other writer picks, for the file being written.
-fs::path temporaryFor(const fs::path& out) {
-  thread_local std::mt19937 random{std::random_device{}()};
-  return out.parent_path() / ("." + out.filename().string() + "." + std::to_string(random()) + ".part");
-}
-
-bool save(SDL_Surface* picture, OutputFormat format, const fs::path& path) {
-  const std::string name = path.string();
-  return (format == OutputFormat::jpeg ? IMG_SaveJPG(picture, name.c_str(), SdlImageTranscoder::kJpegQuality)
-                                       : IMG_SavePNG(picture, name.c_str())) == 0;
-}
-
-bool saveBytes(const std::vector<std::uint8_t>& bytes, const fs::path& path) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file.flush());
+// The copy's bytes: the picture encoded, or the source's own bytes when they already are the copy.
+std::optional<std::vector<std::uint8_t>> encoded(SDL_Surface* picture, OutputFormat format) {
+  return format == OutputFormat::jpeg ? encodeJpeg(picture, SdlImageTranscoder::kJpegQuality) : encodePng(picture);
 }
 
 bool sameFormat(ImageHeader::Format in, OutputFormat out) {
@@ -122,18 +110,12 @@ bool SdlImageTranscoder::scaleToHeight(const fs::path& in, const fs::path& out, 
     if (!picture) return refuse(in, "out of memory");
   }
 
-  // Written aside and renamed, so that the file under the real name is always complete.
-  const fs::path temporary = temporaryFor(out);
-  std::error_code error;
-  if (!(asItIs ? saveBytes(*bytes, temporary) : save(picture.get(), *format, temporary))) {
-    fs::remove(temporary, error);
-    return refuse(in, asItIs ? "the copy could not be written" : IMG_GetError());
-  }
-  fs::rename(temporary, out, error);
-  if (error) {
-    fs::remove(temporary, error);
-    return refuse(in, "the copy could not be renamed into place");
-  }
+  // Encoded in memory and written whole: the file under the real name is always complete, and a
+  // write that fails (a full disk) leaves nothing behind.
+  const auto copy = asItIs ? bytes : encoded(picture.get(), *format);
+  if (!copy) return refuse(in, "the copy could not be encoded");
+  const auto written = safe_file::writeFile(out, std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()));
+  if (!written) return refuse(in, written.error);
   return true;
 }
 

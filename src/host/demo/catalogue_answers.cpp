@@ -14,7 +14,7 @@ namespace host::demo {
 
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 namespace {
 
@@ -132,7 +132,7 @@ std::optional<CategoryRequest> readCategoryRequest(const Catalogue& catalogue, c
   return request;
 }
 
-std::optional<shell::HostMessage> platformGamesAnswer(const Catalogue& catalogue, const Json& data) {
+std::optional<protocol::HostMessage> platformGamesAnswer(const Catalogue& catalogue, const Json& data) {
   const auto id = textAt(data, "platform_id", kMaxIdBytes);
   const auto& platforms = catalogue.platforms();
   const auto platform = id ? std::find_if(platforms.begin(), platforms.end(), [&](const CataloguePlatform& p) { return p.id == *id; })
@@ -144,19 +144,19 @@ std::optional<shell::HostMessage> platformGamesAnswer(const Catalogue& catalogue
   const auto request = readCategoryRequest(catalogue, data);
   if (!request) return std::nullopt;
   const GameSet set = gamesWhere(catalogue, [&](const CatalogueGame& game) { return game.platform == platform->code; });
-  return shell::HostMessage{std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_PLATFORMCATEGORY),
+  return protocol::HostMessage{std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_PLATFORMCATEGORY),
                             categoryAnswer(catalogue, set, *request, platform->id)};
 }
 
-std::optional<shell::HostMessage> remoteGamesAnswer(const Catalogue& catalogue, const Json& data) {
+std::optional<protocol::HostMessage> remoteGamesAnswer(const Catalogue& catalogue, const Json& data) {
   const auto request = readCategoryRequest(catalogue, data);
   if (!request) return std::nullopt;
   const GameSet set = gamesWhere(catalogue, [](const CatalogueGame& game) { return game.ctrlType.find('a') != std::string::npos; });
-  return shell::HostMessage{std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_TYPE_REMOTE_MORE),
+  return protocol::HostMessage{std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_TYPE_REMOTE_MORE),
                             categoryAnswer(catalogue, set, *request, std::nullopt)};
 }
 
-std::optional<shell::HostMessage> topicAnswer(const Catalogue& catalogue, const Json& data, std::string_view key) {
+std::optional<protocol::HostMessage> topicAnswer(const Catalogue& catalogue, const Json& data, std::string_view key) {
   const auto id = textAt(data, "struct_id", kMaxIdBytes);
   if (!id) {
     engine::log::debug("demo host: topic request without a readable id ignored");
@@ -173,7 +173,7 @@ std::optional<shell::HostMessage> topicAnswer(const Catalogue& catalogue, const 
     }
   }
   const OrderedJson answer = {{"struct_id", *id}, {"result", entriesJson(games, EntryPlaces::numbered)}};
-  return shell::HostMessage{std::string(C::J_ACTION_PAGE_DATA), std::string(key), dumped(answer)};
+  return protocol::HostMessage{std::string(C::J_ACTION_PAGE_DATA), std::string(key), dumped(answer)};
 }
 
 }  // namespace host::demo

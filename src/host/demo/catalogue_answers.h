@@ -46,16 +46,16 @@ std::optional<CategoryRequest> readCategoryRequest(const Catalogue& catalogue, c
 // The answer to the games of the platform named by data's platform_id (the platform's id, not
 // its code): J_ACTION_PAGE_DATA_PLATFORMCATEGORY; nullopt (logged) for an unknown platform or a
 // request that does not read.
-std::optional<shell::HostMessage> platformGamesAnswer(const Catalogue& catalogue, const nlohmann::json& data);
+std::optional<protocol::HostMessage> platformGamesAnswer(const Catalogue& catalogue, const nlohmann::json& data);
 
 // The answer to the TV-remote games (control type holding "a"): J_DATA_TYPE_REMOTE_MORE.
-std::optional<shell::HostMessage> remoteGamesAnswer(const Catalogue& catalogue, const nlohmann::json& data);
+std::optional<protocol::HostMessage> remoteGamesAnswer(const Catalogue& catalogue, const nlohmann::json& data);
 
 // The answer to the games of the topic named by data's struct_id, under `key`
 // (J_ACTION_PAGE_DATA_TOPIC for a topic tile, J_ACTION_PAGE_DATA_SEARCH_ALBUM_RESULT for a search
 // topic): {"struct_id": id, "result": JSON text of its games, numbered from 1}. A topic the
 // catalogue does not have gets an empty list, so the screen does not wait for ever; nullopt
 // (logged) when the request names no readable id.
-std::optional<shell::HostMessage> topicAnswer(const Catalogue& catalogue, const nlohmann::json& data, std::string_view key);
+std::optional<protocol::HostMessage> topicAnswer(const Catalogue& catalogue, const nlohmann::json& data, std::string_view key);
 
 }  // namespace host::demo

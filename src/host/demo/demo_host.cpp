@@ -29,7 +29,7 @@
 namespace host::demo {
 
 using Json = nlohmann::json;
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 namespace {
 
@@ -195,7 +195,7 @@ DemoHost::DemoHost(engine::Scheduler& scheduler, DemoHostOptions options)
   device_ = std::make_unique<DeviceState>(
       scheduler_, DeviceOptions{options_.language, options_.latencyMs, options_.stateFolder, options_.rooted,
                                 Storages::fileSystemSpace, options_.notice},
-      [this](shell::HostMessage message) { toUi(std::move(message)); },
+      [this](protocol::HostMessage message) { toUi(std::move(message)); },
       [this](const Storages::Entry&) { storeDownloadsInChosenStorage(); });
   // Downloads go to the storage chosen in the device manager, and the space there is its own.
   downloads.downloadRoot = device_->storages().chosen().root;
@@ -296,7 +296,7 @@ void DemoHost::onPrepared(const Json&) {
   // What the box sends unasked once the UI is ready, in this order: the main screen's three
   // layouts and the search page's recommendations, the first top-list page, the search topics,
   // then the device status, the root flag, the gamepads and the user state. All leave after the same latency, in this order.
-  const std::vector<shell::HostMessage> afterPrepared = {
+  const std::vector<protocol::HostMessage> afterPrepared = {
       layoutMessage(C::J_DATA_TYPE_HOT, Layout::hot),
       layoutMessage(C::J_DATA_TYPE_REMOTE, Layout::remote),
       layoutMessage(C::J_DATA_TYPE_GAMEPAD, Layout::gamepad),
@@ -308,7 +308,7 @@ void DemoHost::onPrepared(const Json&) {
       device_->gamepadsMessage(),
       userInfoMessage(),
   };
-  for (const shell::HostMessage& message : afterPrepared) reply(message);
+  for (const protocol::HostMessage& message : afterPrepared) reply(message);
 }
 
 void DemoHost::onUserCentre(const Json&) {
@@ -518,7 +518,7 @@ void DemoHost::onManagedGames(const Json&) {
 
 // --- Status messages of the box ---------------------------------------------------------------
 
-shell::HostMessage DemoHost::userInfoMessage() const {
+protocol::HostMessage DemoHost::userInfoMessage() const {
   const CatalogueUser user = catalogue_.user().value_or(CatalogueUser{kDemoUserName, kDemoUserIcon});
   const nlohmann::ordered_json info = {
       {"user_state", userLoggedIn_ ? "logged_in" : "logged_out"},
@@ -528,15 +528,15 @@ shell::HostMessage DemoHost::userInfoMessage() const {
   return {std::string(C::J_STATUS_USER_CENTER), std::string(C::J_STATUS_USER_INFO), dumped(info)};
 }
 
-shell::HostMessage DemoHost::layoutMessage(std::string_view key, Layout layout) const {
+protocol::HostMessage DemoHost::layoutMessage(std::string_view key, Layout layout) const {
   return {std::string(C::J_ACTION_PAGE_DATA), std::string(key), catalogue_.layout(layout)};
 }
 
-shell::HostMessage DemoHost::statusMessage(const GameStatus& status) const {
+protocol::HostMessage DemoHost::statusMessage(const GameStatus& status) const {
   return {std::string(C::GAME_DOWNLOAD_STATUS_ACTION), kStatusKey, statusJson(status)};
 }
 
-shell::HostMessage DemoHost::topListFirstPageMessage() const {
+protocol::HostMessage DemoHost::topListFirstPageMessage() const {
   const std::span<const CatalogueGame> games = catalogue_.games();
   const auto count = std::min<std::size_t>(static_cast<std::size_t>(kPageSize), games.size());
   return {std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_DATA_TYPE_ALL_PEOPLE), entriesJson(games.first(count))};
@@ -554,13 +554,13 @@ void DemoHost::start() {
   }
 }
 
-void DemoHost::reply(shell::HostMessage message) { postAfter(options_.latencyMs, std::move(message)); }
+void DemoHost::reply(protocol::HostMessage message) { postAfter(options_.latencyMs, std::move(message)); }
 
-void DemoHost::postAfter(engine::Millis delay, shell::HostMessage message) {
+void DemoHost::postAfter(engine::Millis delay, protocol::HostMessage message) {
   later(delay, [this, message = std::move(message)] { toUi(message); });
 }
 
-void DemoHost::toUi(shell::HostMessage message) {
+void DemoHost::toUi(protocol::HostMessage message) {
   // With --log-level debug the log shows every message the UI receives (from any thread).
   if (engine::log::enabled(engine::log::Level::debug)) {
     const std::string& data = message.data;

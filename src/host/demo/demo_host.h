@@ -92,7 +92,7 @@ struct DemoHostOptions {
   static DemoHostOptions fromEnvironment(const Environment& env = processEnvironment);
 };
 
-class DemoHost : public shell::HostLink {
+class DemoHost : public protocol::HostLink {
  public:
   // Start-up progress: 0, 10, ... 110, one step every kProgressStepMs after the language.
   static constexpr int kProgressStep = 10;
@@ -196,10 +196,10 @@ class DemoHost : public shell::HostLink {
   void gameAction(const nlohmann::json& data, const char* what, bool (DownloadEngine::*action)(std::string_view));
 
   // Status messages of the box and catalogue answers.
-  shell::HostMessage userInfoMessage() const;
-  shell::HostMessage layoutMessage(std::string_view key, Layout layout) const;
-  shell::HostMessage topListFirstPageMessage() const;
-  shell::HostMessage statusMessage(const GameStatus& status) const;
+  protocol::HostMessage userInfoMessage() const;
+  protocol::HostMessage layoutMessage(std::string_view key, Layout layout) const;
+  protocol::HostMessage topListFirstPageMessage() const;
+  protocol::HostMessage statusMessage(const GameStatus& status) const;
 
   // Stores one requested image (on the worker thread); posts its reply unless images are
   // synchronous, when a timer does.
@@ -214,10 +214,10 @@ class DemoHost : public shell::HostLink {
   void postKey(bool press, int androidCode);
 
   // Posts `message` to the UI now (logged at debug level).
-  void toUi(shell::HostMessage message);
+  void toUi(protocol::HostMessage message);
   // Posts `message` to the UI after the latency.
-  void reply(shell::HostMessage message);
-  void postAfter(engine::Millis delay, shell::HostMessage message);
+  void reply(protocol::HostMessage message);
+  void postAfter(engine::Millis delay, protocol::HostMessage message);
   // Runs `fn` on the UI thread after `delay`; dropped with the host.
   void later(engine::Millis delay, std::function<void()> fn);
 

@@ -8,7 +8,7 @@
 
 namespace host::demo {
 
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 void DemoHost::onPlatformList(const nlohmann::json&) { reply(layoutMessage(C::J_DATA_TYPE_GAMEPAD_MORE, Layout::platforms)); }
 

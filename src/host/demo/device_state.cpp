@@ -13,7 +13,7 @@
 namespace host::demo {
 
 using Json = nlohmann::json;
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 namespace {
 
@@ -248,7 +248,7 @@ void DeviceState::reportGamepads() {
 
 // --- Messages ---------------------------------------------------------------------------------
 
-shell::HostMessage DeviceState::statusMessage() const {
+protocol::HostMessage DeviceState::statusMessage() const {
   nlohmann::ordered_json status;
   for (const SwitchSpec& spec : kSwitches) status[spec.field] = isOn(spec.field) ? "1" : "0";
   status["version_name"] = versionName();
@@ -259,15 +259,15 @@ shell::HostMessage DeviceState::statusMessage() const {
           status.dump(-1, ' ', false, Json::error_handler_t::replace)};
 }
 
-shell::HostMessage DeviceState::rootMessage() const {
+protocol::HostMessage DeviceState::rootMessage() const {
   return {std::string(C::J_ACTION_APP_STATUS), std::string(C::J_STATUS_ROOT_ACCESS), options_.rooted ? "1" : "0"};
 }
 
-shell::HostMessage DeviceState::gamepadsMessage() const {
+protocol::HostMessage DeviceState::gamepadsMessage() const {
   return {std::string(C::J_ACTION_APP_STATUS), std::string(C::J_STATUS_DEVICE_COUNT), gamepads_.connectedJson()};
 }
 
-void DeviceState::reply(shell::HostMessage message) {
+void DeviceState::reply(protocol::HostMessage message) {
   later(options_.latencyMs, [this, message = std::move(message)] { post_(message); });
 }
 

@@ -50,7 +50,7 @@ class DeviceState {
   static constexpr const char* kFileFormat = "gamecentre-demo-device/1";
 
   // Hands a message to the UI at once (thread-safe queue of the link).
-  using Post = std::function<void(shell::HostMessage message)>;
+  using Post = std::function<void(protocol::HostMessage message)>;
   // The chosen storage changed: downloads go to its root from now on.
   using StorageChosen = std::function<void(const Storages::Entry& storage)>;
 
@@ -65,9 +65,9 @@ class DeviceState {
   void handle(std::string_view action, std::string_view key, const nlohmann::json& data);
 
   // The messages a box sends about its device (built now, sent by the caller).
-  shell::HostMessage statusMessage() const;    // the device status with the connected gamepads
-  shell::HostMessage rootMessage() const;      // the root flag, "1" or "0"
-  shell::HostMessage gamepadsMessage() const;  // the connected gamepads
+  protocol::HostMessage statusMessage() const;    // the device status with the connected gamepads
+  protocol::HostMessage rootMessage() const;      // the root flag, "1" or "0"
+  protocol::HostMessage gamepadsMessage() const;  // the connected gamepads
   // Reports the connected gamepads and the device status, both after the latency.
   void reportGamepads();
 
@@ -98,7 +98,7 @@ class DeviceState {
   void save() const;
   std::string versionName() const;
   // Sends `message` after the latency; sends the device status, taken when it leaves.
-  void reply(shell::HostMessage message);
+  void reply(protocol::HostMessage message);
   void replyStatus();
   void later(engine::Millis delay, std::function<void()> fn);
 

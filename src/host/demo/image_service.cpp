@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
@@ -10,6 +9,7 @@
 
 #include "engine/image_transcoder.h"
 #include "engine/log.h"
+#include "engine/safe_file.h"
 
 namespace host::demo {
 
@@ -68,10 +68,11 @@ fs::path temporaryBeside(const fs::path& out, std::string_view kind) {
   return out.parent_path() / ("." + out.filename().string() + "." + std::to_string(random()) + "." + std::string(kind));
 }
 
+// Writes the file whole through the checked path; false, with the reason logged, when it cannot.
 bool writeWhole(const fs::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file.flush());
+  const auto written = engine::safe_file::writeFile(path, bytes);
+  if (!written) engine::log::debug("demo host: ", written.error);
+  return written.ok();
 }
 
 }  // namespace
@@ -147,17 +148,16 @@ bool storeImage(const ImageJob& job, const fs::path& documents, engine::ImageTra
     return false;
   }
   fs::create_directories(documents, error);
-  // The fetched picture goes to a hidden file first: scaled from there, or renamed into place as
-  // it is, so that the UI never reads a half-written copy.
-  const fs::path fetched = temporaryBeside(out, "fetched");
-  bool stored = writeWhole(fetched, *picture);
-  if (stored && job.height) {
-    stored = transcoder.scaleToHeight(fetched, out, *job.height);
-  } else if (stored) {
-    fs::rename(fetched, out, error);
-    stored = !error;
+  // A picture stored as it is is written whole under its name. One to scale goes to a hidden
+  // file first, which the transcoder reads; either way the UI never reads a half-written copy.
+  bool stored = false;
+  if (job.height) {
+    const fs::path fetched = temporaryBeside(out, "fetched");
+    stored = writeWhole(fetched, *picture) && transcoder.scaleToHeight(fetched, out, *job.height);
+    fs::remove(fetched, error);
+  } else {
+    stored = writeWhole(out, *picture);
   }
-  fs::remove(fetched, error);
   if (!stored) engine::log::debug("demo host: ", job.storedName, " not stored");
   return stored;
 }

@@ -198,7 +198,7 @@ std::optional<Json> readLoose(std::string_view text) {
     return std::nullopt;
   }
   try {
-    const std::string repaired = shell::repairUtf8(text);
+    const std::string repaired = protocol::repairUtf8(text);
     return Reader(repaired).document();
   } catch (const std::exception& error) {
     // Only allocation can fail in here; the text is refused like any other it cannot read.

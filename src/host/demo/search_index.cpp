@@ -16,7 +16,7 @@
 namespace host::demo {
 
 using Json = nlohmann::json;
-using C = shell::JLCommunication;
+using C = protocol::JLCommunication;
 
 namespace {
 
@@ -274,7 +274,7 @@ SearchIndex::Page SearchIndex::find(std::string_view keyword, std::size_t page, 
   return out;
 }
 
-std::optional<shell::HostMessage> searchAnswer(const Catalogue& catalogue, const SearchIndex& index, const Json& data, bool offline) {
+std::optional<protocol::HostMessage> searchAnswer(const Catalogue& catalogue, const SearchIndex& index, const Json& data, bool offline) {
   const auto keyword = data.is_object() ? data.find("keyword") : data.end();
   const auto page = data.is_object() ? wholeNumberAt(data, "page_count", 1, kMaxPage) : std::nullopt;
   const bool sizeGiven = data.is_object() && data.contains("page_size");
@@ -299,7 +299,7 @@ std::optional<shell::HostMessage> searchAnswer(const Catalogue& catalogue, const
       answer["result"] = entriesJson(games);
     }
   }
-  return shell::HostMessage{std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_SEARCH_RESULT), dumped(answer)};
+  return protocol::HostMessage{std::string(C::J_ACTION_PAGE_DATA), std::string(C::J_ACTION_PAGE_DATA_SEARCH_RESULT), dumped(answer)};
 }
 
 }  // namespace host::demo

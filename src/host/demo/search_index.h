@@ -62,7 +62,7 @@ class SearchIndex {
 // The answer to a keyword search request {keyword, page_size, page_count}: a page of the games
 // found; "NO_RESULT" when a page holds none; "NETWORK_FAILURE" for every request while `offline`.
 // None for a request that does not read.
-std::optional<shell::HostMessage> searchAnswer(const Catalogue& catalogue, const SearchIndex& index, const nlohmann::json& data,
+std::optional<protocol::HostMessage> searchAnswer(const Catalogue& catalogue, const SearchIndex& index, const nlohmann::json& data,
                                                bool offline);
 
 }  // namespace host::demo

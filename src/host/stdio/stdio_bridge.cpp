@@ -99,8 +99,8 @@ StdioBridge::Outcome StdioBridge::handleLine(std::string_view line, AutomationTa
     error("a line may not hold a NUL byte");
     return Outcome::handled;
   }
-  if (!shell::withinJsonDepth(line)) {
-    error("nested deeper than " + std::to_string(shell::kMaxJsonDepth) + " levels");
+  if (!protocol::withinJsonDepth(line)) {
+    error("nested deeper than " + std::to_string(protocol::kMaxJsonDepth) + " levels");
     return Outcome::handled;
   }
   const json doc = json::parse(line, nullptr, false);

@@ -47,7 +47,7 @@ class AutomationTarget {
  public:
   virtual ~AutomationTarget() = default;
   // Hands one host message to the UI at once.
-  virtual void deliver(const shell::HostMessage& message) = 0;
+  virtual void deliver(const protocol::HostMessage& message) = 0;
   // Advances the clock by ms, running everything due; returns the new time.
   virtual int64_t advance(int64_t ms) = 0;
   // Advances as advance() does, drawing a frame at every frame time it passes (the program's
@@ -62,7 +62,7 @@ class AutomationTarget {
   virtual bool screenshot(const std::string& path) = 0;
 };
 
-class StdioBridge : public shell::HostLink {
+class StdioBridge : public protocol::HostLink {
  public:
   enum class Outcome { handled, quit };
 

@@ -16,7 +16,7 @@
 
 namespace shell {
 
-using C = JLCommunication;
+using C = protocol::JLCommunication;
 namespace events = widgets::events;
 
 namespace {
@@ -80,7 +80,7 @@ void CatalogueFeature::registerHostMessages() {
 // The list is asked for by the opening, which shows the loading mode: a list that comes at any
 // other time would replace tiles the user is moving among.
 void CatalogueFeature::onPlatformList(const std::string& data) {
-  const auto platforms = decodePlatforms(data);
+  const auto platforms = protocol::decodePlatforms(data);
   if (!platforms) return;
   if (!emuPanel_->isLoading) {
     engine::log::debug("platform list not asked for ignored");
@@ -93,7 +93,7 @@ void CatalogueFeature::onPlatformList(const std::string& data) {
 // A reply of the other kind (TV remote against platform), or naming another platform, is late:
 // the screen shows another platform now.
 void CatalogueFeature::onCategoryPage(const std::string& data, bool isRemote) {
-  const auto reply = decodeCategoryPage(data);
+  const auto reply = protocol::decodeCategoryPage(data);
   if (!reply) return;
   catalogue::categoryLayout& screen = *categoryLayout_;
   const bool showsRemote = screen.platformId == catalogue::categoryLayout::kRemotePlatform;
@@ -115,7 +115,7 @@ void CatalogueFeature::onCategoryPage(const std::string& data, bool isRemote) {
 
 // A reply for a topic no longer shown leaves the screen as it is, loading mode included.
 void CatalogueFeature::onTopicGames(const std::string& data) {
-  const auto reply = decodeTopicResult(data);
+  const auto reply = protocol::decodeTopicResult(data);
   if (!reply) return;
   if (reply->structId != topicLayout_->currentStructId) {
     engine::log::debug("games of topic ", reply->structId, " not shown ignored");
@@ -201,7 +201,7 @@ void CatalogueFeature::openPlatforms() {
   emuPanel_->setLoadingMode(true);
   emuPanel_->removeAllButtons();
   context_->reportPage(C::PAGE_WORK_PAGE);
-  context_->sender().send(outbound::platformList());
+  context_->sender().send(protocol::outbound::platformList());
 }
 
 void CatalogueFeature::openRemoteCategories() {
@@ -212,7 +212,7 @@ void CatalogueFeature::openRemoteCategories() {
   screen.setName(isChinese(lang_) ? kRemoteTitleChinese : kRemoteTitle);
   screen.setLoadingMode(true);
   context_->transitions().loadLayoutAnimation(screen);
-  context_->sender().send(outbound::remoteFirstPage());
+  context_->sender().send(protocol::outbound::remoteFirstPage());
   context_->reportPage(C::PAGE_WORK_PAGE);
 }
 
@@ -224,7 +224,7 @@ void CatalogueFeature::openCategories(const std::string& platformId, const std::
   screen.reset();
   screen.setName(name);
   screen.setLoadingMode(true);
-  context_->sender().send(outbound::platformGames(platformId));
+  context_->sender().send(protocol::outbound::platformGames(platformId));
   context_->transitions().loadLayoutAnimation(screen);
 }
 
@@ -237,7 +237,7 @@ void CatalogueFeature::openTopic(const std::string& structId, const std::string&
   screen.setProperty(structId, name);
   screen.setLoadingMode(true);
   context_->transitions().loadLayoutAnimation(screen);
-  context_->sender().send(source == TopicSource::tile ? outbound::topicGames(structId) : outbound::searchAlbum(structId));
+  context_->sender().send(source == TopicSource::tile ? protocol::outbound::topicGames(structId) : protocol::outbound::searchAlbum(structId));
   context_->reportPage(C::PAGE_WORK_PAGE);
 }
 
@@ -246,19 +246,19 @@ void CatalogueFeature::requestCategory(const engine::Value& request) {
   const std::string category = request["structId"].toText();
   const std::string page = request["page"].toText();
   if (platformId == catalogue::categoryLayout::kRemotePlatform) {
-    context_->sender().send(outbound::remoteCategoryPage(page, category));
+    context_->sender().send(protocol::outbound::remoteCategoryPage(page, category));
   } else {
-    context_->sender().send(outbound::platformCategoryPage(platformId, category, page));
+    context_->sender().send(protocol::outbound::platformCategoryPage(platformId, category, page));
   }
 }
 
 void CatalogueFeature::requestImages(const engine::Value& list) {
-  const auto* requests = list.as<ImageRequestList>();
+  const auto* requests = list.as<protocol::ImageRequestList>();
   if (requests == nullptr) {
     engine::log::debug("image request event without a request list ignored");
     return;
   }
-  context_->sender().send(outbound::imageRequests(*requests));
+  context_->sender().send(protocol::outbound::imageRequests(*requests));
 }
 
 }  // namespace shell

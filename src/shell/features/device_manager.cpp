@@ -11,7 +11,7 @@
 
 namespace shell {
 
-using C = JLCommunication;
+using C = protocol::JLCommunication;
 
 DeviceManagerFeature::DeviceManagerFeature() = default;
 DeviceManagerFeature::~DeviceManagerFeature() = default;
@@ -41,7 +41,7 @@ void DeviceManagerFeature::open() {
 void DeviceManagerFeature::registerEvents() {
   namespace events = device::events;
   ShellContext& context = *context_;
-  JLCommunication& sender = context.sender();
+  protocol::JLCommunication& sender = context.sender();
   const auto on = [&context](engine::EventName type, ShellContext::EventHandler handler) {
     context.onEvent(device::deviceManager::kChannel, type, std::move(handler));
   };
@@ -58,28 +58,28 @@ void DeviceManagerFeature::registerEvents() {
   on(events::checkIME, [this](const engine::Value&) { context_->reportPage(C::PAGE_SET_IME); });
   on(events::changeSetting, [&sender](const engine::Value& name) {
     if (name.asString() == "takeover") {
-      sender.send(outbound::takeover());
-    } else if (const auto which = deviceSwitchNamed(name.asString())) {
-      sender.send(outbound::switchSetting(*which));
+      sender.send(protocol::outbound::takeover());
+    } else if (const auto which = protocol::deviceSwitchNamed(name.asString())) {
+      sender.send(protocol::outbound::switchSetting(*which));
     } else {
       engine::log::debug("device manager: no switch is named ", name.asString());
     }
   });
-  on(events::checkUpdate, [&sender](const engine::Value&) { sender.send(outbound::checkUpdate()); });
-  on(events::assistant, [&sender](const engine::Value&) { sender.send(outbound::gamepadAssistant()); });
+  on(events::checkUpdate, [&sender](const engine::Value&) { sender.send(protocol::outbound::checkUpdate()); });
+  on(events::assistant, [&sender](const engine::Value&) { sender.send(protocol::outbound::gamepadAssistant()); });
   // Ids go out through the encoder, which refuses one that would change the message.
-  on(events::changeStoragePath, [&sender](const engine::Value& id) { sender.send(outbound::setStorage(id.toText())); });
-  on(events::startSearch, [&sender](const engine::Value&) { sender.send(outbound::startGamepadSearch()); });
-  on(events::cancelSearch, [&sender](const engine::Value&) { sender.send(outbound::cancelGamepadSearch()); });
-  on(events::connectDevice, [&sender](const engine::Value& id) { sender.send(outbound::connectGamepad(id.toText())); });
-  on(events::disconnectDevice, [&sender](const engine::Value& id) { sender.send(outbound::disconnectGamepad(id.toText())); });
+  on(events::changeStoragePath, [&sender](const engine::Value& id) { sender.send(protocol::outbound::setStorage(id.toText())); });
+  on(events::startSearch, [&sender](const engine::Value&) { sender.send(protocol::outbound::startGamepadSearch()); });
+  on(events::cancelSearch, [&sender](const engine::Value&) { sender.send(protocol::outbound::cancelGamepadSearch()); });
+  on(events::connectDevice, [&sender](const engine::Value& id) { sender.send(protocol::outbound::connectGamepad(id.toText())); });
+  on(events::disconnectDevice, [&sender](const engine::Value& id) { sender.send(protocol::outbound::disconnectGamepad(id.toText())); });
 }
 
 void DeviceManagerFeature::registerHostMessages() {
   ShellContext& context = *context_;
   device::deviceManager& dm = *screen_;
   context.onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, [&context, &dm](const std::string& data) {
-    const auto status = decodeDeviceStatus(data);
+    const auto status = protocol::decodeDeviceStatus(data);
     if (!status) return;
     dm.setStatus(*status);
     dm.setLoadingMode(false);
@@ -90,28 +90,28 @@ void DeviceManagerFeature::registerHostMessages() {
   });
   // The shell lights the indicator first.
   context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_STATUS_DEVICE_COUNT, [&dm](const std::string& data) {
-    if (const auto pads = decodeGamepadList(data)) dm.setGamePadInfo(*pads);
+    if (const auto pads = protocol::decodeGamepadList(data)) dm.setGamePadInfo(*pads);
   });
   context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_STATUS_ROOT_ACCESS, [&dm](const std::string& data) {
-    if (const auto rooted = decodeRootAccess(data)) dm.setIsRoot(*rooted);
+    if (const auto rooted = protocol::decodeRootAccess(data)) dm.setIsRoot(*rooted);
   });
   context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_GAMEPAD_INFO, [&dm](const std::string& data) {
-    if (const auto text = decodeGamepadMessage(data)) dm.setSearchGamepadMessage(*text);
+    if (const auto text = protocol::decodeGamepadMessage(data)) dm.setSearchGamepadMessage(*text);
   });
   context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_GAMEPAD_SCANNED, [&dm](const std::string& data) {
-    if (const auto pads = decodeGamepadList(data)) dm.setSearchGamepadResult(*pads);
+    if (const auto pads = protocol::decodeGamepadList(data)) dm.setSearchGamepadResult(*pads);
   });
   context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_CANCEL_SEARCH,
                         [&dm](const std::string&) { dm.cancelScanGamepad(); });
   context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_STATUS_TOLVANE_IME, [&context, &dm](const std::string& data) {
-    if (decodeImeReady(data)) dm.quitAssistantSetting();
+    if (protocol::decodeImeReady(data)) dm.quitAssistantSetting();
     context.reportPage(C::PAGE_DEVICE_MANAGEMENT);
   });
   context.onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DOWNLOAD_STORAGE, [&dm](const std::string& data) {
-    if (const auto storages = decodeStorages(data)) dm.setStorageInfo(*storages);
+    if (const auto storages = protocol::decodeStorages(data)) dm.setStorageInfo(*storages);
   });
   context.onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_LOADING, [&dm](const std::string& data) {
-    if (const auto sign = decodeLoading(data)) dm.setUpdateStatus(*sign == LoadingSign::show ? "show_loading" : "dismiss_loading");
+    if (const auto sign = protocol::decodeLoading(data)) dm.setUpdateStatus(*sign == protocol::LoadingSign::show ? "show_loading" : "dismiss_loading");
   });
 }
 

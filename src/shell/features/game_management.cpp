@@ -20,7 +20,7 @@ namespace shell {
 
 namespace {
 
-using C = JLCommunication;
+using C = protocol::JLCommunication;
 using engine::Value;
 namespace events = widgets::events;
 
@@ -109,16 +109,16 @@ void GameManagementFeature::registerEvents() {
   c.listenTo(*options_->view, gameOptions::kChannel);
   c.onEvent(gameOptions::kChannel, events::back, [this](const Value&) { closeOptions(); });
   c.onEvent(gameOptions::kChannel, gameOptions::kDetail, [this](const Value& id) { openOptionsDetail(id); });
-  const std::pair<engine::EventName, GameAction> actions[] = {
-      {gameOptions::kStart, GameAction::play},           {gameOptions::kInstall, GameAction::install},
-      {gameOptions::kPause, GameAction::pause},          {gameOptions::kUpdate, GameAction::download},
-      {gameOptions::kResume, GameAction::download},      {gameOptions::kUninstall, GameAction::uninstall},
-      {gameOptions::kCancel, GameAction::cancelDownload}, {gameOptions::kCancelUnzip, GameAction::cancelUnzip},
+  const std::pair<engine::EventName, protocol::GameAction> actions[] = {
+      {gameOptions::kStart, protocol::GameAction::play},           {gameOptions::kInstall, protocol::GameAction::install},
+      {gameOptions::kPause, protocol::GameAction::pause},          {gameOptions::kUpdate, protocol::GameAction::download},
+      {gameOptions::kResume, protocol::GameAction::download},      {gameOptions::kUninstall, protocol::GameAction::uninstall},
+      {gameOptions::kCancel, protocol::GameAction::cancelDownload}, {gameOptions::kCancelUnzip, protocol::GameAction::cancelUnzip},
   };
   for (const auto& entry : actions) {
-    const GameAction action = entry.second;  // a structured binding cannot be captured by every compiler we build with
+    const protocol::GameAction action = entry.second;  // a structured binding cannot be captured by every compiler we build with
     c.onEvent(gameOptions::kChannel, entry.first,
-              [this, action](const Value& id) { context_->sender().send(outbound::gameAction(action, id.toText())); });
+              [this, action](const Value& id) { context_->sender().send(protocol::outbound::gameAction(action, id.toText())); });
   }
 
   c.listenTo(*warning_->view, noSpaceWarning::kChannel);
@@ -128,21 +128,21 @@ void GameManagementFeature::registerEvents() {
 // ---- host messages ------------------------------------------------------------------------------
 
 void GameManagementFeature::onMyGames(const std::string& data) {
-  const auto reply = decodeMyGames(data);
+  const auto reply = protocol::decodeMyGames(data);
   if (!reply || myGames_ == nullptr) return;
   myGames_->setResult(reply->installed);
   myGames_->setUpdateAndInstall(reply->toBeUpdateCount, reply->toBeInstalledCount, reply->pausedCount, reply->downloadingCount);
 }
 
 void GameManagementFeature::onGameManagement(const std::string& data) {
-  const auto list = decodeGameList(data);
+  const auto list = protocol::decodeGameList(data);
   if (!list) return;
   manager_->setResult(*list);
   manager_->setLoadingMode(false);
 }
 
 void GameManagementFeature::onStatusWarning(const std::string& data) {
-  const auto status = decodeDownloadStatus(data);
+  const auto status = protocol::decodeDownloadStatus(data);
   if (!status) return;
   const char* mode = status->errorState == model::kErrorNoSpaceToDownload ? "download"
                      : status->errorState == model::kErrorNoSpaceToUnpack ? "unzip"
@@ -156,12 +156,12 @@ void GameManagementFeature::onStatusWarning(const std::string& data) {
 }
 
 void GameManagementFeature::onStatusManager(const std::string& data) {
-  if (const auto status = decodeDownloadStatus(data)) manager_->updateDownload(*status);
+  if (const auto status = protocol::decodeDownloadStatus(data)) manager_->updateDownload(*status);
 }
 
 // ---- screens ------------------------------------------------------------------------------------
 
-void GameManagementFeature::requestManagementList() { context_->sender().send(outbound::gameManagement()); }
+void GameManagementFeature::requestManagementList() { context_->sender().send(protocol::outbound::gameManagement()); }
 
 void GameManagementFeature::openManager() {
   context_->transitions().loadLayoutAnimation(*manager_);
@@ -208,12 +208,12 @@ void GameManagementFeature::closeWarning() {
 }
 
 void GameManagementFeature::sendImages(const Value& list) {
-  const auto* requests = list.as<ImageRequestList>();
+  const auto* requests = list.as<protocol::ImageRequestList>();
   if (requests == nullptr) {
     engine::log::debug("game manager: image request event without a request list ignored");
     return;
   }
-  context_->sender().send(outbound::imageRequests(*requests));
+  context_->sender().send(protocol::outbound::imageRequests(*requests));
 }
 
 }  // namespace shell

@@ -6,7 +6,7 @@
 
 namespace shell {
 
-using C = JLCommunication;
+using C = protocol::JLCommunication;
 
 std::unique_ptr<widgets::Page> SearchFeature::makePage(ShellContext&, int pageId, engine::Group& parent, const std::string& lang) {
   if (pageId != 1) return nullptr;
@@ -29,20 +29,20 @@ void SearchFeature::build(ShellContext& context, const std::string&) {
 }
 
 void SearchFeature::onTopics(const std::string& data) {
-  if (const auto topics = decodeTopics(data)) page_->setTopic(*topics);
+  if (const auto topics = protocol::decodeTopics(data)) page_->setTopic(*topics);
 }
 
 void SearchFeature::onRecommendGames(const std::string& data) {
-  if (auto cells = decodeLayout(data)) page_->setRecommendGames(std::move(*cells));
+  if (auto cells = protocol::decodeLayout(data)) page_->setRecommendGames(std::move(*cells));
 }
 
 void SearchFeature::onSearchResult(const std::string& data) {
-  const auto reply = decodeSearchResult(data);
+  const auto reply = protocol::decodeSearchResult(data);
   if (!reply) return;
   switch (reply->outcome) {
-    case SearchOutcome::networkFailure: page_->networkFailure(); break;
-    case SearchOutcome::noResult: page_->noResult(reply->keyword, reply->pageCount); break;
-    case SearchOutcome::results: page_->setSearchResult(reply->keyword, reply->pageCount, reply->games); break;
+    case protocol::SearchOutcome::networkFailure: page_->networkFailure(); break;
+    case protocol::SearchOutcome::noResult: page_->noResult(reply->keyword, reply->pageCount); break;
+    case protocol::SearchOutcome::results: page_->setSearchResult(reply->keyword, reply->pageCount, reply->games); break;
   }
 }
 
