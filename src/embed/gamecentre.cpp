@@ -27,6 +27,11 @@ struct gc_ui {
 
 namespace {
 
+// The C phases are the engine's, in its order.
+static_assert(static_cast<int>(engine::TouchPhase::began) == GC_TOUCH_BEGAN && static_cast<int>(engine::TouchPhase::moved) == GC_TOUCH_MOVED &&
+              static_cast<int>(engine::TouchPhase::ended) == GC_TOUCH_ENDED &&
+              static_cast<int>(engine::TouchPhase::cancelled) == GC_TOUCH_CANCELLED);
+
 thread_local std::string lastError;
 
 gc_status fail(gc_status status, const std::string& message) {

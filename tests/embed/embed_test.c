@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include "embed/gamecentre.h"
 
 static int failures = 0;
@@ -262,6 +264,80 @@ static void testCreateErrors(void) {
   CHECK(gc_version() == GC_VERSION);
 }
 
+static int SDLCALL callerFilter(void* user_data, SDL_Event* event) {
+  (void)user_data;
+  (void)event;
+  return 1;
+}
+
+/* Start-up on a window: the caller's (with or without its renderer) or the library's own. */
+static void startUp(gc_ui* ui, Outbox* box) {
+  CHECK(gc_set_message_callback(ui, onMessage, box) == GC_OK);
+  post(ui, "java_app_status", "product_language", "EN");
+  post(ui, "java_app_status", "login_progress", "{\"progress\":110}");
+  int drawn = 0;
+  CHECK(gc_step(ui, 300, &drawn) == GC_OK);
+  CHECK(drawn == 1);
+  CHECK(sentSince(box, 0, "lua_action_prepared") == 1);
+}
+
+static void testWindows(void) {
+  char documents[300];
+  CHECK(SDL_Init(SDL_INIT_VIDEO) == 0);
+  SDL_SetEventFilter(callerFilter, NULL);
+  gc_config config;
+  gc_config_init(&config);
+  config.documents_folder = scratchPath("documents", documents, sizeof documents);
+  config.renderer = GC_RENDERER_SOFTWARE;
+
+  /* The caller's window, and then the same with the caller's renderer: both stay the caller's,
+   * and so do its events. */
+  for (int withRenderer = 0; withRenderer <= 1; ++withRenderer) {
+    SDL_Window* window = SDL_CreateWindow("caller", 0, 0, 960, 540, SDL_WINDOW_HIDDEN);
+    CHECK(window != NULL);
+    SDL_Renderer* renderer = withRenderer ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE) : NULL;
+    config.target = GC_TARGET_SDL_WINDOW;
+    config.sdl_window = window;
+    gc_ui* ui = NULL;
+    CHECK(gc_create(&config, &ui) == GC_OK);
+    if (ui == NULL) {
+      fprintf(stderr, "gc_create on the caller's window: %s\n", gc_last_error());
+      ++failures;
+      continue;
+    }
+    SDL_EventFilter filter = NULL;
+    void* filterData = NULL;
+    CHECK(SDL_GetEventFilter(&filter, &filterData) == SDL_TRUE && filter == callerFilter);
+    Outbox box = {.ui = ui, .reentered = GC_OK};
+    startUp(ui, &box);
+    CHECK(gc_destroy(ui) == GC_OK);
+    clearOutbox(&box);
+    CHECK(SDL_GetWindowID(window) != 0);
+    CHECK(SDL_GetRenderer(window) == renderer);
+    if (renderer != NULL) SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+  }
+
+  /* A window of the library's own, on its own clock until the poll callback stops it. */
+  config.target = GC_TARGET_WINDOW;
+  config.sdl_window = NULL;
+  gc_ui* ui = NULL;
+  CHECK(gc_create(&config, &ui) == GC_OK);
+  if (ui != NULL) {
+    Outbox box = {.ui = ui, .reentered = GC_OK};
+    startUp(ui, &box);
+    CHECK(gc_set_poll_callback(ui, stopFromPoll, ui) == GC_OK);
+    CHECK(gc_run(ui) == GC_OK);
+    CHECK(gc_destroy(ui) == GC_OK);
+    clearOutbox(&box);
+  } else {
+    fprintf(stderr, "gc_create with its own window: %s\n", gc_last_error());
+    ++failures;
+  }
+  SDL_SetEventFilter(NULL, NULL);
+  SDL_Quit();
+}
+
 int main(void) {
   const char* tmp = getenv("TMPDIR");
   snprintf(scratch, sizeof scratch, "%s/gc-embed-XXXXXX", tmp != NULL && *tmp != '\0' ? tmp : "/tmp");
@@ -271,6 +347,7 @@ int main(void) {
   }
   testCreateErrors();
   testJourney();
+  testWindows();
   char command[300];
   snprintf(command, sizeof command, "rm -rf '%s'", scratch);
   if (system(command) != 0) fprintf(stderr, "scratch folder left: %s\n", scratch);
