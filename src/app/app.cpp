@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <stdexcept>
 #include <system_error>
 #include <variant>
 
@@ -19,7 +20,6 @@
 #include "engine/scene_dump.h"
 #include "engine/system_alert.h"
 #include "host/demo/demo_host.h"
-#include "host/remote_keys.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -50,14 +50,14 @@ std::unique_ptr<gc_ui, App::UiDeleter> App::makeUi(const Options& options) {
   config.dev_keys = options.devKeys ? 1 : 0;
   using R = Options::Renderer;
   config.renderer = options.renderer == R::software ? GC_RENDERER_SOFTWARE : options.renderer == R::gpu ? GC_RENDERER_GPU : GC_RENDERER_AUTO;
-  // What only this program asks: its canvas read by screenshots alone, its test card, its
-  // drawing options, and the manual clock's delivery of every message when due.
+  // What only this program asks: headless, a canvas that only screenshots read (no pixels to
+  // copy it into); its test card; its drawing options; the manual clock's delivery of every
+  // message when it is due.
   embed::CoreOptions base;
   base.shell = !options.testCard;
   base.deliverAll = options.manualClock;
   base.dirtyRegions = options.dirtyRegions;
   base.showRedraws = options.showRedraws;
-  // Headless, the canvas is read by screenshots only: no pixels to copy it into.
   gc_ui* ui = nullptr;
   if (embed::create(&config, base, &ui) != GC_OK) throw std::runtime_error(gc_last_error());
   return std::unique_ptr<gc_ui, UiDeleter>(ui);

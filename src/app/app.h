@@ -28,7 +28,7 @@ class App : public host::stdio::AutomationTarget {
   static constexpr double kFramesPerSecond = embed::UiCore::kFramesPerSecond;
 
   // Opens the window (or the headless canvas) and builds the first screen; throws
-  // std::runtime_error when the platform cannot start.
+  // std::runtime_error when the platform cannot start or a folder cannot be used.
   explicit App(const Options& options);
   ~App() override;
   App(const App&) = delete;

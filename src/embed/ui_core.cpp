@@ -6,6 +6,7 @@
 #include <system_error>
 #include <thread>
 
+#include "embed/gamecentre.h"
 #include "engine/frame_pacer.h"
 #include "engine/log.h"
 #include "protocol/jl_communication.h"
@@ -19,15 +20,12 @@ constexpr double kFrameMs = 1000.0 / UiCore::kFramesPerSecond;
 // Real time beyond this in one frame (the machine slept, a debugger stopped us) is dropped, so
 // the UI does not fast-forward through it.
 constexpr double kMaxCatchUpMs = 250;
-// gc_error codes (gamecentre.h) of the failures made here.
-constexpr int kFolderError = 3;
-constexpr int kPlatformError = 4;
 
 // The documents folder opened, or Error: the UI finds the host's images only there.
 std::filesystem::path openDocuments(const std::optional<std::filesystem::path>& folder) {
   const auto documents = engine::sdl::DocumentsFolder::open(folder);
   if (!documents) {
-    throw Error(kFolderError, "the documents folder cannot be made or is not a folder: " +
+    throw Error(GC_ERROR_FOLDER, "the documents folder cannot be made or is not a folder: " +
                                   (folder ? folder->string() : engine::sdl::DocumentsFolder::defaultPath().string()));
   }
   engine::log::info("documents folder: ", documents->path().string());
@@ -40,7 +38,7 @@ std::filesystem::path openFolders(const CoreOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(*state, ec);
     if (!std::filesystem::is_directory(*state, ec)) {
-      throw Error(kFolderError, "the state folder cannot be made or is not a folder: " + state->string());
+      throw Error(GC_ERROR_FOLDER, "the state folder cannot be made or is not a folder: " + state->string());
     }
   }
   return openDocuments(options.documentsFolder);
@@ -59,7 +57,7 @@ engine::sdl::Platform openPlatform(const CoreOptions& options) {
   try {
     return engine::sdl::Platform(platformOptions(options));
   } catch (const std::exception& e) {
-    throw Error(kPlatformError, e.what());
+    throw Error(GC_ERROR_PLATFORM, e.what());
   }
 }
 
@@ -170,22 +168,28 @@ void UiCore::take(const Posted& posted) {
 bool UiCore::render() {
   images_.pump();  // decoded posters appear between frames, where they were missing
   const bool drawn = renderer_.render(stage_);
-  if (drawn && options_.target == CoreOptions::Target::pixels && options_.pixels != nullptr) {
-    const engine::sdl::Pixels canvas = renderer_.readCanvas();
-    const auto rowBytes = static_cast<size_t>(canvas.width) * sizeof(uint32_t);
-    const auto stride = options_.pixelsStride > 0 ? static_cast<size_t>(options_.pixelsStride) : rowBytes;
-    auto* out = reinterpret_cast<unsigned char*>(options_.pixels);
-    for (int y = 0; y < canvas.height; ++y) {
-      std::memcpy(out + static_cast<size_t>(y) * stride, canvas.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(canvas.width), rowBytes);
-    }
-  }
+  if (drawn) copyToPixels();
   return drawn;
 }
 
 void UiCore::drawFrame() {
   // The first drawing asks for the images it lacks; the second shows them once decoded.
-  renderer_.render(stage_);
-  if (images_.finishPending()) renderer_.render(stage_);
+  bool drawn = renderer_.render(stage_);
+  if (images_.finishPending()) drawn = renderer_.render(stage_) || drawn;
+  if (drawn) copyToPixels();
+}
+
+void UiCore::copyToPixels() {
+  if (options_.target != CoreOptions::Target::pixels || options_.pixels == nullptr) return;
+  const engine::sdl::Pixels canvas = renderer_.readCanvas();
+  const int width = std::min(canvas.width, GC_CANVAS_WIDTH);
+  const int height = std::min(canvas.height, GC_CANVAS_HEIGHT);
+  const auto rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
+  const auto stride = options_.pixelsStride > 0 ? static_cast<size_t>(options_.pixelsStride) : static_cast<size_t>(GC_CANVAS_WIDTH) * sizeof(uint32_t);
+  auto* out = reinterpret_cast<unsigned char*>(options_.pixels);
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(out + static_cast<size_t>(y) * stride, canvas.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(canvas.width), rowBytes);
+  }
 }
 
 bool UiCore::screenshot(const std::filesystem::path& path) {

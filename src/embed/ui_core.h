@@ -148,6 +148,8 @@ class UiCore {
   };
   using Posted = std::variant<protocol::HostMessage, Touch>;
   void take(const Posted& posted);
+  // The canvas into the caller's pixels, for the pixels target.
+  void copyToPixels();
   void handleInput(const engine::InputEvent& input);
 
   // These members depend on the ones above them and go in reverse order: the image cache and the
