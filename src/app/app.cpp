@@ -181,7 +181,7 @@ int64_t App::advanceDrawing(int64_t ms, std::vector<host::stdio::FrameTime>& fra
 }
 
 void App::touch(engine::TouchPhase phase, double x, double y) {
-  gc_post_touch(ui_.get(), static_cast<gc_touch_phase>(phase), x, y);
+  gc_post_touch(ui_.get(), static_cast<int32_t>(phase), x, y);
   core_.deliverPosted();
 }
 

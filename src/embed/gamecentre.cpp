@@ -117,7 +117,7 @@ gc_status readConfig(const gc_config* config, embed::CoreOptions& options) {
       options.target = embed::CoreOptions::Target::sdlWindow;
       break;
     default:
-      return fail(GC_ERROR_ARGUMENT, "gc_create: unknown target " + std::to_string(static_cast<int>(config->target)));
+      return fail(GC_ERROR_ARGUMENT, "gc_create: unknown target " + std::to_string(config->target));
   }
   options.pixels = config->pixels;
   options.pixelsStride = config->pixels_stride;
@@ -134,7 +134,7 @@ gc_status readConfig(const gc_config* config, embed::CoreOptions& options) {
     case GC_RENDERER_AUTO: options.renderer = engine::sdl::RendererMode::automatic; break;
     case GC_RENDERER_SOFTWARE: options.renderer = engine::sdl::RendererMode::software; break;
     case GC_RENDERER_GPU: options.renderer = engine::sdl::RendererMode::gpu; break;
-    default: return fail(GC_ERROR_ARGUMENT, "gc_create: unknown renderer " + std::to_string(static_cast<int>(config->renderer)));
+    default: return fail(GC_ERROR_ARGUMENT, "gc_create: unknown renderer " + std::to_string(config->renderer));
   }
   options.fontPath = pathOf(config->font_path);
   options.devKeys = config->dev_keys != 0;
@@ -222,7 +222,7 @@ gc_status gc_post_key(gc_ui* ui, int32_t android_key_code, int32_t down) {
   });
 }
 
-gc_status gc_post_touch(gc_ui* ui, gc_touch_phase phase, double x, double y) {
+gc_status gc_post_touch(gc_ui* ui, int32_t phase, double x, double y) {
   if (ui == nullptr) return fail(GC_ERROR_ARGUMENT, "gc_post_touch: no UI");
   if (phase < GC_TOUCH_BEGAN || phase > GC_TOUCH_CANCELLED) return fail(GC_ERROR_ARGUMENT, "gc_post_touch: unknown phase");
   if (!(x >= -1e6 && x <= 1e6 && y >= -1e6 && y <= 1e6)) return fail(GC_ERROR_ARGUMENT, "gc_post_touch: the point is not on any canvas");

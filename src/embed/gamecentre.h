@@ -4,6 +4,7 @@
  *
  * Every call returns a gc_status; on an error gc_last_error() gives a message. No exception and
  * no C++ type crosses this interface. Strings are UTF-8 and copied before the call returns.
+ * Enumerations travel as int32_t, so that their size is the same in every language.
  *
  * Threads: the thread that calls gc_create is the UI's thread. gc_step, gc_run, gc_draw,
  * gc_screenshot, gc_set_* and gc_destroy are refused (GC_ERROR_THREAD) on any other. gc_post_*,
@@ -72,13 +73,13 @@ typedef struct gc_config {
   const char* state_folder;     /* what is kept between runs; made if missing; NULL: none */
   const char* assets_folder;    /* the UI's read-only art; NULL: the build's own */
   const char* font_path;        /* replaces the system's Latin font; NULL: the system's */
-  gc_target target;
+  int32_t target;               /* a gc_target */
   uint32_t* pixels;             /* GC_TARGET_PIXELS: the buffer, alive until gc_destroy */
   int32_t pixels_stride;        /* bytes between rows; 0: 1920 * 4 */
   void* sdl_window;             /* GC_TARGET_SDL_WINDOW: the caller's SDL_Window* */
   int32_t fullscreen;           /* GC_TARGET_WINDOW: nonzero opens it fullscreen */
   int32_t dev_keys;             /* nonzero: a window's keyboard works the UI as a development aid */
-  gc_renderer renderer;         /* GC_TARGET_WINDOW and GC_TARGET_SDL_WINDOW */
+  int32_t renderer;             /* a gc_renderer: GC_TARGET_WINDOW and GC_TARGET_SDL_WINDOW */
 } gc_config;
 
 /* The UI; made by gc_create, freed by gc_destroy. */
@@ -112,8 +113,9 @@ GC_API gc_status gc_post_message(gc_ui* ui, const char* action, const char* key,
 /* A remote or gamepad key by its Android key code, pressed (down != 0) or released, as the host
  * forwards it (any thread). */
 GC_API gc_status gc_post_key(gc_ui* ui, int32_t android_key_code, int32_t down);
-/* A touch at canvas coordinates (0..1920, 0..1080), taken at the next step (any thread). */
-GC_API gc_status gc_post_touch(gc_ui* ui, gc_touch_phase phase, double x, double y);
+/* A touch (a gc_touch_phase) at canvas coordinates (0..1920, 0..1080), taken at the next step
+ * (any thread). */
+GC_API gc_status gc_post_touch(gc_ui* ui, int32_t phase, double x, double y);
 
 /* The callback of every outbound message; NULL removes it. */
 GC_API gc_status gc_set_message_callback(gc_ui* ui, gc_message_fn callback, void* user_data);

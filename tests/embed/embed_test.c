@@ -181,7 +181,7 @@ static void testJourney(void) {
   post(ui, "java_app_status", "login_progress", NULL);
   CHECK(gc_post_message(ui, NULL, "k", "d") == GC_ERROR_ARGUMENT);
   CHECK(strstr(gc_last_error(), "action") != NULL);
-  CHECK(gc_post_touch(ui, (gc_touch_phase)7, 1, 1) == GC_ERROR_ARGUMENT);
+  CHECK(gc_post_touch(ui, 7, 1, 1) == GC_ERROR_ARGUMENT);
   CHECK(gc_step(ui, -1, NULL) == GC_ERROR_ARGUMENT);
   CHECK(gc_step(ui, 100, NULL) == GC_OK);
 
@@ -244,7 +244,7 @@ static void testCreateErrors(void) {
   cases[5].config.pixels = NULL;
   cases[6].config.pixels_stride = 1920;
   cases[7].config.target = GC_TARGET_SDL_WINDOW;
-  cases[8].config.target = (gc_target)9;
+  cases[8].config.target = 9;
   cases[9].config.struct_size = 8;
 
   for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {

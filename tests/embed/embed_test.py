@@ -23,13 +23,13 @@ class Config(C.Structure):
         ("state_folder", C.c_char_p),
         ("assets_folder", C.c_char_p),
         ("font_path", C.c_char_p),
-        ("target", C.c_int),
+        ("target", C.c_int32),
         ("pixels", C.POINTER(C.c_uint32)),
         ("pixels_stride", C.c_int32),
         ("sdl_window", C.c_void_p),
         ("fullscreen", C.c_int32),
         ("dev_keys", C.c_int32),
-        ("renderer", C.c_int),
+        ("renderer", C.c_int32),
     ]
 
 
