@@ -90,6 +90,19 @@ static void* fromOtherThread(void* arg) {
 
 static void stopFromPoll(void* user_data) { gc_stop((gc_ui*)user_data); }
 
+/* The clock's times at which the poll callback ran. */
+typedef struct {
+  gc_ui* ui;
+  int64_t times[64];
+  int count;
+} PollTimes;
+
+static void recordPoll(void* user_data) {
+  PollTimes* polls = (PollTimes*)user_data;
+  const int64_t now = gc_now(polls->ui);
+  if (polls->count < 64 && (polls->count == 0 || polls->times[polls->count - 1] != now)) polls->times[polls->count++] = now;
+}
+
 /* Start-up, a layout, keys: what the UI says and what it draws. */
 static void testJourney(void) {
   char documents[300], state[300], shot[300], missing[300];
@@ -194,6 +207,19 @@ static void testJourney(void) {
   CHECK(stat(shot, &info) == 0 && info.st_size > 1000);
   CHECK(gc_screenshot(ui, scratchPath("no/such/folder/shot.png", missing, sizeof missing)) == GC_ERROR_IO);
   CHECK(strstr(gc_last_error(), "shot.png") != NULL);
+
+  /* A held key repeats on the UI's timers: the poll callback runs at each of them within one
+   * long step, so that a host on the UI's clock answers at the time its answers fall due. */
+  PollTimes polls = {.ui = ui};
+  CHECK(gc_set_poll_callback(ui, recordPoll, &polls) == GC_OK);
+  const int64_t held = gc_now(ui);
+  CHECK(gc_post_key(ui, 21, 1) == GC_OK);
+  CHECK(gc_step(ui, 1500, NULL) == GC_OK);
+  CHECK(gc_post_key(ui, 21, 0) == GC_OK);
+  CHECK(gc_step(ui, 100, NULL) == GC_OK);
+  int repeats = 0;
+  for (int i = 0; i < polls.count; ++i) repeats += polls.times[i] == held + 600 || polls.times[i] == held + 1000 || polls.times[i] == held + 1200 || polls.times[i] == held + 1400;
+  CHECK(repeats == 4);
 
   /* The library's own clock: a stop asked from the poll callback ends the run. */
   CHECK(gc_set_poll_callback(ui, stopFromPoll, ui) == GC_OK);
