@@ -5,12 +5,15 @@
 // frame is the key's own. The focus moves right and left between two tiles of the main screen.
 // Then the idle program: frames drawn and the CPU of the whole process.
 //
-//   key_latency_bench [--keys N] [--idle-seconds S] [--window] [--no-dirty-regions]
+//   key_latency_bench [--keys N] [--idle-seconds S] [--window] [--fullscreen] [--no-dirty-regions]
+//                     [-- PROGRAM OPTIONS...]
 //
 // Headless by default: software rendering into the 1920 x 1080 canvas. --window opens the
-// program's 1280 x 720 window on $DISPLAY (an X server; Xvfb will do) with SDL's software
-// renderer, so each frame also shows the canvas in the window. --no-dirty-regions has every frame
-// draw the whole canvas.
+// program's 1280 x 720 window on $DISPLAY (an X server; Xvfb will do), --fullscreen its full-screen
+// window (the whole screen: 1920 x 1080 on Xvfb's 1920 x 1080 screen), so each frame also shows the
+// canvas in the window, through the program's own present path: SDL's choice of renderer unless
+// SDL_RENDER_DRIVER or a program option after -- (such as the renderer's) says otherwise.
+// --no-dirty-regions has every frame draw the whole canvas.
 #include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,10 +29,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "app/app.h"
 #include "app/options.h"
+#include "engine/log.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -122,17 +127,24 @@ struct Settings {
   int keys = 60;
   double idleSeconds = 10;
   bool window = false;
+  bool fullscreen = false;
   bool dirtyRegions = true;
+  std::vector<std::string> programArgs;  // after --: the program's own options
 };
 
 Settings parse(int argc, char** argv) {
   Settings s;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
+    if (name == "--") {
+      s.programArgs.assign(argv + i + 1, argv + argc);
+      break;
+    }
     const char* value = i + 1 < argc ? argv[i + 1] : "0";
     if (name == "--keys") s.keys = std::max(1, std::atoi(value)), ++i;
     if (name == "--idle-seconds") s.idleSeconds = std::max(1.0, std::atof(value)), ++i;
     if (name == "--window") s.window = true;
+    if (name == "--fullscreen") s.window = s.fullscreen = true;
     if (name == "--no-dirty-regions") s.dirtyRegions = false;
   }
   return s;
@@ -159,21 +171,30 @@ int main(int argc, char** argv) {
   fs::create_directories(scratch / "documents");
   fs::create_directories(scratch / "state");
   setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);  // the demo host's memory stays in the scratch folder
-  setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-  app::Options options;
+  const auto parsed = app::parseOptions(settings.programArgs);
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    std::fprintf(stderr, "program options: %s\n", error->c_str());
+    return 2;
+  }
+  app::Options options = std::get<app::Options>(parsed);
   options.headless = !settings.window;
+  options.fullscreen = settings.fullscreen;
   options.documentsFolder = (scratch / "documents").string();
   options.language = "EN";
-  setDirtyRegions(options, settings.dirtyRegions);
+  if (!settings.dirtyRegions) setDirtyRegions(options, false);
   int status = 0;
   std::vector<double> latencies;
   int missed = 0;
   double idleCpuShare = 0;
+  engine::Letterbox shown;  // where the window showed the canvas
   uint64_t idleFrames = 0, idlePasses = 0;
   {
+    // The renderer's name, from the program's start-up lines.
+    engine::log::setLevel(engine::log::Level::info);
     app::App program(options);
+    engine::log::setLevel(options.logLevel);
     LoopWatch watch;
     program.setLoopObserver([&](bool drawn) { watch.pass(drawn); });
 
@@ -212,12 +233,17 @@ int main(int argc, char** argv) {
     });
     const int rc = program.run();
     keys.join();
+    shown = program.canvasRenderer().letterbox();
     if (rc != 0) status = rc;
   }
 
-  std::printf("key to drawn frame, real clock, %s, software renderer%s: %zu keys", settings.window ? "1280 x 720 window" : "headless",
-              settings.dirtyRegions ? "" : ", whole-canvas frames", latencies.size());
+  const char* where = settings.fullscreen ? "full-screen window" : settings.window ? "1280 x 720 window" : "headless, software renderer";
+  std::printf("key to drawn frame, real clock, %s%s: %zu keys", where, settings.dirtyRegions ? "" : ", whole-canvas frames",
+              latencies.size());
   if (missed > 0) std::printf(" (%d drew no frame within 2 s)", missed);
+  if (settings.window) {
+    std::printf(", the canvas at scale %.2f in the window (%.0f x %.0f shown)", shown.scale, shown.scale * 1920, shown.scale * 1080);
+  }
   std::printf("\n  p50 %.1f ms, p95 %.1f ms, max %.1f ms\n", percentile(latencies, 0.5), percentile(latencies, 0.95),
               percentile(latencies, 1.0));
   std::printf("idle for %.0f s: %llu frames drawn, %.1f loop passes a second, process CPU %.2f %% of one core\n",

@@ -3,7 +3,8 @@
 // virtual clock in frames of 33 ms. A frame is the UI thread's whole work for one tick: the clock
 // step (timers, tweens, host messages), the textures of decoded posters and the drawing.
 //
-//   screens_bench [--lang EN|CHN] [--dirty on|off|both] [--seconds S] [--repeat N] [--csv] [--until SCENARIO]
+//   screens_bench [--lang EN|CHN] [--dirty on|off|both] [--seconds S] [--repeat N] [--csv] [--until SCENARIO] [--caches]
+//                 [--default-allocator]
 //
 // Each scenario reports the wall time of the frames it drew (p50, p95, max) and its CPU per
 // second of animation: the thread CPU time of all its frames over the virtual seconds they
@@ -24,7 +25,9 @@
 // With --dirty both, every scenario runs twice on freshly booted shells, with the renderer's
 // dirty regions on and off, and the table shows them side by side. --repeat N runs each mode N
 // times, taking turns, and pools their frames: the percentiles are over all of them, the burst's
-// figures the worst run's.
+// figures the worst run's. --caches prints what each cache holds after each scenario (the
+// screens' working sets) and the scaled copies' counts. The allocator is set up as the desktop
+// program sets it up (app/memory_setup.h); --default-allocator leaves the C library's defaults.
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,12 +44,15 @@
 #include <vector>
 
 #include "app/build_paths.h"
+#include "app/memory_setup.h"
 #include "engine/display.h"
 #include "engine/scheduler.h"
 #include "engine/sdl/images.h"
 #include "engine/sdl/mpv_player.h"
 #include "engine/sdl/platform.h"
 #include "engine/sdl/renderer.h"
+#include "engine/sdl/scaled_copies.h"
+#include "engine/sdl/shapes.h"
 #include "engine/sdl/sdl_image_transcoder.h"
 #include "engine/sdl/text.h"
 #include "engine/sheets.h"
@@ -151,6 +157,8 @@ struct Options {
   int repeat = 1;       // runs of each mode, alternating; their frames are pooled
   bool csv = false;
   std::string until;  // the last scenario to run (all when empty), to profile one quickly
+  bool caches = false;
+  bool defaultAllocator = false;
 };
 
 Options parse(int argc, char** argv) {
@@ -162,6 +170,8 @@ Options parse(int argc, char** argv) {
     if (name == "--seconds") o.seconds = std::max(1.0, std::atof(value.c_str())), ++i;
     if (name == "--repeat") o.repeat = std::max(1, std::atoi(value.c_str())), ++i;
     if (name == "--csv") o.csv = true;
+    if (name == "--caches") o.caches = true;
+    if (name == "--default-allocator") o.defaultAllocator = true;
     if (name == "--until") o.until = value, ++i;
     if (name == "--dirty") {
       o.dirtyModes = value == "on" ? std::vector<bool>{true} : value == "off" ? std::vector<bool>{false} : std::vector<bool>{true, false};
@@ -211,6 +221,23 @@ class Rig {
     host_.start();
   }
   ~Rig() { images_.stopBackgroundDecoding(); }
+
+  // What the caches hold now, as one line.
+  std::string cachesLine() {
+    constexpr double kMiB = 1024.0 * 1024.0;
+    char text[400];
+    const auto* scaled = renderer_.scaledCopies();
+    const engine::sdl::ScaledCopies::Counts counts = scaled ? scaled->counts() : engine::sdl::ScaledCopies::Counts{};
+    std::snprintf(text, sizeof text,
+                  "images %.1f MiB in %zu, scaled copies %.1f MiB (%.1f kept) in %zu (made %llu, reused %llu, evicted %llu), "
+                  "texts %.1f MiB in %zu, layouts %.2f MiB, shapes %.2f MiB",
+                  images_.bytesUsed() / kMiB, images_.texturesHeld(), scaled ? scaled->bytesUsed() / kMiB : 0.0,
+                  scaled ? scaled->keptBytes() / kMiB : 0.0, scaled ? scaled->size() : 0, static_cast<unsigned long long>(counts.made),
+                  static_cast<unsigned long long>(counts.reused), static_cast<unsigned long long>(counts.evicted),
+                  renderer_.texts().bytesUsed() / kMiB, renderer_.texts().size(), metrics_.layoutBytes() / kMiB,
+                  renderer_.shapes().bytesUsed() / kMiB);
+    return text;
+  }
 
   // One tick of 33 ms, timed.
   Frame frame() {
@@ -435,7 +462,10 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
   Results r;
   Rig rig(scratch, options.lang, dirty);
   const int steadyFrames = static_cast<int>(options.seconds * 1000 / kFrameMs);
-  const auto finished = [&] { return !options.until.empty() && r.find(options.until) != nullptr; };
+  const auto finished = [&] {
+    if (options.caches && !r.samples.empty()) std::printf("caches after %-14s %s\n", r.samples.back().first.c_str(), rig.cachesLine().c_str());
+    return !options.until.empty() && r.find(options.until) != nullptr;
+  };
 
   rig.holdImageReplies("topGameList");  // the top list's posters, for the burst below
   for (int i = 0; i < 200 && !rig.booted(); ++i) rig.frame();
@@ -583,6 +613,7 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     }
     r.add("top list move", walk);
   }
+  finished();
   return r;
 }
 
@@ -680,6 +711,7 @@ void printGoals(const std::vector<std::pair<bool, Results>>& runs) {
 
 int main(int argc, char** argv) {
   Options options = parse(argc, argv);
+  if (!options.defaultAllocator) app::setUpAllocator();
   if (!kHasDirtyRegions) options.dirtyModes = {false};
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::vector<std::pair<bool, Results>> runs;

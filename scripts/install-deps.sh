@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
   python3 python3-pil ffmpeg
+  # GL for the GPU renderer's test: Mesa's software drivers, through EGL without a display or
+  # under a virtual X display.
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgles2 libglx-mesa0 xvfb
 )
 missing=()
 for p in "${packages[@]}"; do

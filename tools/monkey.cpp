@@ -10,6 +10,8 @@
 // end; --rss-limit fails the run once the resident memory passes MIB; --trim hands glibc's freed
 // memory back (malloc_trim) before each reading, to tell memory held from memory kept; --draw
 // draws a frame after every event, so that images, texts and shapes are made and cached.
+// The allocator is set up as the desktop program sets it up, and memory is handed back at the
+// same quiet moments (app/memory_setup.h), on the manual clock.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/memory_setup.h"
 #include "app/options.h"
 #include "engine/sdl/scaled_copies.h"
 #include "engine/sdl/shapes.h"
@@ -258,12 +261,12 @@ class Run {
     const auto* scaled = renderer.scaledCopies();
     std::snprintf(text, sizeof text,
                   "rss %.1f MiB%s (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, shapes %.1f MiB in %zu, "
-                  "texts %.1f MiB in %zu, layouts %.1f MiB)",
+                  "texts %.1f MiB in %zu, layouts %.1f MiB; %ld hand-backs)",
                   before, trim ? (", after malloc_trim " + std::to_string(static_cast<int>(after + 0.5)) + " MiB").c_str() : "",
                   app_->images().bytesUsed() / kMiB, app_->images().texturesHeld(),
                   scaled ? scaled->bytesUsed() / kMiB : 0.0, scaled ? scaled->size() : 0, renderer.shapes().bytesUsed() / kMiB,
                   renderer.shapes().size(), renderer.texts().bytesUsed() / kMiB, renderer.texts().size(),
-                  app_->textMetrics().layoutBytes() / kMiB);
+                  app_->textMetrics().layoutBytes() / kMiB, handBacks_);
     return text;
   }
 
@@ -316,7 +319,16 @@ class Run {
     }
     return std::nullopt;
   }
+  double now() { return static_cast<double>(app_->stage().scheduler().now()); }
   std::optional<std::string> step(const Event& e) {
+    if (e.kind == Event::Kind::key || e.kind == Event::Kind::hold || e.kind == Event::Kind::tap || e.kind == Event::Kind::drag) {
+      memoryReturn_.input(now());
+    }
+    auto what = act(e);
+    if (memoryReturn_.pass(now())) ++handBacks_;
+    return what;
+  }
+  std::optional<std::string> act(const Event& e) {
     switch (e.kind) {
       case Event::Kind::key: app_->key(e.code); break;
       case Event::Kind::hold: {
@@ -356,6 +368,8 @@ class Run {
   }
 
   bool draw_;
+  app::MemoryReturn memoryReturn_;
+  long handBacks_ = 0;
   std::filesystem::path state_, documents_;
   std::unique_ptr<app::App> app_;
 };
@@ -396,6 +410,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::setUpAllocator();  // as the desktop program: before any thread starts
   std::uint64_t sequence = 1;
   long events = 2000;
   int homeEvery = 250, shrinkBudget = 300;
@@ -444,29 +459,29 @@ int main(int argc, char** argv) {
 
   const auto started = std::chrono::steady_clock::now();
   Generator generator(sequence, homeEvery);
-  std::vector<Event> list;
-  list.reserve(static_cast<size_t>(events));
+  // The events are not kept while they play (200,000 of them would hold some 30 MiB, read as the
+  // program's growth): the sequence makes them again for the shrinking after a failure.
+  long played = 0;
   std::optional<Failure> failure;
   std::optional<std::string> overLimit;  // what the memory reading said when it passed the limit
   {
     Run run(language, draw);
-    auto readMemory = [&](long played, bool print) {
-      if (print) std::printf("monkey: after %ld events: %s\n", played, run.memoryLine(trim).c_str());
+    auto readMemory = [&](long count, bool print) {
+      if (print) std::printf("monkey: after %ld events: %s\n", count, run.memoryLine(trim).c_str());
       std::fflush(stdout);
       const double rss = residentMiB();
       if (rssLimit > 0 && rss > rssLimit) {
         char text[200];
         std::snprintf(text, sizeof text, "resident memory %.1f MiB passed the limit of %.0f MiB after event %ld", rss, rssLimit,
-                      played);
+                      count);
         overLimit = text;
       }
     };
     readMemory(0, rssEvery > 0);
     // Generated and played in turn, so a long run stops at its first failure.
     for (long i = 0; i < events && !failure && !overLimit; ++i) {
-      list.push_back(generator.next());
-      if (auto found = run.play({list.back()})) failure = Failure{list.size() - 1, found->what};
-      const long played = i + 1;
+      if (auto found = run.play({generator.next()})) failure = Failure{static_cast<size_t>(i), found->what};
+      played = i + 1;
       // The limit is checked every 100 events as well as at each reading.
       const bool print = rssEvery > 0 && (played % rssEvery == 0 || played == events);
       if (print || (rssLimit > 0 && (played % 100 == 0 || played == events))) readMemory(played, print);
@@ -480,7 +495,7 @@ int main(int argc, char** argv) {
     // Memory is not shrunk to a short list: it grows over the whole run. Its sequence number replays it.
     std::printf("monkey: sequence %llu, %s: %s (rerun: monkey --sequence %llu --events %zu --lang %s --rss-limit %.0f)\n",
                 static_cast<unsigned long long>(sequence), language.c_str(), overLimit->c_str(), static_cast<unsigned long long>(sequence),
-                list.size(), language.c_str(), rssLimit);
+                static_cast<size_t>(played), language.c_str(), rssLimit);
     return 1;
   }
   if (!failure) {
@@ -491,6 +506,9 @@ int main(int argc, char** argv) {
   std::printf("monkey: sequence %llu, %s: failure after event %zu of %ld: %s\n", static_cast<unsigned long long>(sequence),
               language.c_str(), failure->index + 1, events, failure->what.c_str());
   std::fflush(stdout);
+  Generator again(sequence, homeEvery);
+  std::vector<Event> list;
+  for (size_t i = 0; i <= failure->index; ++i) list.push_back(again.next());
   const std::vector<Event> shortest = shrink(language, list, *failure, shrinkBudget, quiet);
   const auto confirmed = replay(language, shortest);
   std::printf("monkey: %zu events still show it%s%s; as bridge lines (gamecentre --control stdio --clock manual --headless --lang %s):\n",

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "engine/scene_dump.h"
 #include "engine/system_alert.h"
 #include "host/demo/demo_host.h"
+#include "protocol/jl_communication.h"
 #include "shell/shell.h"
 
 namespace app {
@@ -33,6 +35,11 @@ constexpr double kMaxCatchUpMs = 250;
 // What one pass of the real-clock loop may spend on the bridge's lines: the UI's own budget for
 // the host's messages.
 constexpr host::stdio::PassBudget kPassBudget = embed::UiCore::kPassBudget;
+
+// SIGUSR1 asks the real-clock loop for the number of frames it has drawn (an info line), so that
+// a benchmark outside the program can count the frames of what it measures.
+volatile std::sig_atomic_t framesAsked = 0;
+void askFrames(int /*signal*/) { framesAsked = 1; }
 
 }  // namespace
 
@@ -148,6 +155,7 @@ bool App::bridgeOutputFailed() {
 
 void App::forwardHostMessages() {
   for (const auto& message : link_->takeInbox()) {
+    if (message.action == protocol::JLCommunication::J_ACTION_EVENT_GAMEPAD) noteInput();  // the box's keys
     gc_post_message(ui_.get(), message.action.c_str(), message.key.c_str(), message.data.c_str());
   }
 }
@@ -222,6 +230,8 @@ int App::run() {
   engine::FramePacer pacer(kFrameMs, last);
   double unspent = 0;  // real milliseconds not yet given to the clock
   std::vector<engine::InputEvent> inputs = platform.poll();
+  uint64_t framesDrawn = 0;
+  std::signal(SIGUSR1, askFrames);
   while (!quit_) {
     for (const auto& input : inputs) handle(input);
     if (!pumpBridge()) break;
@@ -238,6 +248,12 @@ int App::run() {
     // A key is drawn as soon as it is handled; animations at the steady frame rate.
     const bool drawn = pacer.shouldDraw(now, !inputs.empty()) && core_.render();
     if (loopObserver_) loopObserver_(drawn);
+    memoryReturn_.pass(platform.nowMs());  // after the frame, when the user has paused
+    framesDrawn += drawn ? 1 : 0;
+    if (framesAsked != 0) {
+      framesAsked = 0;
+      engine::log::info("frames drawn: ", framesDrawn);
+    }
     if (options_.exitAfter && clock.now() >= *options_.exitAfter) break;
 
     // Wait for input until the next frame, or the next timer when it is due sooner.
@@ -249,6 +265,7 @@ int App::run() {
     // Lines or messages left over from this pass go on at once.
     inputs = platform.wait(workWaiting() ? 0 : pacer.waitMs(waitFrom, timerIn));
   }
+  engine::log::info("frames drawn: ", framesDrawn);
   return saveScreenshot() && !failed_ ? 0 : 1;
 }
 
@@ -258,7 +275,10 @@ void App::handle(const engine::InputEvent& input) {
         using T = std::decay_t<decltype(event)>;
         if constexpr (std::is_same_v<T, engine::QuitInput>) {
           quit_ = true;
-        } else if constexpr (std::is_same_v<T, engine::PointerInput>) {
+          return;
+        }
+        noteInput();
+        if constexpr (std::is_same_v<T, engine::PointerInput>) {
           core_.stage().touch(event.phase, event.x, event.y);
         } else {
           if constexpr (std::is_same_v<T, engine::GamepadDeviceInput>) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/memory_setup.h"
 #include "app/options.h"
 #include "embed/ui_core.h"
 #include "engine/input.h"
@@ -81,6 +82,8 @@ class App : public host::stdio::AutomationTarget {
   bool workWaiting() const { return bridgeBusy_ || core_.inputWaiting(); }
   // Saves the screenshot if one was asked for; false if saving failed.
   bool saveScreenshot();
+  // A key or touch arrived (the moment memory is handed back follows the input).
+  void noteInput() { memoryReturn_.input(core_.platform().nowMs()); }
 
   // The screens and the hosts hold handles into the UI's stage and scheduler, and the demo host
   // uses its image transcoder: they go before the UI.
@@ -95,6 +98,7 @@ class App : public host::stdio::AutomationTarget {
   bool bridgeBusy_ = false;  // the bridge has lines left for the next pass
   bool failed_ = false;      // the program ends with an error status
   bool quit_ = false;
+  MemoryReturn memoryReturn_;
 };
 
 }  // namespace app

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/memory_setup.h"
 #include "app/options.h"
 #include "engine/log.h"
 #include "protocol/jl_communication.h"
 
 int main(int argc, char** argv) {
+  app::setUpAllocator();  // before any thread starts
   const std::string program = argc > 0 ? argv[0] : "gamecentre";
   const auto parsed = app::parseOptions(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   if (const auto* error = std::get_if<std::string>(&parsed)) {

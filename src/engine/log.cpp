@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <utility>
 
 #include "engine/utf8.h"
 
@@ -9,6 +10,7 @@ namespace engine::log {
 
 namespace {
 std::atomic<Level> gLevel{Level::warn};
+Sink gSink;  // set once at start, before any thread logs
 constexpr const char* kNames[] = {"debug", "info", "warn", "error", "off"};
 }  // namespace
 
@@ -68,7 +70,13 @@ std::string formatLine(Level lv, std::string_view message) {
   return line;
 }
 
+void setSink(Sink sink) { gSink = std::move(sink); }
+
 void write(Level lv, std::string_view message) {
+  if (gSink) {
+    gSink(lv, message);
+    return;
+  }
   const std::string line = formatLine(lv, message) + '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -140,15 +140,18 @@ std::optional<std::string> optText(const Json& object, const char* name) {
 
 std::string text(const Json& object, const char* name) { return optText(object, name).value_or(std::string()); }
 
-// True when none of the named fields holds something other than a text or a number (a null
-// counts as absent): a record with a list where a name belongs is not the record it claims.
-bool textFieldsWellTyped(const Json& object, std::initializer_list<const char*> names) {
+// The first of the named fields that holds something other than a text or a number (a null
+// counts as absent), or nullptr when there is none: a record with a list where a name belongs is
+// not the record it claims.
+const char* fieldOfWrongType(const Json& object, std::initializer_list<const char*> names) {
   for (const char* name : names) {
     const Json* value = field(object, name);
-    if (value && !value->is_null() && !value->is_string() && !value->is_number()) return false;
+    if (value && !value->is_null() && !value->is_string() && !value->is_number()) return name;
   }
-  return true;
+  return nullptr;
 }
+
+std::string wrongTypeReason(const char* name) { return std::string(name) + " is not a text or a number"; }
 
 bool isText(const Json& object, const char* name, std::string_view expected) {
   const Json* value = field(object, name);
@@ -545,12 +548,12 @@ std::optional<DetailReply> decodeDetail(std::string_view data) {
     if (!isText(*object, "state", "ok")) return DetailReply{};  // the host's failure, shown as such
     const auto info = decoding.nestedObject(*object, "game_info");
     if (!info) return std::nullopt;
-    if (!textFieldsWellTyped(*info, {"app_id", "app_name", "app_type", "app_size", "app_download", "app_lastmodify",
-                                     "app_language", "app_version", "app_description", "app_ctrltype", "app_platform",
-                                     "app_icon", "app_video_icon", "app_video_url"})) {
-      return decoding.fail("a field of the wrong type");
+    if (const char* wrong = fieldOfWrongType(*info, {"app_id", "app_name", "app_type", "app_size", "app_download", "app_lastmodify",
+                                                     "app_language", "app_version", "app_description", "app_ctrltype",
+                                                     "app_platform", "app_icon", "app_video_icon", "app_video_url"})) {
+      return decoding.fail(wrongTypeReason(wrong));
     }
-    if (field(*info, "app_state") && !wholeNumber<int>(*info, "app_state")) return decoding.fail("a state that is not a whole number");
+    if (field(*info, "app_state") && !wholeNumber<int>(*info, "app_state")) return decoding.fail("app_state is not a whole number");
     GameDetail detail;
     detail.appId = text(*info, "app_id");
     detail.appName = text(*info, "app_name");
@@ -649,12 +652,12 @@ std::optional<DownloadStatus> decodeDownloadStatus(std::string_view data) {
   return guarded("download status", [&](const Decoding& decoding) -> std::optional<DownloadStatus> {
     const auto object = decoding.parseObject(data);
     if (!object) return std::nullopt;
-    if (!textFieldsWellTyped(*object, {"app_id", "download_speed", "need_Space"})) {
-      return decoding.fail("a field of the wrong type");
+    if (const char* wrong = fieldOfWrongType(*object, {"app_id", "download_speed", "need_Space"})) {
+      return decoding.fail(wrongTypeReason(wrong));
     }
     DownloadStatus status;
     status.appId = text(*object, "app_id");
-    if (status.appId.empty()) return decoding.fail("no app id");
+    if (status.appId.empty()) return decoding.fail("no app_id");
     // The optional fields are read one by one: one that does not read is left out, and the rest
     // of the record still counts.
     const auto leftOut = [&](const char* name, bool read) {

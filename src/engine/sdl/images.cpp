@@ -18,6 +18,7 @@
 #include "engine/safe_file.h"
 #include "engine/sdl/encoded_image.h"
 #include "engine/sheets.h"
+#include "engine/thread_name.h"
 
 namespace engine::sdl {
 
@@ -391,7 +392,10 @@ const ImageCache::Entry* ImageCache::store(const KeyView& key, PreparedPixels pi
 void ImageCache::startBackgroundDecoding() {
   if (worker_.joinable()) return;
   stopping_ = false;
-  worker_ = std::thread([this] { decodeJobs(); });
+  worker_ = std::thread([this] {
+    engine::nameThisThread("image-decode");
+    decodeJobs();
+  });
 }
 
 void ImageCache::stopBackgroundDecoding() {

@@ -85,11 +85,12 @@ class ImageCache : public ImageLoader {
   };
 
   // sheets may be null (no frames known); it must outlive the cache. The default budget holds the
-  // prepared images of about three screens (a screen of posters with its wall picture takes some
-  // 30 to 40 MiB): a page slide or the game detail finds its neighbours' images ready, and a box
-  // sharing a gigabyte or two between the UI, the host and the games is not asked for more. What
-  // falls out is prepared again from its file when it is shown again.
-  ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget = 96ull << 20,
+  // images of the main screen with a neighbouring page and the game detail, or the main screen
+  // with a grid screen over it (the main screen takes some 26 MiB with its wall picture, the
+  // detail 7 more, a page 4 more, the top list's grid 20): going back finds the images ready, and
+  // a box sharing a gigabyte or two between the UI, the host and the games is not asked for more.
+  // What falls out is prepared again from its file when it is shown again.
+  ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget = 48ull << 20,
              ImageLimits limits = {});
   ~ImageCache() override;
   ImageCache(const ImageCache&) = delete;
@@ -232,7 +233,7 @@ class ImageCache : public ImageLoader {
   const SheetTable* sheets_;
   ImageLimits limits_;
   uint64_t uploadBudget_ = 4ull << 20;
-  uint64_t preparedBudget_ = 24ull << 20;
+  uint64_t preparedBudget_ = 8ull << 20;  // two frames' uploads
   LruCache<Key, Entry, KeyHash, KeyEqual> entries_;  // costs their bytes
   KeyMap<Decoded> sources_;
   KeyMap<Failure> failures_;

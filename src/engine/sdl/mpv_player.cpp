@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/thread_name.h"
 
 namespace engine::sdl {
 
@@ -59,8 +60,11 @@ constexpr Option kOptions[] = {
     {"sid", "no", true},                     // previews have no subtitles
     {"osd-level", "0", true},
     {"network-timeout", "10", true},         // a server that never answers is an error in time
-    {"demuxer-max-bytes", "8MiB", true},     // previews are short: a small cache
-    {"demuxer-max-back-bytes", "1MiB", true},
+    {"demuxer-max-bytes", "4MiB", true},     // previews are short: a small cache
+    {"demuxer-max-back-bytes", "512KiB", true},
+    // Previews are small (640 x 360): two decoding threads keep up on a box's slowest core, where
+    // one per core (the default) holds frames and buffers in each of them.
+    {"vd-lavc-threads", "2", false},
 };
 
 VideoEvent errorEvent(int mpvError) {
@@ -96,7 +100,12 @@ struct MpvPlayer::Core {
     VideoEvent event;
   };
 
-  explicit Core(bool withAudio) : audio(withAudio) { control = std::thread([this] { runControl(); }); }
+  explicit Core(bool withAudio) : audio(withAudio) {
+    control = std::thread([this] {
+      nameThisThread("video-control");
+      runControl();
+    });
+  }
   ~Core() {
     send({Command::Kind::quit});
     control.join();
@@ -261,7 +270,10 @@ bool MpvPlayer::Core::start() {
   // The callback may come from any of libmpv's threads: it only wakes the render thread. It is
   // set before that thread runs, since no two render calls may overlap.
   mpv_render_context_set_update_callback(render, [](void* core) { static_cast<Core*>(core)->requestRender(); }, this);
-  renderer = std::thread([this] { runRender(); });
+  renderer = std::thread([this] {
+    nameThisThread("video-render");
+    runRender();
+  });
   mpvRunning.store(true, std::memory_order_release);
   return true;
 }

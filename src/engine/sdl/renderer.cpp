@@ -215,6 +215,7 @@ bool CanvasRenderer::drawFrame(Stage& stage, Redraw redraw) {
     windowDirty_ = true;
   }
   if (canvas_ == nullptr) return false;
+  if (scaled_) scaled_->beginFrame();
   const Clip whole{0, 0, kCanvasWidth, area_.height};
   if (canvasIsNew_) {
     // every area is measured afresh

@@ -34,8 +34,17 @@ SDL_Texture* ScaledCopies::get(SDL_Texture* texture, int x, int y, int w, int h,
   if (texture == nullptr || w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
   const Key key{texture, serialOf(texture), x, y, w, h, width, height, format};
   if (auto it = entries_.find(key); it != entries_.end()) {
-    lru_.splice(lru_.begin(), lru_, it->second.lru);
-    return it->second.texture.get();
+    Slot& slot = it->second;
+    ++counts_.reused;
+    if (slot.kept) {
+      kept_.splice(kept_.begin(), kept_, slot.at);
+    } else if (slot.frame != frame_) {
+      keep(slot);
+    } else {
+      probation_.splice(probation_.begin(), probation_, slot.at);  // reached again in the same frame
+    }
+    slot.frame = frame_;
+    return slot.texture.get();
   }
   const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4;
   if (bytes > budget_) return nullptr;
@@ -65,24 +74,67 @@ SDL_Texture* ScaledCopies::get(SDL_Texture* texture, int x, int y, int w, int h,
   if (!drawn) return nullptr;
   SDL_SetTextureScaleMode(copy.get(), SDL_ScaleModeNearest);  // drawn at its own size only
 
-  while (bytes_ + bytes > budget_ && !lru_.empty()) {
-    auto old = entries_.find(lru_.back());
-    lru_.pop_back();
-    if (old == entries_.end()) continue;
-    bytes_ -= old->second.bytes;
-    entries_.erase(old);
-  }
-  lru_.push_front(key);
+  ++counts_.made;
+  while (bytes_ + bytes > budget_ && !entries_.empty()) evictOne();
+  probation_.push_front(key);
   bytes_ += bytes;
   SDL_Texture* made = copy.get();
-  entries_.emplace(key, Slot{std::move(copy), bytes, lru_.begin()});
+  Slot& slot = entries_.emplace(key, Slot{std::move(copy), bytes, frame_, false, probation_.begin()}).first->second;
+  if (auto gone = gone_.find(key); gone != gone_.end()) {
+    // Dropped from probation before its second use, which is this one.
+    const bool again = gone->second.frame != frame_;
+    goneOrder_.erase(gone->second.at);
+    gone_.erase(gone);
+    if (again) keep(slot);
+  }
   return made;
+}
+
+void ScaledCopies::remember(const Key& key, uint64_t frame) {
+  goneOrder_.push_front(key);
+  gone_[key] = Gone{frame, goneOrder_.begin()};
+  if (goneOrder_.size() > kRemembered) {
+    gone_.erase(goneOrder_.back());
+    goneOrder_.pop_back();
+  }
+}
+
+void ScaledCopies::keep(Slot& slot) {
+  kept_.splice(kept_.begin(), probation_, slot.at);
+  slot.kept = true;
+  keptBytes_ += slot.bytes;
+  const uint64_t share = budget_ / 4 * 3;
+  while (keptBytes_ > share && kept_.size() > 1) {
+    Slot& oldest = entries_.at(kept_.back());
+    probation_.splice(probation_.begin(), kept_, oldest.at);
+    oldest.kept = false;
+    keptBytes_ -= oldest.bytes;
+  }
+}
+
+void ScaledCopies::evictOne() {
+  std::list<Key>& from = probation_.empty() ? kept_ : probation_;
+  const auto old = entries_.find(from.back());
+  from.pop_back();
+  bytes_ -= old->second.bytes;
+  if (old->second.kept) {
+    keptBytes_ -= old->second.bytes;
+  } else {
+    remember(old->first, old->second.frame);
+  }
+  entries_.erase(old);
+  ++counts_.evicted;
 }
 
 void ScaledCopies::clear() {
   entries_.clear();
-  lru_.clear();
+  probation_.clear();
+  kept_.clear();
+  gone_.clear();
+  goneOrder_.clear();
   bytes_ = 0;
+  keptBytes_ = 0;
+  counts_ = {};
 }
 
 }  // namespace engine::sdl

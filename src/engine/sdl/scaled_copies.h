@@ -7,6 +7,16 @@
 // texture in the source's own format, blended as the source would be, so the pixels are exactly
 // those of a direct scaled copy. Kept by size, they also spare the frames of a zoom most of its
 // scaling: the zoom passes through the same sizes each time it runs.
+//
+// Most copies of a zoom are drawn in one frame and never again, while the sizes tiles rest at
+// are drawn frame after frame. So a new copy is kept on probation: only a use in a later frame
+// makes it a kept copy. Room is made from the probation copies first (oldest first), so the sizes
+// a zoom passes through evict each other and not the resting sizes; the kept copies hold at most
+// three quarters of the budget (the oldest go back on probation), so a new screen's sizes still
+// find room and in time take the place of the last screen's. The keys of copies dropped from
+// probation are remembered a while: one asked for again in a later frame is kept at once, so a
+// screen whose sizes pass probation's room (each pushing out the next before its second use)
+// still comes to be kept.
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -29,12 +39,24 @@ class ScaledCopies {
     uint32_t format = 0;  // of the copy: 0 for the source's own
     friend bool operator==(const Key&, const Key&) = default;
   };
+  // What the cache has done since it was made (or cleared).
+  struct Counts {
+    uint64_t made = 0;     // copies drawn
+    uint64_t reused = 0;   // get() answered with a copy already made
+    uint64_t evicted = 0;  // copies dropped to make room
+  };
 
-  explicit ScaledCopies(SDL_Renderer* renderer, uint64_t byteBudget = 32ull << 20);
+  explicit ScaledCopies(SDL_Renderer* renderer, uint64_t byteBudget = kDefaultBudget);
   ~ScaledCopies();
   ScaledCopies(const ScaledCopies&) = delete;
   ScaledCopies& operator=(const ScaledCopies&) = delete;
 
+  // Holds the resting sizes of the main screen, the game detail and the game manager (each
+  // under 10 MiB of kept copies), with room on probation for a zoom's passing sizes.
+  static constexpr uint64_t kDefaultBudget = 24ull << 20;
+
+  // A new frame begins: a copy made in an earlier frame and used again is kept.
+  void beginFrame() { ++frame_; }
   // The area (x, y, w, h) of the texture scaled to width x height, made on first use by drawing
   // into a texture of its own; null if it cannot be made. Making one switches the renderer's
   // target and back, which drops the target's clip (made() then says so). The source's pixels
@@ -48,6 +70,10 @@ class ScaledCopies {
   void clear();
   size_t size() const { return entries_.size(); }
   uint64_t bytesUsed() const { return bytes_; }
+  // The bytes of the kept copies (the rest are on probation).
+  uint64_t keptBytes() const { return keptBytes_; }
+  uint64_t budget() const { return budget_; }
+  const Counts& counts() const { return counts_; }
 
  private:
   struct KeyHash {
@@ -56,17 +82,37 @@ class ScaledCopies {
   struct Slot {
     TexturePtr texture;
     uint64_t bytes;
-    std::list<Key>::iterator lru;
+    uint64_t frame;  // of its last use
+    bool kept;       // in kept_, else in probation_
+    std::list<Key>::iterator at;
   };
   uint64_t serialOf(SDL_Texture* texture);
+  // Moves a copy to the front of the kept ones, sending the oldest kept ones back on probation
+  // while they pass their share of the budget.
+  void keep(Slot& slot);
+  // Drops the oldest copy on probation, or the oldest kept one when none is.
+  void evictOne();
+  // Remembers the key of a copy dropped from probation, with the frame of its last use.
+  void remember(const Key& key, uint64_t frame);
+  static constexpr size_t kRemembered = 512;
 
   SDL_Renderer* renderer_;
   uint64_t budget_;
   uint64_t bytes_ = 0;
+  uint64_t keptBytes_ = 0;
   uint64_t nextSerial_ = 1;
+  uint64_t frame_ = 0;
   bool made_ = false;
+  Counts counts_;
   std::unordered_map<Key, Slot, KeyHash> entries_;
-  std::list<Key> lru_;  // most recently used first
+  std::list<Key> probation_;  // most recently used first
+  std::list<Key> kept_;       // most recently used first
+  struct Gone {
+    uint64_t frame;
+    std::list<Key>::iterator at;
+  };
+  std::unordered_map<Key, Gone, KeyHash> gone_;  // dropped from probation
+  std::list<Key> goneOrder_;                     // most recently dropped first
 };
 
 }  // namespace engine::sdl

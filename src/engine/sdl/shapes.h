@@ -41,8 +41,9 @@ class ShapeCache {
     // edge looks across, wherever the corners do not reach.
     std::vector<uint8_t> edgeProfile;
   };
-  // Nine slices keep the shapes few and small (well under a MiB on every screen so far).
-  ShapeCache(SDL_Renderer* renderer, uint64_t byteBudget = 8ull << 20);
+  // Nine slices keep the shapes few and small (well under a MiB on every screen so far, 0.2 MiB
+  // over the longest random runs).
+  ShapeCache(SDL_Renderer* renderer, uint64_t byteBudget = 2ull << 20);
   ~ShapeCache();
   ShapeCache(const ShapeCache&) = delete;
   ShapeCache& operator=(const ShapeCache&) = delete;

@@ -89,7 +89,8 @@ struct TextKeyEqual {
 class SdlTextMetrics : public TextMetrics {
  public:
   // Layouts are kept for reuse within `layoutBudget` bytes (0 keeps none).
-  explicit SdlTextMetrics(FontFiles fonts, size_t layoutBudget = 4u << 20);
+  // The default holds a few times what any screen lays out (under 0.1 MiB each so far).
+  explicit SdlTextMetrics(FontFiles fonts, size_t layoutBudget = 2u << 20);
   ~SdlTextMetrics() override;
   SdlTextMetrics(const SdlTextMetrics&) = delete;
   SdlTextMetrics& operator=(const SdlTextMetrics&) = delete;
@@ -149,14 +150,15 @@ class SdlTextMetrics : public TextMetrics {
 
 // Rendered texts as textures, one per (text, size, wrap width, alignment); the colour is a tint,
 // so recolouring a text costs nothing. Textures are kept within `byteBudget`, least recently
-// used out.
+// used out: the default holds the texts of several screens (the main screen's take 0.3 MiB, the
+// game detail's with its description 1.2 more, the top list's 2.5).
 class TextCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;  // owned by the cache
     int width = 0, height = 0;
   };
-  TextCache(SDL_Renderer* renderer, SdlTextMetrics& metrics, size_t byteBudget = 32u << 20);
+  TextCache(SDL_Renderer* renderer, SdlTextMetrics& metrics, size_t byteBudget = 8u << 20);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;

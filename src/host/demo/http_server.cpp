@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 
 #include "engine/log.h"
+#include "engine/thread_name.h"
 #include "host/demo/package.h"
 
 namespace host::demo {
@@ -210,6 +211,24 @@ RangeAnswer answerRange(std::string_view header, std::uint64_t size) {
 
 std::string packagePath(std::string_view appId) { return "packages/" + std::string(appId) + ".pkg"; }
 
+namespace {
+// The library's pool of threads that answer the connections, each named as the server's.
+class NamedPool final : public httplib::TaskQueue {
+ public:
+  explicit NamedPool(std::size_t threads) : pool_(threads) {}
+  void enqueue(std::function<void()> fn) override {
+    pool_.enqueue([fn = std::move(fn)] {
+      engine::nameThisThread("demo-server");
+      fn();
+    });
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  httplib::ThreadPool pool_;
+};
+}  // namespace
+
 struct HttpServer::Impl {
   ServedContent content;
   httplib::Server server;
@@ -223,7 +242,7 @@ HttpServer::HttpServer(ServedContent content, ServerLimits limits) : impl_(std::
   impl_->content = std::move(content);
   httplib::Server& server = impl_->server;
   const std::size_t threads = std::max<std::size_t>(limits.threads, 1);
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server.new_task_queue = [threads] { return new NamedPool(threads); };
   server.set_read_timeout(limits.read);
   server.set_write_timeout(limits.write);
   server.set_keep_alive_timeout(static_cast<time_t>(limits.keepAlive.count()));
@@ -271,6 +290,7 @@ HttpServer::HttpServer(ServedContent content, ServerLimits limits) : impl_(std::
     engine::log::debug("demo server: the listening queue stays at the library's length");
   }
   impl_->thread = std::thread([impl = impl_.get()] {
+    engine::nameThisThread("demo-server");
     impl->server.listen_after_bind();
     impl->ended = true;
   });

@@ -10,6 +10,7 @@
 #include "engine/image_transcoder.h"
 #include "engine/log.h"
 #include "engine/safe_file.h"
+#include "engine/thread_name.h"
 
 namespace host::demo {
 
@@ -180,7 +181,12 @@ std::shared_future<bool> ImageWorker::enqueue(ImageJob job) {
     queue_.push_back({std::move(job), {}});
     done = queue_.back().done.get_future().share();
   }
-  if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { run(std::move(stop)); });
+  if (!thread_.joinable()) {
+    thread_ = std::jthread([this](std::stop_token stop) {
+      engine::nameThisThread("demo-images");
+      run(std::move(stop));
+    });
+  }
   wake_.notify_one();
   return done;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/safe_file.h"
+#include "engine/thread_name.h"
 #include "host/demo/http_client.h"
 #include "host/demo/package.h"
 
@@ -52,7 +53,10 @@ bool prepareFile(const TransferRequest& request, engine::safe_file::AppendFile& 
 class HttpTransfer final : public Transfer {
  public:
   HttpTransfer(int port, TransferRequest request) : port_(port), request_(std::move(request)), bytes_(request_.from) {
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+      engine::nameThisThread("demo-download");
+      run();
+    });
   }
   ~HttpTransfer() override {
     {

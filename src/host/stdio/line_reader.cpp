@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "engine/log.h"
+#include "engine/thread_name.h"
 
 namespace host::stdio {
 
@@ -62,7 +63,10 @@ void LineReader::start(int fd) {
     ended_ = true;
     return;
   }
-  thread_ = std::thread([this, fd] { run(fd); });
+  thread_ = std::thread([this, fd] {
+    engine::nameThisThread("bridge-read");
+    run(fd);
+  });
 }
 
 void LineReader::stop() {

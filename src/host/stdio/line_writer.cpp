@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "engine/log.h"
+#include "engine/thread_name.h"
 
 namespace host::stdio {
 
@@ -22,7 +23,10 @@ constexpr std::size_t kBatchBytes = 64 * 1024;
 
 LineWriter::LineWriter(int fd, Limits limits) : fd_(fd), limits_(limits) {
   if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;  // then the end waits out a stall
-  thread_ = std::thread([this] { run(); });
+  thread_ = std::thread([this] {
+    engine::nameThisThread("bridge-write");
+    run();
+  });
 }
 
 LineWriter::~LineWriter() {

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# What bench/window_cpu.sh reads from the running program, headless on the real clock: SIGUSR1
+# makes the loop print its count of frames drawn, which grows while something moves and is
+# printed once more at the end; and the threads carry the names the benchmark sums CPU by.
+set -euo pipefail
+program=$1
+out=$(mktemp -d)
+pid=""
+trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
+mkfifo "$out/bridge"
+SDL_VIDEODRIVER=offscreen "$program" --headless --control stdio --lang EN --documents "$out/documents" \
+  --state "$out/state" --log-level info <"$out/bridge" >/dev/null 2>"$out/log" &
+pid=$!
+exec 3>"$out/bridge"
+
+# The count printed after SIGUSR1, once it is in the log.
+frames() {
+  local before
+  before=$(grep -c "frames drawn:" "$out/log" || true)
+  kill -USR1 "$pid"
+  for _ in $(seq 100); do
+    if (($(grep -c "frames drawn:" "$out/log" || true) > before)); then
+      grep "frames drawn:" "$out/log" | tail -1 | sed 's/.*frames drawn: //'
+      return
+    fi
+    sleep 0.05
+  done
+  echo "no count printed after SIGUSR1" >&2
+  exit 1
+}
+
+fail() {
+  echo "$1"
+  cat "$out/log"
+  exit 1
+}
+
+sleep 3  # the splash and the main screen
+first=$(frames)
+((first > 0)) || fail "no frame counted after start-up: $first"
+# The focus moves: its zoom draws frames.
+echo '{"cmd":"key","key":"down"}' >&3
+sleep 1
+second=$(frames)
+((second > first)) || fail "the focus moved and the count stayed at $first"
+
+names=$(cat /proc/"$pid"/task/*/comm | sort -u | tr '\n' ' ')
+for name in image-decode demo-server bridge-read; do
+  [[ " $names" == *" $name "* ]] || fail "no thread named $name among: $names"
+done
+
+echo '{"cmd":"quit"}' >&3
+exec 3>&-
+wait "$pid"
+pid=""
+last=$(grep "frames drawn:" "$out/log" | tail -1 | sed 's/.*frames drawn: //')
+((last >= second)) || fail "the count at the end ($last) is below the one before ($second)"
+echo "frame count and thread names: ok ($first, $second, $last frames)"
