@@ -52,7 +52,7 @@ typedef enum gc_status {
 /* Where the UI draws. */
 typedef enum gc_target {
   /* Headless: the caller's 1920 x 1080 buffer of 0xAARRGGBB pixels (ARGB8888 in native byte
-   * order), rows `pixels_stride` bytes apart; brought up to date by every step that draws. */
+   * order), rows `pixels_stride` bytes apart; every step that draws copies what changed into it. */
   GC_TARGET_PIXELS = 0,
   /* A window the library opens (resizable; fullscreen if asked), its own input read by it. */
   GC_TARGET_WINDOW = 1,

@@ -181,15 +181,9 @@ void UiCore::drawFrame() {
 
 void UiCore::copyToPixels() {
   if (options_.target != CoreOptions::Target::pixels || options_.pixels == nullptr) return;
-  const engine::sdl::Pixels canvas = renderer_.readCanvas();
-  const int width = std::min(canvas.width, GC_CANVAS_WIDTH);
-  const int height = std::min(canvas.height, GC_CANVAS_HEIGHT);
-  const auto rowBytes = static_cast<size_t>(width) * sizeof(uint32_t);
-  const auto stride = options_.pixelsStride > 0 ? static_cast<size_t>(options_.pixelsStride) : static_cast<size_t>(GC_CANVAS_WIDTH) * sizeof(uint32_t);
-  auto* out = reinterpret_cast<unsigned char*>(options_.pixels);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(out + static_cast<size_t>(y) * stride, canvas.argb.data() + static_cast<size_t>(y) * static_cast<size_t>(canvas.width), rowBytes);
-  }
+  // What was drawn since the last copy, straight from the canvas into the caller's rows.
+  const int stride = options_.pixelsStride > 0 ? options_.pixelsStride : GC_CANVAS_WIDTH * 4;
+  renderer_.presentToPixels(options_.pixels, stride);
 }
 
 bool UiCore::screenshot(const std::filesystem::path& path) {
