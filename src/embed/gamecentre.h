@@ -4,7 +4,7 @@
  *
  * Every call returns a gc_status; on an error gc_last_error() gives a message. No exception and
  * no C++ type crosses this interface. Strings are UTF-8 and copied before the call returns.
- * Enumerations travel as int32_t, so that their size is the same in every language.
+ * Enumerations in structs and arguments travel as int32_t, one size in every language.
  *
  * Threads: the thread that calls gc_create is the UI's thread. gc_step, gc_run, gc_draw,
  * gc_screenshot, gc_set_* and gc_destroy are refused (GC_ERROR_THREAD) on any other. gc_post_*,
