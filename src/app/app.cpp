@@ -153,15 +153,21 @@ bool App::bridgeOutputFailed() {
   return true;
 }
 
+void App::post(const protocol::HostMessage& message) {
+  if (gc_post_message(ui_.get(), message.action.c_str(), message.key.c_str(), message.data.c_str()) != GC_OK) {
+    engine::log::warn("host message dropped: ", gc_last_error());
+  }
+}
+
 void App::forwardHostMessages() {
   for (const auto& message : link_->takeInbox()) {
     if (message.action == protocol::JLCommunication::J_ACTION_EVENT_GAMEPAD) noteInput();  // the box's keys
-    gc_post_message(ui_.get(), message.action.c_str(), message.key.c_str(), message.data.c_str());
+    post(message);
   }
 }
 
 void App::deliver(const protocol::HostMessage& message) {
-  gc_post_message(ui_.get(), message.action.c_str(), message.key.c_str(), message.data.c_str());
+  post(message);
   core_.deliverPosted();
 }
 

@@ -67,6 +67,8 @@ class App : public host::stdio::AutomationTarget {
   // The host: the demo host (default) or the automation bridge on stdin/stdout; and the bridge
   // beside the demo host with --control stdio. Its link to the UI is the C interface's.
   void makeHost();
+  // Posts one host message to the UI through the C interface (logged if refused).
+  void post(const protocol::HostMessage& message);
   // Posts the host's queued messages to the UI (the C interface calls this before each taking).
   void forwardHostMessages();
   // With the manual clock nothing runs between the bridge's lines: each is handled in turn.

@@ -44,6 +44,10 @@ gc_status ok() {
   return GC_OK;
 }
 
+gc_status queueFull(const char* call) {
+  return fail(GC_ERROR_STATE, std::string(call) + ": the UI's queue is full (64 MiB waiting): step the UI, then post again");
+}
+
 // Runs `body` with every exception turned into a status.
 template <class F>
 gc_status guarded(F&& body) {
@@ -209,7 +213,7 @@ gc_status gc_post_message(gc_ui* ui, const char* action, const char* key, const 
   if (ui == nullptr) return fail(GC_ERROR_ARGUMENT, "gc_post_message: no UI");
   if (action == nullptr) return fail(GC_ERROR_ARGUMENT, "gc_post_message: no action");
   return guarded([&] {
-    ui->core->post({action, key != nullptr ? key : "", data != nullptr ? data : ""});
+    if (!ui->core->post({action, key != nullptr ? key : "", data != nullptr ? data : ""})) return queueFull("gc_post_message");
     return ok();
   });
 }
@@ -217,7 +221,7 @@ gc_status gc_post_message(gc_ui* ui, const char* action, const char* key, const 
 gc_status gc_post_key(gc_ui* ui, int32_t android_key_code, int32_t down) {
   if (ui == nullptr) return fail(GC_ERROR_ARGUMENT, "gc_post_key: no UI");
   return guarded([&] {
-    ui->core->post(host::keyEventMessage(down != 0, android_key_code));
+    if (!ui->core->post(host::keyEventMessage(down != 0, android_key_code))) return queueFull("gc_post_key");
     return ok();
   });
 }
@@ -227,7 +231,7 @@ gc_status gc_post_touch(gc_ui* ui, int32_t phase, double x, double y) {
   if (phase < GC_TOUCH_BEGAN || phase > GC_TOUCH_CANCELLED) return fail(GC_ERROR_ARGUMENT, "gc_post_touch: unknown phase");
   if (!(x >= -1e6 && x <= 1e6 && y >= -1e6 && y <= 1e6)) return fail(GC_ERROR_ARGUMENT, "gc_post_touch: the point is not on any canvas");
   return guarded([&] {
-    ui->core->postTouch(static_cast<engine::TouchPhase>(phase), x, y);
+    if (!ui->core->postTouch(static_cast<engine::TouchPhase>(phase), x, y)) return queueFull("gc_post_touch");
     return ok();
   });
 }

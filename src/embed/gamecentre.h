@@ -44,7 +44,7 @@ typedef enum gc_status {
   GC_ERROR_FOLDER = 3,   /* a folder cannot be made or used */
   GC_ERROR_PLATFORM = 4, /* video, the window or the renderer cannot start */
   GC_ERROR_THREAD = 5,   /* called on a thread other than the UI's */
-  GC_ERROR_STATE = 6,    /* not now: inside a callback, or while gc_run runs */
+  GC_ERROR_STATE = 6,    /* not now: from inside a callback, or the posted input fills its queue */
   GC_ERROR_IO = 7,       /* a file could not be written */
   GC_ERROR_INTERNAL = 8  /* anything else; the message says what */
 } gc_status;
@@ -108,7 +108,8 @@ GC_API gc_status gc_create(const gc_config* config, gc_ui** out);
 GC_API gc_status gc_destroy(gc_ui* ui);
 
 /* Queues a message from the host (any thread); the UI takes it at its next step, in order.
- * `key` and `data` may be NULL (""). */
+ * `key` and `data` may be NULL (""). Posted input waiting for the UI holds at most 64 MiB: past
+ * that a post is refused (GC_ERROR_STATE) until a step takes what waits. */
 GC_API gc_status gc_post_message(gc_ui* ui, const char* action, const char* key, const char* data);
 /* A remote or gamepad key by its Android key code, pressed (down != 0) or released, as the host
  * forwards it (any thread). */

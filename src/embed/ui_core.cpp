@@ -114,14 +114,24 @@ void UiCore::setOutbound(std::function<void(const std::string& text)> outbound) 
 
 void UiCore::setPoll(std::function<void()> poll) { poll_ = std::move(poll); }
 
-void UiCore::post(protocol::HostMessage message) {
-  std::lock_guard lock(postedMutex_);
-  posted_.emplace_back(std::move(message));
+bool UiCore::post(protocol::HostMessage message) { return enqueue(std::move(message)); }
+
+bool UiCore::postTouch(engine::TouchPhase phase, double x, double y) { return enqueue(Touch{phase, x, y}); }
+
+std::size_t UiCore::bytesOf(const Posted& posted) {
+  if (const auto* message = std::get_if<protocol::HostMessage>(&posted)) {
+    return sizeof(Posted) + message->action.size() + message->key.size() + message->data.size();
+  }
+  return sizeof(Posted);
 }
 
-void UiCore::postTouch(engine::TouchPhase phase, double x, double y) {
+bool UiCore::enqueue(Posted posted) {
+  const std::size_t bytes = bytesOf(posted);
   std::lock_guard lock(postedMutex_);
-  posted_.emplace_back(Touch{phase, x, y});
+  if (queuedBytes_ + bytes > kMaxQueuedBytes) return false;
+  queuedBytes_ += bytes;
+  posted_.push_back(std::move(posted));
+  return true;
 }
 
 void UiCore::advance(engine::Millis ms) {
@@ -153,6 +163,7 @@ void UiCore::deliverPosted() {
   while (!pending_.empty() && (!meter || meter->take())) {
     const Posted posted = std::move(pending_.front());
     pending_.pop_front();
+    queuedBytes_ -= bytesOf(posted);
     take(posted);
   }
 }

@@ -4,6 +4,8 @@
 // link to its host. What it lacks is the host itself and a main loop: the C interface
 // (gamecentre.h) lets a box's program be the host and step it, and the desktop program
 // (app::App) puts the demo host or the stdio bridge in the host's place and runs its own loop.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -87,9 +89,12 @@ class UiCore {
   // Called before each taking of the posted input.
   void setPoll(std::function<void()> poll);
 
-  // Queue input for the next step (any thread).
-  void post(protocol::HostMessage message);
-  void postTouch(engine::TouchPhase phase, double x, double y);
+  // The most that posted input may hold before the UI takes it: a host that floods the UI, or
+  // never steps it, is refused more rather than filling memory.
+  static constexpr std::size_t kMaxQueuedBytes = std::size_t{64} << 20;
+  // Queue input for the next step (any thread); false, queueing nothing, when the queue is full.
+  bool post(protocol::HostMessage message);
+  bool postTouch(engine::TouchPhase phase, double x, double y);
 
   // Advances the clock by ms, from one due timer to the next, so that posted input and the
   // host's answers arrive at the time they were posted, even within one long advance.
@@ -147,6 +152,8 @@ class UiCore {
     double x, y;
   };
   using Posted = std::variant<protocol::HostMessage, Touch>;
+  static std::size_t bytesOf(const Posted& posted);
+  bool enqueue(Posted posted);
   void take(const Posted& posted);
   // The canvas into the caller's pixels, for the pixels target.
   void copyToPixels();
@@ -173,6 +180,7 @@ class UiCore {
   std::mutex postedMutex_;
   std::deque<Posted> posted_;   // from any thread, not yet taken
   std::deque<Posted> pending_;  // taken, not yet handed over (the budget ran out)
+  std::atomic<std::size_t> queuedBytes_ = 0;  // of posted_ and pending_
   std::mutex stopMutex_;
   bool stopAsked_ = false;
 };

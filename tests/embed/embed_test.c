@@ -198,6 +198,25 @@ static void testJourney(void) {
   CHECK(gc_step(ui, -1, NULL) == GC_ERROR_ARGUMENT);
   CHECK(gc_step(ui, 100, NULL) == GC_OK);
 
+  /* A host that posts without the UI stepping is refused once 64 MiB wait, and may post again
+   * once a step has taken them. */
+  {
+    const size_t megabyte = 1u << 20;
+    char* big = malloc(megabyte + 1);
+    memset(big, 'x', megabyte);
+    big[megabyte] = '\0';
+    int accepted = 0;
+    gc_status status = GC_OK;
+    while (accepted < 100 && (status = gc_post_message(ui, "no_such_action", "", big)) == GC_OK) ++accepted;
+    CHECK(status == GC_ERROR_STATE);
+    CHECK(accepted == 63);
+    CHECK(strstr(gc_last_error(), "full") != NULL);
+    CHECK(gc_step(ui, 10, NULL) == GC_OK);
+    CHECK(gc_post_message(ui, "no_such_action", "", big) == GC_OK);
+    CHECK(gc_step(ui, 10, NULL) == GC_OK);
+    free(big);
+  }
+
   /* Touches: a tap on the tab strip. */
   CHECK(gc_post_touch(ui, GC_TOUCH_BEGAN, 960, 140) == GC_OK);
   CHECK(gc_post_touch(ui, GC_TOUCH_ENDED, 960, 140) == GC_OK);
