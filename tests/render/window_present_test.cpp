@@ -213,6 +213,37 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, SoftwarePresentTest,
                                            WindowSize{1366, 700}, WindowSize{1024, 768}, WindowSize{999, 1001}),
                          [](const auto& size) { return std::to_string(size.param.width) + "x" + std::to_string(size.param.height); });
 
+// Headless into a caller's pixels (the embedded UI's pixels target): each frame copies only what
+// it drew, and the buffer always holds the whole canvas as it stands, bands and all left out.
+TEST_F(WindowPresentTest, ThePixelsOfACallerHoldTheCanvasCopyingOnlyWhatChanged) {
+  open({.headless = true, .windowWidth = 1920, .windowHeight = 1080});
+  Screen& s = *changed;
+  s.renderer.setPresenting(false);
+  constexpr int kPitch = (1920 + 7) * 4;  // rows with room to spare, which stays untouched
+  std::vector<uint32_t> pixels(static_cast<size_t>(kPitch / 4) * 1080, 0x5A5A5A5Au);
+  auto frameInto = [&](const std::string& what) {
+    s.renderer.render(s.stage);
+    if (s.images.finishPending()) s.renderer.render(s.stage);
+    s.renderer.presentToPixels(pixels.data(), kPitch);
+    const auto canvas = s.renderer.readCanvas();
+    size_t differ = 0;
+    for (int y = 0; y < 1080; ++y) {
+      for (int x = 0; x < 1920; ++x) differ += pixels[static_cast<size_t>(y) * (kPitch / 4) + static_cast<size_t>(x)] != canvas.at(x, y);
+      differ += pixels[static_cast<size_t>(y) * (kPitch / 4) + 1920] != 0x5A5A5A5Au;
+    }
+    EXPECT_EQ(differ, 0u) << "after " << what;
+  };
+  frameInto("the first frame");
+  for (const auto& [what, apply] : changes()) {
+    apply(scenes[0]);
+    frameInto(what);
+    if (what == "a pixel's move") {
+      EXPECT_LT(s.renderer.stats().pixelsPresented * 100, 1920 * 1080) << "the copy was not partial";
+    }
+    if (HasFailure()) return;
+  }
+}
+
 // A GPU renderer presents the whole canvas from its texture; where a GL context can be had (the
 // offscreen driver's EGL, say), its window shows the same pixels with dirty regions on and off.
 TEST_F(WindowPresentTest, TheGpuRendererShowsTheSameWindowWithDirtyRegionsOnAndOff) {

@@ -147,23 +147,32 @@ Platform::Platform(const PlatformOptions& options) : headless_(options.headless)
     }
   }
 
-  Uint32 windowFlags = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-  if (options.fullscreen && !headless_) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.windowWidth),
-                             std::max(1, options.windowHeight), windowFlags);
+  if (options.window != nullptr) {
+    window_ = options.window;
+    ownsWindow_ = false;
+    renderer_ = SDL_GetRenderer(window_);
+    ownsRenderer_ = renderer_ == nullptr;
+  } else {
+    Uint32 windowFlags = headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen && !headless_) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options.windowWidth),
+                               std::max(1, options.windowHeight), windowFlags);
+  }
   if (window_ == nullptr) {
     const std::string error = SDL_GetError();
     SDL_QuitSubSystem(subsystems_);
     throw std::runtime_error("window cannot open: " + error);
   }
-  if (headless_) {
+  if (renderer_ != nullptr) {
+    log::info("renderer: the caller's ", rendererName());
+  } else if (headless_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   } else {
     openWindowRenderer(options.renderer);
   }
   if (renderer_ == nullptr) {
     const std::string error = SDL_GetError();
-    SDL_DestroyWindow(window_);
+    if (ownsWindow_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(subsystems_);
     throw std::runtime_error("renderer cannot start: " + error);
   }
@@ -171,8 +180,10 @@ Platform::Platform(const PlatformOptions& options) : headless_(options.headless)
     headlessWaiter_ = std::make_unique<HeadlessWaiter>();
     log::info("renderer: software (headless)");
   }
-  ++platformsOpen;
-  SDL_SetEventFilter(&Platform::dropKeyRepeats, nullptr);
+  if (ownsWindow_) {
+    ++platformsOpen;
+    SDL_SetEventFilter(&Platform::dropKeyRepeats, nullptr);
+  }
 }
 
 void Platform::openWindowRenderer(RendererMode mode) {
@@ -204,11 +215,11 @@ int Platform::dropKeyRepeats(void*, SDL_Event* event) {
 }
 
 Platform::~Platform() {
-  if (--platformsOpen == 0) SDL_SetEventFilter(nullptr, nullptr);
+  if (ownsWindow_ && --platformsOpen == 0) SDL_SetEventFilter(nullptr, nullptr);
   headlessWaiter_.reset();
   for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (renderer_ != nullptr && ownsRenderer_) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr && ownsWindow_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(subsystems_);
 }
 

@@ -847,6 +847,36 @@ void CanvasRenderer::present() {
   unpresented_.clear();
 }
 
+int64_t CanvasRenderer::presentToPixels(uint32_t* pixels, int pitch) {
+  if (canvas_ == nullptr || pixels == nullptr) return 0;
+  const PixelRect canvasRows{0, area_.top, kCanvasWidth, kCanvasHeight};
+  SDL_SetRenderTarget(renderer_, canvas_.get());
+  auto copy = [&](const PixelRect& drawn) -> int64_t {
+    const PixelRect r = drawn.intersect(canvasRows);
+    if (r.isEmpty()) return 0;
+    const SDL_Rect from{r.x, r.y, r.w, r.h};
+    auto* at = reinterpret_cast<Uint8*>(pixels) + static_cast<ptrdiff_t>(r.y - area_.top) * pitch + static_cast<ptrdiff_t>(r.x) * 4;
+    if (SDL_RenderReadPixels(renderer_, &from, SDL_PIXELFORMAT_ARGB8888, at, pitch) != 0) {
+      log::debug("canvas cannot be copied: ", SDL_GetError());
+      return 0;
+    }
+    return r.area();
+  };
+  int64_t copied = 0;
+  if (windowDirty_ || presentAll_) {
+    copied = copy(canvasRows);
+  } else {
+    for (const Clip& drawn : unpresented_) copied += copy(drawn);
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  stats_.pixelsPresented = copied;
+  ++stats_.presents;
+  windowDirty_ = false;
+  presentAll_ = false;
+  unpresented_.clear();
+  return copied;
+}
+
 void CanvasRenderer::presentWithRenderer() {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
