@@ -10,9 +10,7 @@
 // is skipped with the reason (or fails, with GC_REQUIRE_GL set, as in CI). With GC_GL_SHOTS=<folder> the test saves every screen as drawn by
 // each renderer, and a picture of their differences (amplified 4 times).
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +27,7 @@
 #include "engine/sdl/images.h"
 #include "engine/sdl/renderer.h"
 #include "host/remote_keys.h"
+#include "support/pinned_libraries.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -162,18 +161,6 @@ class ProgramRun {
   std::unique_ptr<app::App> app_;
 };
 
-// Keeps every shared library loaded now in memory until the process ends. SDL unloads the GL
-// libraries when its video stops, and Mesa's driver goes with them, leaving blocks that only its
-// data pointed to: the leak checker would report them, in modules it can no longer name.
-void pinLoadedLibraries() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-
 // Why SDL gives no renderer of the driver in a window of the video driver; nothing if it does.
 std::optional<std::string> unavailable(const std::string& renderDriver, const std::string& videoDriver) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver.c_str(), SDL_HINT_OVERRIDE);
@@ -188,7 +175,7 @@ std::optional<std::string> unavailable(const std::string& renderDriver, const st
   } else if (renderDriver != info.name) {
     reason = std::string("SDL gave ") + info.name + " for " + renderDriver + " under " + videoDriver;
   } else {
-    pinLoadedLibraries();  // the GL driver among them
+    testing_support::pinLoadedLibraries();  // the GL driver among them
   }
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);
