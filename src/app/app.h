@@ -1,33 +1,22 @@
 #pragma once
-// The desktop program: the window or headless canvas, the one clock driven from real time at
-// 30 frames per second, input, drawing, and what it shows (the test card for now).
-#include <deque>
+// The desktop program: the UI made through the library's C interface (gamecentre.h), on a
+// window or a headless canvas, its host (the demo host or the stdio bridge) linked to it through
+// that interface's messages, and the main loop on the real clock at 30 frames per second or on
+// the manual clock of the automation bridge.
 #include <functional>
 #include <memory>
 
 #include "app/memory_setup.h"
 #include "app/options.h"
+#include "embed/ui_core.h"
 #include "engine/input.h"
-#include "engine/scheduler.h"
-#include "engine/sdl/images.h"
-#include "engine/sdl/mpv_player.h"
-#include "engine/sdl/platform.h"
-#include "engine/sdl/renderer.h"
-#include "engine/sdl/text.h"
-#include "engine/sdl/sdl_image_transcoder.h"
-#include "engine/sheets.h"
-#include "engine/stage.h"
 #include "host/stdio/stdio_bridge.h"
+
+struct gc_ui;
 
 namespace host::demo {
 class DemoHost;
 }
-namespace protocol {
-class HostLink;
-}
-namespace shell {
-class Shell;
-}  // namespace shell
 
 namespace app {
 
@@ -37,10 +26,10 @@ class TestCard;
 // dumps and screenshots arrive through it when a program on stdin plays the host.
 class App : public host::stdio::AutomationTarget {
  public:
-  static constexpr double kFramesPerSecond = 30;
+  static constexpr double kFramesPerSecond = embed::UiCore::kFramesPerSecond;
 
   // Opens the window (or the headless canvas) and builds the first screen; throws
-  // std::runtime_error when the platform cannot start.
+  // std::runtime_error when the platform cannot start or a folder cannot be used.
   explicit App(const Options& options);
   ~App() override;
   App(const App&) = delete;
@@ -49,10 +38,10 @@ class App : public host::stdio::AutomationTarget {
   // Runs the main loop until quit or the --exit-after time; returns the process exit code.
   int run();
 
-  engine::Stage& stage() { return stage_; }
-  engine::sdl::ImageCache& images() { return images_; }
-  engine::sdl::CanvasRenderer& canvasRenderer() { return renderer_; }
-  engine::sdl::SdlTextMetrics& textMetrics() { return textMetrics_; }
+  engine::Stage& stage() { return core_.stage(); }
+  engine::sdl::ImageCache& images() { return core_.images(); }
+  engine::sdl::CanvasRenderer& canvasRenderer() { return core_.canvasRenderer(); }
+  engine::sdl::SdlTextMetrics& textMetrics() { return core_.textMetrics(); }
   // Called on the loop's thread after every pass of the real-clock main loop, with whether the
   // pass drew the canvas; the real-clock benchmarks time the loop by it.
   void setLoopObserver(std::function<void(bool drawn)> observer) { loopObserver_ = std::move(observer); }
@@ -70,9 +59,18 @@ class App : public host::stdio::AutomationTarget {
   void drawFrame();
 
  private:
+  // The UI through the C interface, destroyed by it.
+  struct UiDeleter {
+    void operator()(gc_ui* ui) const;
+  };
+  static std::unique_ptr<gc_ui, UiDeleter> makeUi(const Options& options);
   // The host: the demo host (default) or the automation bridge on stdin/stdout; and the bridge
-  // beside the demo host with --control stdio.
+  // beside the demo host with --control stdio. Its link to the UI is the C interface's.
   void makeHost();
+  // Posts one host message to the UI through the C interface (logged if refused).
+  void post(const protocol::HostMessage& message);
+  // Posts the host's queued messages to the UI (the C interface calls this before each taking).
+  void forwardHostMessages();
   // With the manual clock nothing runs between the bridge's lines: each is handled in turn.
   int runManual();
   // Handles the bridge's lines that arrived, as many as one pass's budget allows; false once the
@@ -82,44 +80,25 @@ class App : public host::stdio::AutomationTarget {
   bool bridgeOutputFailed();
   // Hands one input to whoever reads it: touches to the stage, keys to the screen.
   void handle(const engine::InputEvent& input);
-  // One step of the clock: timers and tweens run, then the host's queued messages arrive.
-  void step(engine::Millis ms);
-  // Steps from one due timer to the next, so that the host's answers arrive at the time they
-  // were posted, even within one long advance; the work is the timers due, not the time.
-  void stepThroughTimers(engine::Millis ms);
-  // Delivers the messages the host queued since the last step: all of them on the manual clock,
-  // at most a pass's budget on the real clock (the rest wait for the next step).
-  void deliverHostMessages();
   // Whether work waits that did not fit in this pass: the loop then does not wait for input.
-  bool workWaiting() const { return bridgeBusy_ || !hostMessages_.empty(); }
+  bool workWaiting() const { return bridgeBusy_ || core_.inputWaiting(); }
   // Saves the screenshot if one was asked for; false if saving failed.
   bool saveScreenshot();
   // A key or touch arrived (the moment memory is handed back follows the input).
-  void noteInput() { memoryReturn_.input(platform_.nowMs()); }
+  void noteInput() { memoryReturn_.input(core_.platform().nowMs()); }
 
-  // These members depend on the ones above them and go in reverse order: the image cache and the
-  // canvas renderer free their textures before the platform's SDL renderer goes, and the stage
-  // goes before the scheduler and the text metrics it uses, and the video player its views use.
+  // The screens and the hosts hold handles into the UI's stage and scheduler, and the demo host
+  // uses its image transcoder: they go before the UI.
   Options options_;
-  engine::sdl::Platform platform_;
-  engine::sdl::SdlTextMetrics textMetrics_;
-  engine::sdl::MpvPlayer videoPlayer_;
-  engine::Scheduler scheduler_;
-  engine::Stage stage_;
-  engine::SheetTable sheets_;
-  engine::sdl::ImageCache::Folders folders_;
-  engine::sdl::ImageCache images_;
-  engine::sdl::CanvasRenderer renderer_;
+  std::unique_ptr<gc_ui, UiDeleter> ui_;
+  embed::UiCore& core_;
   std::unique_ptr<TestCard> testCard_;
-  engine::sdl::SdlImageTranscoder transcoder_;
   std::unique_ptr<host::demo::DemoHost> demoHost_;
   std::unique_ptr<host::stdio::StdioBridge> bridge_;
   protocol::HostLink* link_ = nullptr;
-  std::unique_ptr<shell::Shell> shell_;
   std::function<void(bool drawn)> loopObserver_;
-  std::deque<protocol::HostMessage> hostMessages_;  // taken from the host, not yet delivered
-  bool bridgeBusy_ = false;                      // the bridge has lines left for the next pass
-  bool failed_ = false;                          // the program ends with an error status
+  bool bridgeBusy_ = false;  // the bridge has lines left for the next pass
+  bool failed_ = false;      // the program ends with an error status
   bool quit_ = false;
   MemoryReturn memoryReturn_;
 };

@@ -14,6 +14,7 @@
 #include "engine/display.h"
 #include "engine/letterbox.h"
 #include "render/backend_fixture.h"
+#include "support/pinned_libraries.h"
 
 using engine::Color;
 using engine::Container;
@@ -180,6 +181,13 @@ class WindowPresentTest : public ::testing::Test {
     }
     EXPECT_EQ(differ, 0u) << "after " << what << ": window pixels differ, the first at (" << first % static_cast<size_t>(a.width) << ", "
                           << first / static_cast<size_t>(a.width) << ")";
+    // A window of the canvas's size shows the canvas itself.
+    if (a.width == 1920 && a.height == 1080) {
+      const auto canvas = changed->renderer.readCanvas();
+      size_t off = 0;
+      for (size_t i = 0; i < a.argb.size(); ++i) off += (a.argb[i] & 0xFFFFFF) != (canvas.argb[i] & 0xFFFFFF);
+      EXPECT_EQ(off, 0u) << "after " << what << ": the window is not the canvas";
+    }
   }
 
   ScratchFolder assets;
@@ -205,6 +213,37 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, SoftwarePresentTest,
                                            WindowSize{1366, 700}, WindowSize{1024, 768}, WindowSize{999, 1001}),
                          [](const auto& size) { return std::to_string(size.param.width) + "x" + std::to_string(size.param.height); });
 
+// Headless into a caller's pixels (the embedded UI's pixels target): each frame copies only what
+// it drew, and the buffer always holds the whole canvas as it stands, bands and all left out.
+TEST_F(WindowPresentTest, ThePixelsOfACallerHoldTheCanvasCopyingOnlyWhatChanged) {
+  open({.headless = true, .windowWidth = 1920, .windowHeight = 1080});
+  Screen& s = *changed;
+  s.renderer.setPresenting(false);
+  constexpr int kPitch = (1920 + 7) * 4;  // rows with room to spare, which stays untouched
+  std::vector<uint32_t> pixels(static_cast<size_t>(kPitch / 4) * 1080, 0x5A5A5A5Au);
+  auto frameInto = [&](const std::string& what) {
+    s.renderer.render(s.stage);
+    if (s.images.finishPending()) s.renderer.render(s.stage);
+    s.renderer.presentToPixels(pixels.data(), kPitch);
+    const auto canvas = s.renderer.readCanvas();
+    size_t differ = 0;
+    for (int y = 0; y < 1080; ++y) {
+      for (int x = 0; x < 1920; ++x) differ += pixels[static_cast<size_t>(y) * (kPitch / 4) + static_cast<size_t>(x)] != canvas.at(x, y);
+      differ += pixels[static_cast<size_t>(y) * (kPitch / 4) + 1920] != 0x5A5A5A5Au;
+    }
+    EXPECT_EQ(differ, 0u) << "after " << what;
+  };
+  frameInto("the first frame");
+  for (const auto& [what, apply] : changes()) {
+    apply(scenes[0]);
+    frameInto(what);
+    if (what == "a pixel's move") {
+      EXPECT_LT(s.renderer.stats().pixelsPresented * 100, 1920 * 1080) << "the copy was not partial";
+    }
+    if (HasFailure()) return;
+  }
+}
+
 // A GPU renderer presents the whole canvas from its texture; where a GL context can be had (the
 // offscreen driver's EGL, say), its window shows the same pixels with dirty regions on and off.
 TEST_F(WindowPresentTest, TheGpuRendererShowsTheSameWindowWithDirtyRegionsOnAndOff) {
@@ -214,6 +253,7 @@ TEST_F(WindowPresentTest, TheGpuRendererShowsTheSameWindowWithDirtyRegionsOnAndO
     GTEST_SKIP() << "no window: " << e.what();
   }
   if (changed->platform.rendererName() == "software") GTEST_SKIP() << "no GPU renderer here";
+  testing_support::pinLoadedLibraries();  // the GL driver among them
   compareThroughChanges(false);
 }
 

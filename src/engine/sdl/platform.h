@@ -42,6 +42,9 @@ struct PlatformOptions {
   int windowWidth = 1280, windowHeight = 720;
   std::string title = "Game centre";
   RendererMode renderer = RendererMode::automatic;  // headless always draws in software
+  // A window the caller made and keeps: drawn in (with its renderer, if it has one), never closed;
+  // its events stay the caller's (no filter is put on them).
+  SDL_Window* window = nullptr;
 };
 
 class Platform {
@@ -91,6 +94,8 @@ class Platform {
   SDL_Renderer* renderer_ = nullptr;
   uint32_t subsystems_ = 0;
   bool headless_ = false;
+  bool ownsWindow_ = true;
+  bool ownsRenderer_ = true;
   bool windowChanged_ = true;
   bool targetsLost_ = false;
   bool deviceLost_ = false;

@@ -94,6 +94,10 @@ class CanvasRenderer {
   // Shows the canvas letterboxed in the window: what changed since the last present, or all of it
   // after a resize or exposure (or with a GPU renderer).
   void present();
+  // Copies the canvas into a caller's 1920 x 1080 buffer of ARGB8888 pixels, rows `pitch` bytes
+  // apart, as a present into a window would: what was drawn since the last present, or all of it
+  // the first time and after a whole redraw. Returns the pixels copied.
+  int64_t presentToPixels(uint32_t* pixels, int pitch);
   // The window was resized or exposed: show the canvas again at the next render().
   void windowChanged() { windowDirty_ = true; }
   // Whether render() copies the canvas into the window (a headless program has no one to show it to).
