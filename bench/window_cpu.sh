@@ -274,7 +274,7 @@ runScenario() {
   cpu=$(echo "100 * $ns / 1000000000 / $wall" | bc -l)
   ticks=$(echo "100 * ($p1 - $p0) / $hz / $wall" | bc -l)
   perframe=$(if ((frames > 0)); then echo "$ns / 1000000 / $frames" | bc -l; else echo 0; fi)
-  renderer=$(grep -m1 "renderer:" "$log" | sed 's/.*renderer: //' || true)
+  renderer=$(grep -m1 "renderer:" "$log" | sed 's/.*renderer: //; s/: .*//' || true)
   # Each thread's ticks over the window (a thread that started meanwhile from 0), summed by name:
   # numbered names (llvmpipe-3) go together, and threads named only after the program are the
   # GL driver's (the UI thread is "ui").

@@ -35,14 +35,36 @@ fail() {
   exit 1
 }
 
-sleep 3  # the splash and the main screen
-first=$(frames)
-((first > 0)) || fail "no frame counted after start-up: $first"
-# The focus moves: its zoom draws frames.
+# The splash and the main screen draw frames (slow machines and emulators take a while).
+first=0
+for _ in $(seq 60); do
+  sleep 0.5
+  first=$(frames)
+  ((first > 0)) && break
+done
+((first > 0)) || fail "no frame counted after start-up"
+# The main screen settles: at rest it draws nothing, so the count stands still (a count of the
+# loop's passes would not). Then the focus moves and its zoom draws frames.
+settled=$(frames)
+still=0
+for _ in $(seq 20); do
+  sleep 1
+  now=$(frames)
+  if ((now == settled)); then
+    still=1
+    break
+  fi
+  settled=$now
+done
+((still)) || fail "the count never stood still at rest: $settled"
 echo '{"cmd":"key","key":"down"}' >&3
-sleep 1
-second=$(frames)
-((second > first)) || fail "the focus moved and the count stayed at $first"
+second=$settled
+for _ in $(seq 40); do
+  sleep 0.25
+  second=$(frames)
+  ((second > settled)) && break
+done
+((second > settled)) || fail "the focus moved and the count stayed at $settled"
 
 names=$(cat /proc/"$pid"/task/*/comm | sort -u | tr '\n' ' ')
 for name in image-decode demo-server bridge-read; do
@@ -55,4 +77,4 @@ wait "$pid"
 pid=""
 last=$(grep "frames drawn:" "$out/log" | tail -1 | sed 's/.*frames drawn: //')
 ((last >= second)) || fail "the count at the end ($last) is below the one before ($second)"
-echo "frame count and thread names: ok ($first, $second, $last frames)"
+echo "frame count and thread names: ok ($first, $settled, $second, $last frames)"
