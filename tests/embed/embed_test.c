@@ -363,7 +363,8 @@ static void testWindows(void) {
     SDL_DestroyWindow(window);
   }
 
-  /* A window of the library's own, on its own clock until the poll callback stops it. */
+  /* A window of the library's own, on its own clock until the window is closed (its quit event
+   * read by the library). */
   config.target = GC_TARGET_WINDOW;
   config.sdl_window = NULL;
   gc_ui* ui = NULL;
@@ -371,7 +372,8 @@ static void testWindows(void) {
   if (ui != NULL) {
     Outbox box = {.ui = ui, .reentered = GC_OK};
     startUp(ui, &box);
-    CHECK(gc_set_poll_callback(ui, stopFromPoll, ui) == GC_OK);
+    SDL_Event quit = {.type = SDL_QUIT};
+    CHECK(SDL_PushEvent(&quit) == 1);
     CHECK(gc_run(ui) == GC_OK);
     CHECK(gc_destroy(ui) == GC_OK);
     clearOutbox(&box);
