@@ -97,6 +97,11 @@ typedef struct {
   int count;
 } PollTimes;
 
+static void stopAfterThirtyPolls(void* user_data) {
+  PollTimes* polls = (PollTimes*)user_data;
+  if (++polls->count >= 30) gc_stop(polls->ui);
+}
+
 static void recordPoll(void* user_data) {
   PollTimes* polls = (PollTimes*)user_data;
   const int64_t now = gc_now(polls->ui);
@@ -374,7 +379,11 @@ static void testWindows(void) {
     startUp(ui, &box);
     SDL_Event quit = {.type = SDL_QUIT};
     CHECK(SDL_PushEvent(&quit) == 1);
+    /* Were the quit missed, the poll callback would stop the run after about a second. */
+    PollTimes polls = {.ui = ui};
+    CHECK(gc_set_poll_callback(ui, stopAfterThirtyPolls, &polls) == GC_OK);
     CHECK(gc_run(ui) == GC_OK);
+    CHECK(polls.count < 30);
     CHECK(gc_destroy(ui) == GC_OK);
     clearOutbox(&box);
   } else {
