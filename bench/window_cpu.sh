@@ -18,7 +18,8 @@
 #   focus       the focus moving between two tiles of the main screen, a key every 200 ms
 #   focus-full  the same with --no-dirty-regions: every frame draws the whole canvas
 #   held        the top list with the down key held (the platform's auto-repeat in the window)
-#   detail      the game detail of "Button Hop" with its video preview playing
+#   detail      the game detail of "Button Hop" with its video preview playing (5 s at most: it
+#               plays once, for 8 s)
 # --latency also runs key_latency_bench full screen in the window (key to drawn frame).
 # Program arguments after -- go to every run of the program (and to key_latency_bench), e.g.
 # "-- --renderer software"; SDL's environment (SDL_RENDER_DRIVER=software) passes through too.
@@ -53,7 +54,7 @@ while [[ $# -gt 0 ]]; do
     --out) out=$2; shift 2 ;;
     --shots) shots=$(realpath -m "$2"); mkdir -p "$shots"; shift 2 ;;
     --) shift; break ;;
-    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,32p' "$0"; exit 0 ;;
     *) echo "unknown option $1 (program arguments go after --)" >&2; exit 2 ;;
   esac
 done
@@ -143,6 +144,19 @@ settle() {
 
 now() { date +%s.%N; }
 
+# Waits until the frames come at a video's rate (8 in half a second; at most 12 s).
+waitForVideo() {
+  local pid=$1 log=$2 a b
+  a=$(framesDrawn "$pid" "$log")
+  for _ in $(seq 24); do
+    sleep 0.5
+    b=$(framesDrawn "$pid" "$log")
+    ((b - a >= 8)) && return 0
+    a=$b
+  done
+  echo "note: no video seen playing" >&2
+}
+
 # --- keys ---------------------------------------------------------------------------------
 # In the window: xdotool on the focused window. Headless: the bridge's lines on the program's
 # standard input (a fifo held open on descriptor 3).
@@ -210,7 +224,10 @@ runScenario() {
       key Down; settle "$pid" "$log" 0.8 5; action=held ;;
     detail)
       # "Button Hop", the first game with a preview: the detail opens, the video starts after 2 s.
-      key Down; sleep 0.6; key Right; sleep 0.6; key Return; sleep 6 ;;
+      # The preview plays once, 8 s, so the measurement starts as it plays and lasts 5 s at most.
+      key Down; sleep 0.6; key Right; sleep 0.6; key Return; sleep 2
+      waitForVideo "$pid" "$log"
+      action=video ;;
   esac
 
   local f0 f1 p0 p1 t0 t1
@@ -226,6 +243,7 @@ runScenario() {
   f0=$(framesDrawn "$pid" "$log")
   case $action in
     idle) sleep "$seconds" ;;
+    video) sleep "$(echo "if ($seconds < 5) $seconds else 5" | bc)" ;;
     focus)
       local end i=0
       end=$(echo "$(now) + $seconds" | bc)

@@ -6,8 +6,9 @@
 // as automation bridge lines (docs/automation.md) that replay it:
 //   monkey --sequence S --events N [--lang EN|CHN] [--home-every K] [--stats] [--quiet]
 //          [--rss N] [--rss-limit MIB] [--trim] [--draw]
-// --rss prints the resident memory (VmRSS) and the caches' own counts every N events and at the
-// end; --rss-limit fails the run once the resident memory passes MIB; --trim hands glibc's freed
+// --rss prints the resident memory (VmRSS), the part of it that is the program's own (RssAnon:
+// not the pages of the libraries and files it maps) and the caches' own counts every N events and
+// at the end; --rss-limit fails the run once the resident memory passes MIB; --trim hands glibc's freed
 // memory back (malloc_trim) before each reading, to tell memory held from memory kept; --draw
 // draws a frame after every event, so that images, texts and shapes are made and cached.
 // The allocator is set up as the desktop program sets it up, and memory is handed back at the
@@ -213,15 +214,16 @@ class Generator {
   long count_ = 0;
 };
 
-// The process's resident memory in MiB (VmRSS of /proc/self/status); -1 when it cannot be read.
-double residentMiB() {
+// A figure of /proc/self/status in MiB ("VmRSS:", the resident memory); -1 when it cannot be read.
+double statusMiB(const std::string& field = "VmRSS:") {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;  // in kB
+    if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;  // in kB
   }
   return -1;
 }
+double residentMiB() { return statusMiB(); }
 
 constexpr double kMiB = 1024.0 * 1024.0;
 
@@ -252,18 +254,24 @@ class Run {
   std::string memoryLine(bool trim) {
     char text[400];
     const double before = residentMiB();
-    double after = before;
+    double after = before, trimMs = 0;
     if (trim) {
+      const auto start = std::chrono::steady_clock::now();
       ::malloc_trim(0);
+      trimMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       after = residentMiB();
     }
     auto& renderer = app_->canvasRenderer();
     const auto* scaled = renderer.scaledCopies();
     std::snprintf(text, sizeof text,
-                  "rss %.1f MiB%s (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, shapes %.1f MiB in %zu, "
+                  "rss %.1f MiB%s, own %.1f MiB (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, shapes %.1f MiB in %zu, "
                   "texts %.1f MiB in %zu, layouts %.1f MiB; %ld hand-backs)",
-                  before, trim ? (", after malloc_trim " + std::to_string(static_cast<int>(after + 0.5)) + " MiB").c_str() : "",
-                  app_->images().bytesUsed() / kMiB, app_->images().texturesHeld(),
+                  before,
+                  trim ? (", after malloc_trim " + std::to_string(static_cast<int>(after + 0.5)) + " MiB in " +
+                          std::to_string(static_cast<int>(trimMs + 0.5)) + " ms")
+                             .c_str()
+                       : "",
+                  statusMiB("RssAnon:"), app_->images().bytesUsed() / kMiB, app_->images().texturesHeld(),
                   scaled ? scaled->bytesUsed() / kMiB : 0.0, scaled ? scaled->size() : 0, renderer.shapes().bytesUsed() / kMiB,
                   renderer.shapes().size(), renderer.texts().bytesUsed() / kMiB, renderer.texts().size(),
                   app_->textMetrics().layoutBytes() / kMiB, handBacks_);

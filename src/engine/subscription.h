@@ -38,6 +38,9 @@ class Subscription {
     return registration && registration->active;
   }
 
+  // The handle of a registration kept by a table of handlers outside the display tree.
+  static Subscription of(std::weak_ptr<Registration> registration) { return Subscription(std::move(registration)); }
+
  private:
   friend class DisplayObject;
   explicit Subscription(std::weak_ptr<Registration> registration) : registration_(std::move(registration)) {}

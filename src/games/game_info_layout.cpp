@@ -40,14 +40,28 @@ constexpr double kGridX = 1535, kGridY = 179, kGridScale = 0.67;
 // What the page accepts from the host: longer texts are not a game's and are refused whole.
 constexpr size_t kMaxId = 64, kMaxText = 1024, kMaxAddress = 8192, kMaxDescription = 16384;
 
-const gameInfoLayout::Texts kEnglish{
-    "Type: ", "Size: ", "Language: ", "Downloads: ", "Version: ", "Guess You Like",
-    {"Click to download", "Waiting in query", "Preparing", "Downloading...\nClick to Pause", "Paused...\nClick to resume",
-     "Unzipping files", "Click to install", "Click to start game", "Click to update game", "Installing game"}};
-const gameInfoLayout::Texts kChinese{
-    "类型: ", "大小: ", "语言: ", "下载: ", "版本: ", "猜你喜欢",
-    {"点击开始下载", "等待中", "准备开始下载", "下载中...\n点击暂停下载", "暂停中...\n点击恢复下载", "正在解压文件",
-     "点击安装游戏", "点击开始游戏", "点击升级游戏", "正在安装游戏"}};
+const gameInfoLayout::Texts kEnglish{"Type: ", "Size: ", "Language: ", "Downloads: ", "Version: ", "Guess You Like", "EN"};
+const gameInfoLayout::Texts kChinese{"类型: ", "大小: ", "语言: ", "下载: ", "版本: ", "猜你喜欢", "CHN"};
+
+// What enter on the download tile reports in a state: the request for its row's action, under
+// the name the shell routes. One action, a download, is asked for three ways: a first download,
+// its resumption and an update.
+std::optional<engine::EventName> enterEvent(model::GameState state) {
+  using model::GameAction;
+  using model::GameState;
+  const auto action = model::gameStateRow(state).enter;
+  if (!action) return std::nullopt;
+  switch (*action) {
+    case GameAction::download:
+      return state == GameState::paused            ? events::resumeDownload
+             : state == GameState::updateAvailable ? events::updateGame
+                                                   : events::downloadGame;
+    case GameAction::pause: return events::pauseDownload;
+    case GameAction::install: return events::install;
+    case GameAction::play: return widgets::events::startGame;
+    default: return std::nullopt;
+  }
+}
 
 // The first `count` characters of a UTF-8 text.
 std::string firstCharacters(const std::string& text, size_t count) {
@@ -223,27 +237,12 @@ bool gameInfoLayout::setData(const model::GameDetail& record) {
 void gameInfoLayout::updateState(int code) {
   if (code >= 100) return;
   gameState = code;
-  if (code < 0 || code > 9) return;
-  stateText->setText(langString.states[code]);
+  const auto state = model::gameStateOf(code);
+  if (!state) return;
+  const model::GameStateRow& row = model::gameStateRow(*state);
+  stateText->setText(std::string(row.detailText(langString.code)));
   placeStateText();
-  switch (code) {
-    case 3:
-    case 5:
-      bar->view->setVisible(true);
-      bar->downloadMode();
-      break;
-    case 4:
-      bar->view->setVisible(true);
-      bar->pauseMode();
-      break;
-    case 1:
-      bar->view->setVisible(false);
-      bar->setProgress(0);
-      setBarInfo("");
-      break;
-    default:
-      bar->view->setVisible(false);
-  }
+  showGauge(*bar, row.detailGauge);
 }
 
 void gameInfoLayout::updateStatus(const model::DownloadStatus& status) {
@@ -251,13 +250,14 @@ void gameInfoLayout::updateStatus(const model::DownloadStatus& status) {
   const model::DownloadStatus record = readablePart(status, "game detail");
   if (const auto code = model::wholeNumber(record.stateCode)) {
     updateState(*code);
-    if (*code == 4) setBarInfo(numberText(bar->progress) + "%");
+    if (*code == model::codeOf(model::GameState::paused)) setBarInfo(numberText(bar->progress) + "%");
   }
   if (record.downloadProgress) {
     const double p = *percentOf(*record.downloadProgress);
     const std::string digits = record.downloadProgress->substr(0, record.downloadProgress->size() - 1);
     bar->setProgress(p);
-    setBarInfo(gameState == 4 ? digits + "%" : digits + "%\n" + record.downloadSpeed);
+    const bool paused = gameState == model::codeOf(model::GameState::paused);
+    setBarInfo(paused ? digits + "%" : digits + "%\n" + record.downloadSpeed);
   }
   if (record.dzipProgress) {
     bar->setProgress(*percentOf(*record.dzipProgress));
@@ -478,11 +478,9 @@ void gameInfoLayout::onKeyEvent(const widgets::KeyEvent& event) {
 // for the record rather than act on a state that is not this game's.
 void gameInfoLayout::clickButton() {
   if (!isOnFocus || isLoading) return;
-  static constexpr std::optional<engine::EventName> kActions[10] = {
-      events::downloadGame, std::nullopt, std::nullopt, events::pauseDownload, events::resumeDownload,
-      std::nullopt,         events::install, widgets::events::startGame, events::updateGame, std::nullopt};
-  if (gameState < 0 || gameState > 9) return;
-  if (const auto& action = kActions[gameState]) report(*action, gameId);
+  const auto state = model::gameStateOf(gameState);
+  if (!state) return;
+  if (const auto event = enterEvent(*state)) report(*event, gameId);
 }
 
 // A touch on a tile gives it the focus; its release acts as enter on it. A touch that began

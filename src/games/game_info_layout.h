@@ -14,6 +14,7 @@
 #include "games/video_surface.h"
 #include "model/game_detail.h"
 #include "model/game_entry.h"
+#include "model/game_state.h"
 #include "widgets/pop_up_window.h"
 
 namespace widgets {
@@ -51,7 +52,7 @@ class gameInfoLayout : public widgets::popUpWindow {
   // The texts of the page in one language.
   struct Texts {
     std::string type, size, lang, downloads, version, guess;
-    std::string states[10];  // the state texts, by state code
+    std::string_view code;  // the language's code, for the state texts of model/game_state.h
   };
   static const Texts& textsFor(std::string_view lang);
 
@@ -65,7 +66,7 @@ class gameInfoLayout : public widgets::popUpWindow {
   // a progress that is no percentage is left out.
   bool setData(const model::GameDetail& record);
   // Shows a state code: codes of 100 or more are ignored, others become gameState; 0 to 9 set
-  // the state text and the bar.
+  // the state text and the bar as their row of the state table says.
   void updateState(int code);
   // Applies a status record of the game shown; others are ignored, and a field that does not
   // read is left out while the rest applies.

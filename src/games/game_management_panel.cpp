@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "games/status_text.h"
+#include "model/game_state.h"
 #include "widgets/cell_button.h"
 #include "widgets/progress_bar.h"
 
@@ -11,14 +12,10 @@ namespace {
 
 using widgets::Direction;
 
-// The corner labels by state code; codes 0 and above 9 have none.
-constexpr std::string_view kEnglishLabels[10] = {"",          "Waiting",   "Preparing", "Downloading", "Paused",
-                                                 "Unzipping", "Downloaded", "Installed", "Update",      "Installing"};
-constexpr std::string_view kChineseLabels[10] = {"", "等待中", "准备中", "下载中", "已暂停下载", "正在解压", "已下载", "已安装", "可升级", "安装中"};
+constexpr int kDownloading = model::codeOf(model::GameState::downloading);
+constexpr int kPaused = model::codeOf(model::GameState::paused);
 
-constexpr int kDownloading = 3, kPaused = 4;
-
-bool isStateCode(int code) { return code >= 0 && code <= 9; }
+bool isStateCode(int code) { return model::gameStateOf(code).has_value(); }
 
 }  // namespace
 
@@ -43,8 +40,9 @@ gameManagementPanel::gameManagementPanel(engine::Group& parent, std::string_view
 gameManagementPanel::~gameManagementPanel() = default;
 
 std::string_view gameManagementPanel::stateLabel(int code, std::string_view lang) {
-  if (!isStateCode(code)) return {};
-  return (lang == "CHN" ? kChineseLabels : kEnglishLabels)[code];
+  const auto state = model::gameStateOf(code);
+  if (!state) return {};
+  return model::gameStateRow(*state).label(lang);
 }
 
 int gameManagementPanel::tileState(int number) const {
@@ -152,32 +150,13 @@ void gameManagementPanel::showState(int number, int code) {
   setButtonState(number, code);
 }
 
-// Installing hides the bar, as the detail page does: the download is over.
+// The bar as the state's row says: preparing empties it (a download starts over), installing
+// hides it, as the detail page does.
 void gameManagementPanel::setButtonState(int number, int code) {
   widgets::progressBar* itsBar = bar(number);
-  if (itsBar == nullptr) return;
-  switch (code) {
-    case 1:
-    case 6:
-    case 7:
-    case 8:
-    case 9: itsBar->view->setVisible(false); break;
-    case 2:  // a download starts over: nothing of an earlier one stays on the bar
-      itsBar->view->setVisible(false);
-      itsBar->setProgress(0);
-      itsBar->setProgressInfo("");
-      break;
-    case 3:
-    case 5:
-      itsBar->view->setVisible(true);
-      itsBar->downloadMode();
-      break;
-    case 4:
-      itsBar->view->setVisible(true);
-      itsBar->pauseMode();
-      break;
-    default: break;
-  }
+  const auto state = model::gameStateOf(code);
+  if (itsBar == nullptr || !state) return;
+  showGauge(*itsBar, model::gameStateRow(*state).managerBar);
 }
 
 void gameManagementPanel::showDownloading(int number) {

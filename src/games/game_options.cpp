@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/stage.h"
+#include "model/game_state.h"
 #include "widgets/static_button.h"
 
 namespace games {
@@ -32,21 +33,12 @@ constexpr std::array<gameOptions::Action, 9> kActions{{
 
 std::span<const gameOptions::Action> gameOptions::actions() { return kActions; }
 
+// A code of the host's own offers the detail page alone, as installing and not downloaded do:
+// the buttons of the game chosen before would act on this one.
 std::vector<std::string_view> gameOptions::modeOf(int code) {
-  switch (code) {
-    case 1:  // waiting
-    case 2:  // preparing
-    case 3:  // downloading
-      return std::vector<std::string_view>{"pause", "cancel", "detail"};
-    case 4: return std::vector<std::string_view>{"resume", "cancel", "detail"};      // paused
-    case 5: return std::vector<std::string_view>{"cancelUnzip", "detail"};          // unzipping
-    case 6: return std::vector<std::string_view>{"install", "detail", "uninstall"};  // not installed
-    case 7: return std::vector<std::string_view>{"start", "detail", "uninstall"};    // installed
-    case 8: return std::vector<std::string_view>{"start", "update", "detail", "uninstall"};  // not updated
-    // Any other state (installing, not downloaded, a code of the host's own) offers the detail
-    // page alone: the buttons of the game chosen before would act on this one.
-    default: return std::vector<std::string_view>{"detail"};
-  }
+  const auto state = model::gameStateOf(code);
+  if (!state) return {kDetail.text()};
+  return model::gameStateRow(*state).optionButtons();
 }
 
 gameOptions::gameOptions(engine::Group& parent, std::string_view lang) : popUpWindow(parent) {

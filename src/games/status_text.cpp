@@ -1,8 +1,29 @@
 #include "games/status_text.h"
 
 #include "engine/log.h"
+#include "widgets/progress_bar.h"
 
 namespace games {
+
+void showGauge(widgets::progressBar& bar, model::Gauge gauge) {
+  switch (gauge) {
+    case model::Gauge::unchanged: break;
+    case model::Gauge::hidden: bar.view->setVisible(false); break;
+    case model::Gauge::emptied:
+      bar.view->setVisible(false);
+      bar.setProgress(0);
+      bar.setProgressInfo("");
+      break;
+    case model::Gauge::downloading:
+      bar.view->setVisible(true);
+      bar.downloadMode();
+      break;
+    case model::Gauge::paused:
+      bar.view->setVisible(true);
+      bar.pauseMode();
+      break;
+  }
+}
 
 model::DownloadStatus readablePart(const model::DownloadStatus& record, std::string_view screen) {
   constexpr std::size_t kMaxSpeed = 1024;

@@ -10,8 +10,17 @@
 #include <string_view>
 
 #include "model/game_detail.h"
+#include "model/game_state.h"
+
+namespace widgets {
+class progressBar;
+}
 
 namespace games {
+
+// Puts a game's progress bar as a state's row says (model/game_state.h): the detail's bar and the
+// manager's bars change alike.
+void showGauge(widgets::progressBar& bar, model::Gauge gauge);
 
 // The number of a percentage text: all its characters but the last, which must be "%". None for
 // anything else (no number, trailing text, an absurdly long text, not finite).

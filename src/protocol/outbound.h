@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/game_state.h"
 #include "protocol/records.h"
 
 namespace protocol {
@@ -47,8 +48,9 @@ class MessageValue {
 // backslash or control character.
 bool isSafeValue(std::string_view value);
 
-// Game actions, all sent with L_REQUEST_DOWNLOAD and the game's id.
-enum class GameAction { download, pause, cancelDownload, cancelUnzip, install, uninstall, play };
+// Game actions, all sent with L_REQUEST_DOWNLOAD and the game's id (src/model/game_state.h, where
+// the state table names the action of each state).
+using model::GameAction;
 
 // The device switches that L_ACTION_SETTING / L_ACTION_SWITCH_STATE toggles.
 enum class DeviceSwitch { autoSetting, emuMouse, emuTouch, scanWifi, scanUsb, scanBluetooth };

@@ -23,6 +23,7 @@
 #include "model/device.h"
 #include "model/game_detail.h"
 #include "model/game_entry.h"
+#include "model/game_state.h"
 #include "model/host_number.h"
 #include "model/image_request.h"
 #include "model/layout_cell.h"
@@ -44,19 +45,9 @@ using model::ImageRequest;
 using model::ImageRequestList;
 using model::PlatformDesc;
 
-// Game state codes shared by `app_state` and `state_code`.
-enum class GameState : int {
-  notDownloaded = 0,
-  waiting = 1,
-  preparing = 2,
-  downloading = 3,
-  paused = 4,
-  unpacking = 5,
-  downloaded = 6,  // waiting to be installed
-  installed = 7,
-  updateAvailable = 8,
-  installing = 9,
-};
+// The states of `app_state` and `state_code`, with what each screen does in each
+// (src/model/game_state.h).
+using model::GameState;
 
 // One search topic (src/model, shared with the search page).
 using model::TopicDesc;

@@ -12,7 +12,9 @@
 
 #include "engine/event_name.h"
 #include "engine/stage.h"
+#include "engine/subscription.h"
 #include "engine/value.h"
+#include "shell/host_router.h"
 #include "widgets/page.h"
 
 namespace widgets {
@@ -39,14 +41,14 @@ class ScreenTransitions;
 // the others).
 class ShellContext {
  public:
-  using HostHandler = std::function<void(const std::string& data)>;
+  using HostHandler = HostRouter::RawHandler;
   using EventHandler = std::function<void(const engine::Value& value)>;
   using ImageHandler = std::function<void(int buttonId, const std::string& path)>;
   // With the receipt's `structId` too (none when the receipt carries none).
   using StructImageHandler =
       std::function<void(const std::optional<std::string>& structId, int buttonId, const std::string& path)>;
   using DetailClosedHandler = std::function<void()>;
-  enum class Order { last, first };
+  using Order = HostRouter::Order;
 
   virtual engine::Stage& stage() = 0;
   virtual protocol::JLCommunication& sender() = 0;
@@ -54,10 +56,19 @@ class ShellContext {
   virtual ScreenTransitions& transitions() = 0;
   virtual KeyPipeline& keys() = 0;
 
-  // Host messages by (action, key); an empty key stands for every key of the action that has no
-  // handler of its own. Registered while the main screen is built, so nothing reaches a feature
-  // before its components stand.
-  virtual void onHostMessage(std::string_view action, std::string_view key, HostHandler handler, Order order = Order::last) = 0;
+  // Host messages, registered while the main screen is built, so nothing reaches a feature before
+  // its components stand. The feature keeps the subscription: delivery ends with it.
+  // A message of protocol/inbound.h, decoded once for every handler.
+  template <class Message>
+  [[nodiscard]] engine::Subscription onMessage(HostRouter::Handler<Message> handler, Order order = Order::last) {
+    return hostRouter().onMessage<Message>(std::move(handler), order);
+  }
+  // The data text of a message by (action, key), for messages whose data is not decoded; an
+  // empty key stands for every key of the action that has no handler of its own.
+  [[nodiscard]] engine::Subscription onHostMessage(std::string_view action, std::string_view key, HostHandler handler,
+                                                   Order order = Order::last) {
+    return hostRouter().onRaw(action, key, std::move(handler), order);
+  }
   // Component events by (channel, event type); `listenTo` hands a view's events of a channel to them.
   virtual void onEvent(engine::EventName channel, engine::EventName type, EventHandler handler, Order order = Order::last) = 0;
   virtual void listenTo(engine::DisplayObject& view, engine::EventName channel) = 0;
@@ -96,6 +107,7 @@ class ShellContext {
 
  protected:
   virtual ~ShellContext() = default;
+  virtual HostRouter& hostRouter() = 0;
 };
 
 class ShellFeature {

@@ -8,7 +8,7 @@
 #include "pages/cell_layout.h"
 #include "pages/stand_in_page.h"
 #include "shell/language.h"
-#include "protocol/decoders.h"
+#include "protocol/inbound.h"
 #include "widgets/page_flipper.h"
 #include "widgets/page_selector.h"
 #include "widgets/pop_up_window.h"
@@ -69,24 +69,26 @@ Shell::~Shell() { stage_.setTouchGate(nullptr); }
 
 bool Shell::inputOpen() const { return isInitReady_ && !transitions_.isTransAni(); }
 
+// The shell's receivers come first: a feature's handlers of the same message run after them.
 void Shell::buildRoutes() {
-  const auto route = [this](std::string_view action, std::string_view key, Handler handler) {
-    onHostMessage(action, key, [this, handler](const std::string& data) { (this->*handler)(data); }, Order::last);
+  namespace in = protocol::inbound;
+  const auto route = [this]<class Message>(Message, void (Shell::*handler)(const typename Message::Record&)) {
+    hostRoutes_.push_back(router_.onMessage<Message>([this, handler](const auto& record) { (this->*handler)(record); }));
   };
-  route(C::J_ACTION_APP_STATUS, C::J_STATUS_PRODUCT_LANGUAGE, &Shell::onLanguage);
-  route(C::J_ACTION_APP_STATUS, C::J_STATUS_LOGIN_PROGRESS, &Shell::onLoginProgress);
-  route(C::J_ACTION_APP_STATUS, C::J_STATUS_DEVICE_COUNT, &Shell::onDeviceCount);
-  route(C::J_ACTION_EVENT_GAMEPAD, C::GAMEPAD_KEY_EVENT_KEY, &Shell::onGamepadKey);
-  route(C::J_STATUS_USER_CENTER, C::J_STATUS_USER_INFO, &Shell::onUserInfo);
-  route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_HOT, &Shell::onHotLayout);
-  route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE, &Shell::onRemoteLayout);
-  route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_GAMEPAD, &Shell::onGamepadLayout);
-  route(C::J_ACTION_PAGE_DATA, C::J_DATA_IMAGE_DATA, &Shell::onImageData);
-  route(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_ALL_PEOPLE, &Shell::onTopListFirstPage);
-  route(C::J_ACTION_PAGE_DATA, C::J_ACTION_ALL_THE_PEOPLE_DATA, &Shell::onTopListPage);
-  route(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_DATA, &Shell::onDetailData);
-  route(C::J_ACTION_PAGE_DATA, C::J_ACTION_DETAIL_GUESS, &Shell::onDetailGuess);
-  route(C::GAME_DOWNLOAD_STATUS_ACTION, "", &Shell::onDownloadStatus);
+  route(in::Language{}, &Shell::onLanguage);
+  route(in::LoginProgressed{}, &Shell::onLoginProgress);
+  route(in::ConnectedGamepads{}, &Shell::onDeviceCount);
+  route(in::KeyEvent{}, &Shell::onGamepadKey);
+  route(in::User{}, &Shell::onUserInfo);
+  route(in::HotLayout{}, &Shell::onHotLayout);
+  route(in::RemoteLayout{}, &Shell::onRemoteLayout);
+  route(in::GamepadLayout{}, &Shell::onGamepadLayout);
+  route(in::Image{}, &Shell::onImageData);
+  route(in::TopListFirstPage{}, &Shell::onTopListFirstPage);
+  route(in::TopListPageReply{}, &Shell::onTopListPage);
+  route(in::Detail{}, &Shell::onDetailData);
+  route(in::Guess{}, &Shell::onDetailGuess);
+  route(in::GameStatus{}, &Shell::onDownloadStatus);
 }
 
 // While the system alert is shown it takes every key; enter and back dismiss it.
@@ -95,22 +97,6 @@ bool Shell::alertKey(const widgets::KeyEvent& event) {
   if (!alert.isShown()) return false;
   if (event.value == widgets::Key::enter || event.value == widgets::Key::back) alert.dismiss();
   return true;
-}
-
-void Shell::javaEventHandler(const protocol::HostMessage& message) {
-  auto it = routes_.find({message.action, message.key});
-  if (it == routes_.end()) it = routes_.find({message.action, std::string()});
-  if (it == routes_.end()) {
-    engine::log::debug("host message ignored: ", message.action, " / ", message.key);
-    return;
-  }
-  // A handler may register others; the list it runs from is a copy.
-  const std::vector<HostHandler> handlers = it->second;
-  for (const auto& handler : handlers) handler(message.data);
-}
-
-void Shell::onHostMessage(std::string_view action, std::string_view key, HostHandler handler, Order order) {
-  addHandler(routes_[{std::string(action), std::string(key)}], std::move(handler), order);
 }
 
 void Shell::onEvent(engine::EventName channel, engine::EventName type, EventHandler handler, Order order) {
@@ -134,110 +120,93 @@ void Shell::setDeviceManagerKeys(std::function<bool()> isFocused, std::function<
   openDeviceManager_ = std::move(open);
 }
 
-void Shell::onLanguage(const std::string& data) {
-  const auto lang = protocol::decodeLanguage(data);
-  if (!lang) return;
+void Shell::onLanguage(const std::string& lang) {
   if (isInitReady_) {
     // The main screen is built once; a later language event changes nothing shown.
     engine::log::debug("language event after start-up ignored");
     return;
   }
-  language_ = *lang;
+  language_ = lang;
   // A repeated language event remakes the splash in the new language (the old one removes itself).
   splash_ = std::make_unique<splash>(stage_.root(), language_);
 }
 
-void Shell::onLoginProgress(const std::string& data) {
+void Shell::onLoginProgress(const protocol::LoginProgress& progress) {
   if (!splash_) return;  // before the language, or after start-up
-  const auto progress = protocol::decodeLoginProgress(data);
-  if (!progress) return;
-  splash_->setProgress(progress->progress.value * 0.01);
-  if (progress->endsStartup()) {
+  splash_->setProgress(progress.progress.value * 0.01);
+  if (progress.endsStartup()) {
     splash_.reset();  // removes its images
     initWithLang(language_);
   }
 }
 
-void Shell::onDeviceCount(const std::string& data) {
+void Shell::onDeviceCount(const std::vector<protocol::GamepadInfo>& pads) {
   if (!isInitReady_) return;
-  const auto pads = protocol::decodeGamepadList(data);
-  if (!pads) return;
-  gamepadIndicator_->setGamepadCount(static_cast<int>(pads->size()));
+  gamepadIndicator_->setGamepadCount(static_cast<int>(pads.size()));
 }
 
-void Shell::onGamepadKey(const std::string& data) {
-  const auto key = protocol::decodeGamepadKey(data);
-  if (!key) return;
+void Shell::onGamepadKey(const protocol::GamepadKey& key) {
   // Presses start and releases stop the repeat even before the main screen stands.
-  keys_.hostKeyEvent(key->press ? 0 : 1, key->keyCode.value_or(-1));
+  keys_.hostKeyEvent(key.press ? 0 : 1, key.keyCode.value_or(-1));
 }
 
-void Shell::onUserInfo(const std::string& data) {
+void Shell::onUserInfo(const protocol::UserInfo& user) {
   if (!topSelector_) return;
-  const auto user = protocol::decodeUserInfo(data);
-  if (!user) return;
-  if (user->state == protocol::UserState::loggedIn) {
-    topSelector_->login(user->name, user->icon);
+  if (user.state == protocol::UserState::loggedIn) {
+    topSelector_->login(user.name, user.icon);
   } else {
     topSelector_->logout();
   }
 }
 
-void Shell::onLayout(pages::cellLayout* page, bool loadNow, const std::string& data) {
+void Shell::onLayout(pages::cellLayout* page, bool loadNow, const std::vector<protocol::CellDesc>& cells) {
   if (page == nullptr) return;
-  const auto cells = protocol::decodeLayout(data);
-  if (!cells) return;
-  page->createBasicButtons(*cells);
+  page->createBasicButtons(cells);
   // The first page shown asks for its posters at once; the others when they become current.
   if (loadNow) page->loadImages();
 }
 
-void Shell::onHotLayout(const std::string& data) { onLayout(recommendedGames_, true, data); }
-void Shell::onRemoteLayout(const std::string& data) { onLayout(remoteGames_, false, data); }
-void Shell::onGamepadLayout(const std::string& data) { onLayout(controllerGames_, false, data); }
+void Shell::onHotLayout(const std::vector<protocol::CellDesc>& cells) { onLayout(recommendedGames_, true, cells); }
+void Shell::onRemoteLayout(const std::vector<protocol::CellDesc>& cells) { onLayout(remoteGames_, false, cells); }
+void Shell::onGamepadLayout(const std::vector<protocol::CellDesc>& cells) { onLayout(controllerGames_, false, cells); }
 
-void Shell::onTopListFirstPage(const std::string& data) {
-  if (topGameList_ == nullptr) return;
-  if (const auto games = protocol::decodeGameList(data)) topGameList_->setResult(*games);
+void Shell::onTopListFirstPage(const protocol::GameList& games) {
+  if (topGameList_ != nullptr) topGameList_->setResult(games);
 }
 
-void Shell::onTopListPage(const std::string& data) {
+void Shell::onTopListPage(const protocol::TopListPage& page) {
   if (topGameList_ == nullptr) return;
-  const auto page = protocol::decodeTopListPage(data);
-  if (!page) return;
   // A reply without a whole page number would land on page 1 and overwrite it.
-  const auto number = model::wholeNumber(page->pageCount);
+  const auto number = model::wholeNumber(page.pageCount);
   if (!number) return;
-  topGameList_->setResult(page->games, *number);
+  topGameList_->setResult(page.games, *number);
 }
 
-void Shell::onImageData(const std::string& data) {
+void Shell::onImageData(const protocol::ImageReply& reply) {
   if (!isInitReady_) return;
-  const auto reply = protocol::decodeImageReply(data);
-  if (!reply) return;
-  const std::string& scene = reply->receipt.scene;
+  const std::string& scene = reply.receipt.scene;
   if (scene == "gameInfoLayout" || scene == "gameInfoLayout_big") {
     // The detail's posters carry the game's id, a text.
-    const auto* appId = std::get_if<std::string>(&reply->receipt.buttonId);
+    const auto* appId = std::get_if<std::string>(&reply.receipt.buttonId);
     if (appId == nullptr) {
       engine::log::debug("detail image reply without a game id ignored: ", scene);
       return;
     }
-    updateDetailImage(scene, *appId, reply->path);
+    updateDetailImage(scene, *appId, reply.path);
     return;
   }
   // Tiles are numbered from 1; no grid holds anywhere near the upper bound.
-  const auto* number = std::get_if<std::int64_t>(&reply->receipt.buttonId);
+  const auto* number = std::get_if<std::int64_t>(&reply.receipt.buttonId);
   if (number == nullptr || *number < 1 || *number > 100000) {
     engine::log::debug("image reply without a tile number ignored: ", scene);
     return;
   }
   if (const auto it = structImageScenes_.find(scene); it != structImageScenes_.end()) {
     const std::vector<StructImageHandler> handlers = it->second;
-    for (const auto& handler : handlers) handler(reply->receipt.structId, static_cast<int>(*number), reply->path);
+    for (const auto& handler : handlers) handler(reply.receipt.structId, static_cast<int>(*number), reply.path);
     return;
   }
-  updateImage(scene, static_cast<int>(*number), reply->path);
+  updateImage(scene, static_cast<int>(*number), reply.path);
 }
 
 void Shell::updateImage(const std::string& scene, int buttonId, const std::string& path) {
@@ -269,37 +238,30 @@ void Shell::updateDetailImage(const std::string& scene, const std::string& appId
 }
 
 // A reply for a game no longer shown is stale: the page has moved on.
-void Shell::onDetailData(const std::string& data) {
+void Shell::onDetailData(const protocol::DetailReply& reply) {
   if (!gameInfoLayout_) return;
-  const auto reply = protocol::decodeDetail(data);
-  if (!reply) return;
-  if (!reply->detail) {
+  if (!reply.detail) {
     gameInfoLayout_->onError();
     return;
   }
-  if (reply->detail->appId != gameInfoLayout_->gameId || !gameInfoLayout_->isOnFocus) {
-    engine::log::debug("detail of a game not shown ignored: ", reply->detail->appId);
+  if (reply.detail->appId != gameInfoLayout_->gameId || !gameInfoLayout_->isOnFocus) {
+    engine::log::debug("detail of a game not shown ignored: ", reply.detail->appId);
     return;
   }
-  if (gameInfoLayout_->setData(*reply->detail)) gameInfoLayout_->setLoadingMode(false);
+  if (gameInfoLayout_->setData(*reply.detail)) gameInfoLayout_->setLoadingMode(false);
 }
 
-void Shell::onDetailGuess(const std::string& data) {
+void Shell::onDetailGuess(const protocol::GuessReply& reply) {
   if (!gameInfoLayout_) return;
-  const auto reply = protocol::decodeGuess(data);
-  if (!reply) return;
   if (!gameInfoLayout_->isOnFocus) {
     engine::log::debug("related games after the detail closed ignored");
     return;
   }
-  gameInfoLayout_->setGuessYouLike(reply->appId, model::wholeNumber(reply->pageCount), reply->games);
+  gameInfoLayout_->setGuessYouLike(reply.appId, model::wholeNumber(reply.pageCount), reply.games);
 }
 
-void Shell::onDownloadStatus(const std::string& data) {
-  if (!gameInfoLayout_) return;
-  const auto status = protocol::decodeDownloadStatus(data);
-  if (!status) return;
-  gameInfoLayout_->updateStatus(*status);
+void Shell::onDownloadStatus(const protocol::DownloadStatus& status) {
+  if (gameInfoLayout_) gameInfoLayout_->updateStatus(status);
 }
 
 void Shell::initWithLang(const std::string& lang) {

@@ -20,6 +20,7 @@
 #include "shell/key_pipeline.h"
 #include "protocol/host_link.h"
 #include "protocol/jl_communication.h"
+#include "protocol/records.h"
 #include "shell/splash.h"
 #include "shell/transitions.h"
 
@@ -54,7 +55,9 @@ class Shell : private ShellContext {
   Shell& operator=(const Shell&) = delete;
 
   // Handles one message from the host (the inbound event's action, key and data).
-  void javaEventHandler(const protocol::HostMessage& message);
+  void javaEventHandler(const protocol::HostMessage& message) { router_.dispatch(message); }
+  // The table of host messages (for tests: how often messages were decoded).
+  const HostRouter& hostMessages() const { return router_; }
   // The desktop keyboard, for the development key source (off unless enabled).
   void onKeyboard(const engine::KeyboardInput& input) { keyboardSource_->onKeyboard(input); }
   void setDevKeys(bool enabled) { keyboardSource_->enabled = enabled; }
@@ -103,7 +106,7 @@ class Shell : private ShellContext {
   engine::Stage& stage() override { return stage_; }
   protocol::JLCommunication& sender() override { return sender_; }
   ScreenTransitions& transitions() override { return transitions_; }
-  void onHostMessage(std::string_view action, std::string_view key, HostHandler handler, Order order) override;
+  HostRouter& hostRouter() override { return router_; }
   void onEvent(engine::EventName channel, engine::EventName type, EventHandler handler, Order order) override;
   void listenTo(engine::DisplayObject& view, engine::EventName channel) override;
   void onImageScene(std::string scene, ImageHandler handler) override;
@@ -127,24 +130,23 @@ class Shell : private ShellContext {
 
   // The gate of keys and touches: the main screen stands and no transition runs.
   bool inputOpen() const;
-  using Handler = void (Shell::*)(const std::string& data);
   bool alertKey(const widgets::KeyEvent& event);
   void buildRoutes();
-  void onLanguage(const std::string& data);
-  void onLoginProgress(const std::string& data);
-  void onDeviceCount(const std::string& data);
-  void onGamepadKey(const std::string& data);
-  void onUserInfo(const std::string& data);
-  void onLayout(pages::cellLayout* page, bool loadNow, const std::string& data);
-  void onHotLayout(const std::string& data);
-  void onRemoteLayout(const std::string& data);
-  void onGamepadLayout(const std::string& data);
-  void onImageData(const std::string& data);
-  void onTopListFirstPage(const std::string& data);
-  void onTopListPage(const std::string& data);
-  void onDetailData(const std::string& data);
-  void onDetailGuess(const std::string& data);
-  void onDownloadStatus(const std::string& data);
+  void onLanguage(const std::string& lang);
+  void onLoginProgress(const protocol::LoginProgress& progress);
+  void onDeviceCount(const std::vector<protocol::GamepadInfo>& pads);
+  void onGamepadKey(const protocol::GamepadKey& key);
+  void onUserInfo(const protocol::UserInfo& user);
+  void onLayout(pages::cellLayout* page, bool loadNow, const std::vector<protocol::CellDesc>& cells);
+  void onHotLayout(const std::vector<protocol::CellDesc>& cells);
+  void onRemoteLayout(const std::vector<protocol::CellDesc>& cells);
+  void onGamepadLayout(const std::vector<protocol::CellDesc>& cells);
+  void onImageData(const protocol::ImageReply& reply);
+  void onTopListFirstPage(const protocol::GameList& games);
+  void onTopListPage(const protocol::TopListPage& page);
+  void onDetailData(const protocol::DetailReply& reply);
+  void onDetailGuess(const protocol::GuessReply& reply);
+  void onDownloadStatus(const protocol::DownloadStatus& status);
   // Puts an arrived image on the receiver named by the receipt's scene tag.
   void updateImage(const std::string& scene, int buttonId, const std::string& path);
   // The game detail's two posters, whose receipts carry the game's id.
@@ -215,7 +217,8 @@ class Shell : private ShellContext {
       list.push_back(std::move(handler));
     }
   }
-  std::map<std::pair<std::string, std::string>, std::vector<HostHandler>> routes_;  // (action, key); key "" for any key
+  HostRouter router_;                           // host messages by (action, key)
+  std::vector<engine::Subscription> hostRoutes_;  // the shell's own receivers of host messages
   // (channel, event type); the names are the dispatching components' constants.
   std::map<std::pair<std::string, std::string>, std::vector<EventHandler>> eventRoutes_;
   std::map<std::string, std::vector<ImageHandler>, std::less<>> imageScenes_;

@@ -7,12 +7,10 @@
 //
 // The GL context comes from SDL's offscreen video driver over EGL (Mesa's software GL needs no
 // display), or from a window under the X display DISPLAY names. Where neither gives one, the test
-// is skipped with the reason. With GC_GL_SHOTS=<folder> the test saves every screen as drawn by
+// is skipped with the reason (or fails, with GC_REQUIRE_GL set, as in CI). With GC_GL_SHOTS=<folder> the test saves every screen as drawn by
 // each renderer, and a picture of their differences (amplified 4 times).
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +27,7 @@
 #include "engine/sdl/images.h"
 #include "engine/sdl/renderer.h"
 #include "host/remote_keys.h"
+#include "support/pinned_libraries.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -106,8 +105,10 @@ class ProgramRun {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver.c_str(), SDL_HINT_OVERRIDE);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, renderDriver.c_str(), SDL_HINT_OVERRIDE);
     app::Options options = app::manualRunOptions("EN", state_.path().string(), documents_.path().string());
-    // Headless the platform draws in software; a window of its own asks SDL for the driver above.
+    // Headless the platform draws in software; a window of its own asks SDL for the driver above,
+    // and keeps it though it rasterises on the CPU (Mesa's software GL).
     options.headless = renderDriver == "software";
+    if (!options.headless) options.renderer = app::Options::Renderer::gpu;
     app_ = std::make_unique<app::App>(options);
   }
 
@@ -160,18 +161,6 @@ class ProgramRun {
   std::unique_ptr<app::App> app_;
 };
 
-// Keeps every shared library loaded now in memory until the process ends. SDL unloads the GL
-// libraries when its video stops, and Mesa's driver goes with them, leaving blocks that only its
-// data pointed to: the leak checker would report them, in modules it can no longer name.
-void pinLoadedLibraries() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
-
 // Why SDL gives no renderer of the driver in a window of the video driver; nothing if it does.
 std::optional<std::string> unavailable(const std::string& renderDriver, const std::string& videoDriver) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver.c_str(), SDL_HINT_OVERRIDE);
@@ -186,7 +175,7 @@ std::optional<std::string> unavailable(const std::string& renderDriver, const st
   } else if (renderDriver != info.name) {
     reason = std::string("SDL gave ") + info.name + " for " + renderDriver + " under " + videoDriver;
   } else {
-    pinLoadedLibraries();  // the GL driver among them
+    testing_support::pinLoadedLibraries();  // the GL driver among them
   }
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);
@@ -213,7 +202,11 @@ TEST_P(GpuRendererTest, TheScreensLookAsTheSoftwareRendererDrawsThem) {
     if (auto x11 = unavailable(driver, video)) reason = *reason + "; " + *x11;
     else reason.reset();
   }
-  if (reason) GTEST_SKIP() << *reason;
+  if (reason) {
+    // CI installs Mesa: there a missing context is a fault of the set-up, not a reason to skip.
+    if (std::getenv("GC_REQUIRE_GL") != nullptr) FAIL() << *reason << " (GC_REQUIRE_GL is set)";
+    GTEST_SKIP() << *reason;
+  }
 
   ProgramRun run(driver, video);
   ASSERT_EQ(run.driver(), driver);

@@ -342,9 +342,16 @@ TEST_F(DemoStorageDownloadTest, TheChosenStorageGetsTheNextDownloadsWhileOneBegu
   EXPECT_EQ(sizeOf(local / pkg(begun)), host::demo::package::kMinBytes);
   for (const auto& id : {next, later}) EXPECT_FALSE(std::filesystem::exists(local / pkg(id)));
   EXPECT_FALSE(std::filesystem::exists(card / pkg(begun)));
-  // What the card holds is what its space reports.
+  // What the card holds is what its space reports, unless the disk beneath has less free (a
+  // busy disk: its free space is read on each side of the card's).
   const auto& storages = host->device().storages();
-  EXPECT_EQ(storages.spaceOf(storages.entries()[1])->free, host::demo::Storages::kCardBytes - 2 * host::demo::package::kMinBytes);
+  const std::uint64_t cardFree = host::demo::Storages::kCardBytes - 2 * host::demo::package::kMinBytes;
+  const auto diskBefore = host::demo::Storages::fileSystemSpace(state.path());
+  const auto reported = storages.spaceOf(storages.entries()[1])->free;
+  const auto diskAfter = host::demo::Storages::fileSystemSpace(state.path());
+  ASSERT_TRUE(diskBefore && diskAfter);
+  EXPECT_GE(reported, std::min(cardFree, std::min(diskBefore->free, diskAfter->free)));
+  EXPECT_LE(reported, std::min(cardFree, std::max(diskBefore->free, diskAfter->free)));
 }
 
 }  // namespace

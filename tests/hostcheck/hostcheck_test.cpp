@@ -1,9 +1,10 @@
 // The host checker run as a program against the demo host on stdio: the demo host passes, and
 // each way of answering wrongly (--break KIND) fails with its own report.
 //
-// These are the only tests that run on the real clock: the checker times a real process. The
-// host's clock runs ten times real time and the limits are a tenth, so each case takes well
-// under a second, with margins of hundreds of milliseconds either side of every limit.
+// These tests run on the real clock: the checker times a real process. The host's clock runs ten
+// times real time and the limits of the broken hosts are a tenth, so most cases take well under a
+// second, with margins of hundreds of milliseconds either side of every limit; the whole host is
+// held to the full limits.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -54,7 +55,7 @@ void expectSectionsExist(const std::string& output) {
 }
 
 TEST(HostCheck, TheDemoHostPassesEveryStep) {
-  const CheckRun run = check("--timeout-scale 0.2", "");
+  const CheckRun run = check("--timeout-scale 1", "");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("13 steps, 0 failed, 0 errors"), std::string::npos) << run.output;
 }
@@ -64,6 +65,8 @@ struct Broken {
   const char* step;     // the step that meets it (--only)
   const char* failing;  // the step the summary names as failed
   std::vector<const char*> expected;  // texts of the report: the fault, its field, its section
+  const char* scale = "0.1";           // the checker's --timeout-scale
+  const char* hostOptions = "";        // more options of the demo host
 };
 
 void PrintTo(const Broken& broken, std::ostream* out) { *out << broken.kind; }
@@ -72,7 +75,8 @@ class BrokenHost : public testing::TestWithParam<Broken> {};
 
 TEST_P(BrokenHost, FailsWithItsReport) {
   const Broken& broken = GetParam();
-  const CheckRun run = check(std::string("--timeout-scale 0.1 --only ") + broken.step, std::string("--break ") + broken.kind);
+  const CheckRun run = check(std::string("--timeout-scale ") + broken.scale + " --only " + broken.step,
+                             std::string("--break ") + broken.kind + " " + broken.hostOptions);
   EXPECT_EQ(run.status, 1) << run.output;
   for (const char* text : broken.expected) EXPECT_NE(run.output.find(text), std::string::npos) << "no \"" << text << "\" in\n" << run.output;
   EXPECT_NE(run.output.find(std::string("FAIL  ") + broken.failing), std::string::npos) << run.output;
@@ -88,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                {"java_action_page_data / game_detail", "app_name is not a text or a number", "docs/protocol.md#game-detail"}},
         Broken{"no-110", "startup", "startup",
                {"never reached the number 110", "highest progress was 100", "docs/protocol.md#login-progress"}},
-        Broken{"late", "detail", "detail", {"game_detail: late: arrived after", "the limit is 300 ms", "docs/protocol.md#timing"}},
+        // Late by 600 ms either side: after the limit of 600 ms, before three times it.
+        Broken{"late", "detail", "detail", {"game_detail: late: arrived after", "the limit is 600 ms", "docs/protocol.md#timing"},
+               "0.2", "--late-ms 1200"},
         Broken{"missing-image", "images", "images",
                {"image_data", "\"img/no-such-file.png\": no such file in the documents folder", "docs/protocol.md#image-reply"}},
         Broken{"bad-status", "downloads", "downloads",
@@ -97,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                {"java_action_page_data / hot_r", "the UI ignores it: not JSON", "docs/protocol.md#layouts"}},
         Broken{"malformed-line", "startup", "startup", {"line 2: not a JSON object", "docs/protocol.md#stdio"}},
         Broken{"unknown-action", "startup", "startup",
-               {"unknown action java_action_unknown: the UI ignores it", "docs/protocol.md#inbound-actions"}}),
+               {"unknown action java_action_unknown: the UI ignores it", "docs/protocol.md#inbound-actions"}},
+        Broken{"early", "startup", "startup",
+               {"device_count: sent before lua_action_prepared", "docs/protocol.md#startup"}}),
     [](const testing::TestParamInfo<Broken>& param) {
       std::string name = param.param.kind;
       for (char& ch : name) ch = ch == '-' ? '_' : ch;

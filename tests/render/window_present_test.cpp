@@ -14,6 +14,7 @@
 #include "engine/display.h"
 #include "engine/letterbox.h"
 #include "render/backend_fixture.h"
+#include "support/pinned_libraries.h"
 
 using engine::Color;
 using engine::Container;
@@ -180,6 +181,13 @@ class WindowPresentTest : public ::testing::Test {
     }
     EXPECT_EQ(differ, 0u) << "after " << what << ": window pixels differ, the first at (" << first % static_cast<size_t>(a.width) << ", "
                           << first / static_cast<size_t>(a.width) << ")";
+    // A window of the canvas's size shows the canvas itself.
+    if (a.width == 1920 && a.height == 1080) {
+      const auto canvas = changed->renderer.readCanvas();
+      size_t off = 0;
+      for (size_t i = 0; i < a.argb.size(); ++i) off += (a.argb[i] & 0xFFFFFF) != (canvas.argb[i] & 0xFFFFFF);
+      EXPECT_EQ(off, 0u) << "after " << what << ": the window is not the canvas";
+    }
   }
 
   ScratchFolder assets;
@@ -245,6 +253,7 @@ TEST_F(WindowPresentTest, TheGpuRendererShowsTheSameWindowWithDirtyRegionsOnAndO
     GTEST_SKIP() << "no window: " << e.what();
   }
   if (changed->platform.rendererName() == "software") GTEST_SKIP() << "no GPU renderer here";
+  testing_support::pinLoadedLibraries();  // the GL driver among them
   compareThroughChanges(false);
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 #include <variant>
 
@@ -35,6 +37,7 @@ TEST(RendererChoice, TakesTheSoftwareRendererWhenTheGpuRendererRasterisesOnTheCp
       {RendererMode::automatic, "direct3d", "", false},
       {RendererMode::gpu, "opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", false},
       {RendererMode::gpu, "", "", true},  // asked for, but none could be made
+      {RendererMode::gpu, "software", "", true},  // SDL_RENDER_DRIVER=software makes the first one software
       {RendererMode::software, "opengl", "Mali-G52 MC2", true},
   };
   for (const Case& c : cases) {
@@ -42,6 +45,24 @@ TEST(RendererChoice, TakesTheSoftwareRendererWhenTheGpuRendererRasterisesOnTheCp
     EXPECT_EQ(choice.software, c.software) << static_cast<int>(c.mode) << " " << c.accelerated << " / " << c.gl;
     EXPECT_FALSE(choice.reason.empty());
   }
+}
+
+// The software renderer's window stays the window system's own framebuffer, never a GPU texture
+// that SDL would show the whole window through at each update, even when SDL_RENDER_DRIVER has
+// SDL make the software renderer first. (SDL keeps such a texture as the window's data below.)
+TEST(WindowRenderer, TheSoftwareRenderersWindowIsNoGpuTexture) {
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  std::optional<engine::sdl::Platform> platform;
+  try {
+    platform.emplace(engine::sdl::PlatformOptions{.headless = false, .windowWidth = 320, .windowHeight = 180});
+  } catch (const std::exception& e) {
+    unsetenv("SDL_RENDER_DRIVER");
+    GTEST_SKIP() << "no window: " << e.what();
+  }
+  unsetenv("SDL_RENDER_DRIVER");
+  ASSERT_EQ(platform->rendererName(), "software");
+  ASSERT_NE(SDL_GetWindowSurface(platform->window()), nullptr);
+  EXPECT_EQ(SDL_GetWindowData(platform->window(), "_SDL_WindowTextureData"), nullptr);
 }
 
 SDL_Event keyEvent(Uint32 type, SDL_Keycode key, bool repeat) {

@@ -36,9 +36,11 @@ class RecordingFeature : public shell::ShellFeature {
 
   void build(shell::ShellContext& context, const std::string& lang) override {
     calls_.push_back("build " + lang + (context.detailScreen().outerView->isVisible() ? " detail shown" : " detail hidden"));
-    context.onHostMessage(C::GAME_DOWNLOAD_STATUS_ACTION, "", [this](const std::string& data) { calls_.push_back("status " + data); });
-    context.onHostMessage(C::GAME_DOWNLOAD_STATUS_ACTION, "",
-                          [this](const std::string&) { calls_.push_back("status first"); }, shell::ShellContext::Order::first);
+    hostMessages.push_back(context.onHostMessage(C::GAME_DOWNLOAD_STATUS_ACTION, "",
+                                                 [this](const std::string& data) { calls_.push_back("status " + data); }));
+    hostMessages.push_back(context.onHostMessage(C::GAME_DOWNLOAD_STATUS_ACTION, "",
+                                                 [this](const std::string&) { calls_.push_back("status first"); },
+                                                 shell::ShellContext::Order::first));
     context.onImageScene("mine", [this](int id, const std::string& path) { calls_.push_back("image " + std::to_string(id) + " " + path); });
     context.onLoadPanel("mine", [this, &context](const engine::Value& value) {
       calls_.push_back("panel " + value["para"].asString() + (context.mainFlipper().isOnFocus ? " flipper focused" : ""));
@@ -52,6 +54,7 @@ class RecordingFeature : public shell::ShellFeature {
 
   widgets::Page* made = nullptr;
   std::function<void(const std::string&)> detailOpener;
+  std::vector<engine::Subscription> hostMessages;
 
  private:
   Calls& calls_;

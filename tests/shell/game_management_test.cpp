@@ -294,6 +294,29 @@ TEST_F(GameManagementTest, ClosingTheWarningOverTheDetailPlaysItsVideoAgain) {
   EXPECT_EQ(focused().front(), "gameInfoLayout");
 }
 
+// One status record is decoded once and reaches its three receivers: the warning, the detail of
+// the game and the manager's tile.
+TEST_F(GameManagementTest, OneStatusIsDecodedOnceForTheWarningTheDetailAndTheManager) {
+  openDetailWithVideo();
+  const std::size_t decodes = app.hostMessages().decodeCount();
+  fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, "10", R"({"app_id":"10","state_code":4,"error_state":10,"need_Space":"2 GB"})");
+  EXPECT_EQ(app.hostMessages().decodeCount(), decodes + 1);
+  advance(350);
+  EXPECT_TRUE(warning().outerView->isVisible());
+  EXPECT_EQ(app.gameDetail()->stateText->text(), "Paused...\nClick to resume");
+  EXPECT_EQ(manager().grid().tile(1)->cornerText->text(), "Paused");
+
+  // A record that does not decode is decoded once too, and changes none of them.
+  press("back");
+  const std::size_t before = app.hostMessages().decodeCount();
+  fromHost(C::GAME_DOWNLOAD_STATUS_ACTION, "10", R"({"app_id":"10","state_code":3,"error_state":11)");
+  EXPECT_EQ(app.hostMessages().decodeCount(), before + 1);
+  advance(350);
+  EXPECT_FALSE(warning().outerView->isVisible());
+  EXPECT_EQ(app.gameDetail()->stateText->text(), "Paused...\nClick to resume");
+  EXPECT_EQ(manager().grid().tile(1)->cornerText->text(), "Paused");
+}
+
 // The video is drawn above everything: a warning about another game, or one that comes before
 // the video is ready, must not lie beneath it.
 TEST_F(GameManagementTest, TheVideoStaysBehindTheWarningUntilItCloses) {

@@ -149,16 +149,24 @@ Fault statusFault(std::string_view data) {
   std::string reason;
   const auto status = decode(protocol::decodeDownloadStatus, data, reason);
   if (!status) return ignored(reason);
-  if (status->stateCode) {
-    const double code = status->stateCode->value;
-    if (std::trunc(code) != code || code < 0 || code > 9) {
+  // What the game detail and the game manager leave out of a record they cannot show whole.
+  const auto readable = games::readablePart(*status, "host checker");
+  const std::string leftOut = ": the screens leave it out";
+  if (status->stateCode && !readable.stateCode) return "state_code is not a whole number" + leftOut;
+  if (status->downloadProgress && !readable.downloadProgress) {
+    return "download_progress \"" + *status->downloadProgress + "\" is not a number followed by %" + leftOut;
+  }
+  if (status->dzipProgress && !readable.dzipProgress) return "dzip_progress \"" + *status->dzipProgress + "\" is not a number followed by %" + leftOut;
+  if (status->downloadSpeed != readable.downloadSpeed) return "download_speed is longer than the screens show" + leftOut;
+  if (readable.stateCode) {
+    const double code = readable.stateCode->value;
+    if (code < 0 || code > 9) {
       std::ostringstream text;
       text << "state_code " << code << " is outside 0 to 9: the UI keeps the game's state as it was";
       return text.str();
     }
   }
-  if (auto fault = percentFault(status->downloadProgress, "download_progress")) return fault;
-  return percentFault(status->dzipProgress, "dzip_progress");
+  return std::nullopt;
 }
 
 Fault imageFault(std::string_view data, const std::filesystem::path& documents) {
@@ -400,6 +408,7 @@ class Session {
       report_.add(Severity::error, step_, "checker", "a message the UI would refuse to send was asked for", nullptr);
       return;
     }
+    if (message->action == C::L_ACTION_PREPARED) prepared_ = true;
     const std::string text = C::textForm(message->action, message->key, message->data);
     if (options_.verbose) report_.note("  > " + shortened(text));
     if (!host_.writeLine(Json{{"message", text}}.dump(-1, ' ', false, Json::error_handler_t::replace))) {
@@ -547,10 +556,28 @@ class Session {
       report_.add(Severity::error, step_, what, *fault + "\n    data: " + shortened(message.data, 200), entry->anchor, entry->form);
       return false;
     }
-    if (message.action == C::J_ACTION_APP_STATUS && message.key == C::J_STATUS_LOGIN_PROGRESS && !languageSeen_) {
-      report_.add(Severity::error, step_, what, "sent before the language: the UI ignores it", "startup");
+    // What the UI takes only at its time in the start-up (docs/protocol.md#startup).
+    const bool appStatus = message.action == C::J_ACTION_APP_STATUS;
+    if (appStatus && message.key == C::J_STATUS_LOGIN_PROGRESS) {
+      if (!languageSeen_) report_.add(Severity::error, step_, what, "sent before the language: the UI ignores it", "startup");
+      std::string reason;
+      const auto progress = decode(protocol::decodeLoginProgress, message.data, reason);
+      if (startupEnded_) {
+        report_.add(Severity::warning, step_, what, "sent after start-up ended: the UI ignores it", "startup");
+      } else if (languageSeen_ && progress && progress->endsStartup()) {
+        startupEnded_ = true;
+      }
     }
-    if (message.action == C::J_ACTION_APP_STATUS && message.key == C::J_STATUS_PRODUCT_LANGUAGE) languageSeen_ = true;
+    if (appStatus && message.key == C::J_STATUS_PRODUCT_LANGUAGE) {
+      if (startupEnded_) report_.add(Severity::error, step_, what, "sent after start-up ended: the UI ignores it", "startup");
+      languageSeen_ = true;
+    }
+    const bool beforeMainScreen = (appStatus && message.key == C::J_STATUS_DEVICE_COUNT) ||
+                                  (message.action == C::J_ACTION_PAGE_DATA && message.key == C::J_DATA_IMAGE_DATA);
+    if (beforeMainScreen && !prepared_) {
+      report_.add(Severity::error, step_, what, "sent before lua_action_prepared, while the main screen is not built: the UI ignores it",
+                  "startup");
+    }
     return true;
   }
 
@@ -563,6 +590,8 @@ class Session {
   std::vector<Received> history_;
   int lineNumber_ = 0;
   bool languageSeen_ = false;
+  bool startupEnded_ = false;  // the number 110 came after the language
+  bool prepared_ = false;      // the UI said it is prepared
   bool hostGone_ = false;
 };
 
@@ -825,6 +854,20 @@ void stepDownloads(Session& s, Known& known) {
   s.send(protocol::outbound::gameAction(protocol::GameAction::cancelDownload, id));
   awaitStatus(s, id, since, stateIs(0));
   (void)paused;
+
+  // An installed game is started (no answer is due: its state stays) and uninstalled.
+  since = s.now();
+  s.send(protocol::outbound::installedGames());
+  const auto mine = decoded(protocol::decodeMyGames, s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_MYGAMES, since, kReplyLimit));
+  if (!mine || mine->installed.empty()) {
+    s.report().add(Severity::warning, s.step(), "my_games", "no game installed: starting and uninstalling were not checked", "game-actions");
+    return;
+  }
+  const std::string installed = mine->installed.front().appId;
+  s.send(protocol::outbound::gameAction(protocol::GameAction::play, installed));
+  since = s.now();
+  s.send(protocol::outbound::gameAction(protocol::GameAction::uninstall, installed));
+  awaitStatus(s, installed, since, stateIs(0));
 }
 
 void stepDevice(Session& s, Known&) {
@@ -850,6 +893,10 @@ void stepDevice(Session& s, Known&) {
   s.send(protocol::outbound::takeover());
   s.awaitMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, since, kReplyLimit);
   s.send(protocol::outbound::takeover());  // back as it was; its status is not awaited
+  // Sent to the input method setting, the user comes back to the answer whether it is set up.
+  since = s.now();
+  s.reportPage(C::PAGE_SET_IME);
+  s.awaitMessage(C::J_ACTION_APP_STATUS, C::J_STATUS_TOLVANE_IME, since, kReplyLimit);
   since = s.now();
   s.send(protocol::outbound::checkUpdate());
   const auto isLoading = [](std::string_view text) { return [text](const Received& r) { return r.data == text; }; };

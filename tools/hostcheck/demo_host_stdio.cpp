@@ -44,12 +44,14 @@ enum class Break {
   malformedJson,  // the recommended layout cut in half
   malformedLine,  // a line that is not JSON
   unknownAction,  // a message of an action no UI knows
+  early,          // the connected gamepads before the UI is prepared
 };
 
 const std::map<std::string, Break, std::less<>> kBreaks = {
     {"missing-field", Break::missingField}, {"wrong-type", Break::wrongType},         {"no-110", Break::no110},
     {"late", Break::late},                  {"missing-image", Break::missingImage},   {"bad-status", Break::badStatus},
     {"malformed-json", Break::malformedJson}, {"malformed-line", Break::malformedLine}, {"unknown-action", Break::unknownAction},
+    {"early", Break::early},
 };
 
 struct Options {
@@ -121,6 +123,11 @@ std::vector<Outgoing> broken(protocol::HostMessage message, const Options& optio
     case Break::unknownAction:
       if (message.key == C::J_STATUS_PRODUCT_LANGUAGE) {
         return {at(lineOf(message)), at(lineOf({"java_action_unknown", "x", ""}))};
+      }
+      break;
+    case Break::early:
+      if (message.key == C::J_STATUS_PRODUCT_LANGUAGE) {
+        return {at(lineOf(message)), at(lineOf({std::string(C::J_ACTION_APP_STATUS), std::string(C::J_STATUS_DEVICE_COUNT), "[]"}))};
       }
       break;
   }

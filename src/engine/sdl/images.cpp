@@ -512,8 +512,10 @@ bool ImageCache::finishPending() {
   for (;;) {
     waitForWorker();
     arrived = upload(false) || arrived;
+    // Done once nothing waits, is being decoded or waits for its upload: the worker may have taken
+    // the last job while the uploads above made room for it.
     std::lock_guard lock(jobsMutex_);
-    if (jobs_.empty() || !worker_.joinable()) return arrived;
+    if ((jobs_.empty() && busy_ == 0 && done_.empty()) || !worker_.joinable()) return arrived;
   }
 }
 

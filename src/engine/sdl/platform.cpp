@@ -77,11 +77,9 @@ bool isSoftwareRasteriser(std::string_view glRenderer) {
 
 RendererChoice chooseRenderer(RendererMode mode, std::string_view acceleratedName, std::string_view glRenderer) {
   if (mode == RendererMode::software) return {true, "software asked for"};
-  if (acceleratedName.empty()) return {true, "no GPU renderer could be made"};
+  if (acceleratedName.empty() || acceleratedName == "software") return {true, "no GPU renderer could be made"};
   if (mode == RendererMode::gpu) return {false, "GPU renderer asked for"};
-  if (acceleratedName == "software" || isSoftwareRasteriser(acceleratedName)) {
-    return {true, std::string(acceleratedName) + " draws on the CPU"};
-  }
+  if (isSoftwareRasteriser(acceleratedName)) return {true, std::string(acceleratedName) + " draws on the CPU"};
   if (isSoftwareRasteriser(glRenderer)) {
     return {true, "the GPU renderer draws on the CPU (" + std::string(glRenderer) + "): the window's framebuffer costs less"};
   }
@@ -130,11 +128,12 @@ struct Platform::HeadlessWaiter {
 Platform::Platform(const PlatformOptions& options) : headless_(options.headless) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the main loop paces itself
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (headless_) {
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    // Keep the window's pixels in plain memory: no GPU context behind the software renderer.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-  }
+  if (headless_) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  // The software renderer keeps the window's pixels in plain memory (shared with an X server)
+  // and updates only what changed, not through a GPU texture behind it that shows the whole
+  // window each time. SDL settles this when a renderer first takes the window's surface, so
+  // before any renderer is made (SDL_RENDER_DRIVER may make the first one a software one).
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("video cannot start (try --headless): ") + SDL_GetError());
   }
@@ -200,10 +199,11 @@ void Platform::openWindowRenderer(RendererMode mode) {
   }
   const RendererChoice choice = chooseRenderer(mode, accelerated, gl);
   if (choice.software) {
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    // The window's own framebuffer (shared memory with an X server), not a GPU texture behind it.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ != nullptr && accelerated != "software") {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ != nullptr) log::info("renderer: software with the window's framebuffer: ", choice.reason);
   } else {
     log::info("renderer: ", accelerated, gl.empty() ? "" : " (" + gl + ")", ": ", choice.reason);

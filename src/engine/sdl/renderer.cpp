@@ -66,16 +66,19 @@ constexpr size_t kMaxUnpresented = 32;
 // [from, to): the first of the two texels each blends and the weight of the second, in 256ths.
 // Each pixel's taps follow from its own position alone (its centre mapped onto the texture),
 // whatever part of the window is being brought up to date.
+struct Tap {
+  int first;  // from lo
+  uint32_t weight;
+};
 struct Taps {
-  std::vector<int> first, weight;
+  std::vector<Tap> taps;
   int lo = 0, hi = 0;  // the texels they reach, [lo, hi]
 };
 
-void tapsOf(int from, int to, int placedAt, int placedSize, int textureSize, Taps& taps) {
-  taps.first.clear();
-  taps.weight.clear();
-  taps.lo = textureSize;
-  taps.hi = 0;
+void tapsOf(int from, int to, int placedAt, int placedSize, int textureSize, Taps& out) {
+  out.taps.clear();
+  out.lo = textureSize;
+  out.hi = 0;
   const double step = static_cast<double>(textureSize) / placedSize;
   for (int x = from; x < to; ++x) {
     const double u = (x - placedAt + 0.5) * step - 0.5;
@@ -84,11 +87,11 @@ void tapsOf(int from, int to, int placedAt, int placedSize, int textureSize, Tap
     if (w == 256) ++i, w = 0;
     if (i < 0) i = 0, w = 0;
     if (i >= textureSize - 1) i = textureSize - 1, w = 0;
-    taps.first.push_back(i);
-    taps.weight.push_back(w);
-    taps.lo = std::min(taps.lo, i);
-    taps.hi = std::max(taps.hi, w > 0 ? i + 1 : i);
+    out.taps.push_back({i, static_cast<uint32_t>(w)});
+    out.lo = std::min(out.lo, i);
+    out.hi = std::max(out.hi, w > 0 ? i + 1 : i);
   }
+  for (Tap& tap : out.taps) tap.first -= out.lo;
 }
 
 // a and b blended, b at weight w of 256, each channel on its own.
@@ -930,10 +933,15 @@ void CanvasRenderer::copyToSurface(SDL_Surface& surface, const PixelRect& placed
   auto* at = static_cast<Uint8*>(surface.pixels) + static_cast<ptrdiff_t>(area.y) * surface.pitch +
              static_cast<ptrdiff_t>(area.x) * surface.format->BytesPerPixel;
   SDL_SetRenderTarget(renderer_, canvas_.get());
+  // A window of 32-bit pixels in the canvas's layout (its fourth byte unused, or opaque alpha)
+  // takes the canvas's pixels as they are, without a conversion.
+  const Uint32 windowFormat = surface.format->format;
+  const bool sameLayout = windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888;
+  const Uint32 readFormat = windowFormat == SDL_PIXELFORMAT_RGB888 ? static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888) : windowFormat;
   if (placed.w == kCanvasWidth && placed.h == area_.height) {
-    // The window is the canvas's size: its pixels as they are, converted to the window's format.
+    // The window is the canvas's size: its pixels as they are.
     const SDL_Rect from{area.x - placed.x, area.y - placed.y, area.w, area.h};
-    if (SDL_RenderReadPixels(renderer_, &from, surface.format->format, at, surface.pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_, &from, readFormat, at, surface.pitch) != 0) {
       log::debug("canvas cannot be shown: ", SDL_GetError());
     }
   } else {
@@ -944,22 +952,25 @@ void CanvasRenderer::copyToSurface(SDL_Surface& surface, const PixelRect& placed
     presentSource_.resize(static_cast<size_t>(sw) * static_cast<size_t>(sh));
     const SDL_Rect from{columns.lo, rows.lo, sw, sh};
     if (SDL_RenderReadPixels(renderer_, &from, SDL_PIXELFORMAT_ARGB8888, presentSource_.data(), sw * 4) == 0) {
-      presentScaled_.resize(static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
-      uint32_t* out = presentScaled_.data();
+      // Into the window's rows, or rows of the canvas's format converted after.
+      if (!sameLayout) presentScaled_.resize(static_cast<size_t>(area.w) * static_cast<size_t>(area.h));
+      const Tap* cols = columns.taps.data();
       for (int j = 0; j < area.h; ++j) {
-        const size_t r0 = static_cast<size_t>(rows.first[static_cast<size_t>(j)] - rows.lo);
-        const auto wy = static_cast<uint32_t>(rows.weight[static_cast<size_t>(j)]);
-        const uint32_t* top = presentSource_.data() + r0 * static_cast<size_t>(sw);
-        const uint32_t* bottom = wy > 0 ? top + sw : top;
+        const Tap row = rows.taps[static_cast<size_t>(j)];
+        const uint32_t* top = presentSource_.data() + static_cast<size_t>(row.first) * static_cast<size_t>(sw);
+        const uint32_t* bottom = row.weight > 0 ? top + sw : top;
+        uint32_t* out = sameLayout ? reinterpret_cast<uint32_t*>(at + static_cast<ptrdiff_t>(j) * surface.pitch)
+                                   : presentScaled_.data() + static_cast<size_t>(j) * static_cast<size_t>(area.w);
         for (int i = 0; i < area.w; ++i) {
-          const size_t c0 = static_cast<size_t>(columns.first[static_cast<size_t>(i)] - columns.lo);
-          const auto wx = static_cast<uint32_t>(columns.weight[static_cast<size_t>(i)]);
-          const size_t c1 = wx > 0 ? c0 + 1 : c0;
-          *out++ = lerpPixel(lerpPixel(top[c0], top[c1], wx), lerpPixel(bottom[c0], bottom[c1], wx), wy) | 0xFF000000u;
+          const Tap col = cols[i];
+          const size_t c0 = static_cast<size_t>(col.first), c1 = c0 + (col.weight > 0 ? 1 : 0);
+          const uint32_t upper = lerpPixel(top[c0], top[c1], col.weight);
+          out[i] = (row.weight > 0 ? lerpPixel(upper, lerpPixel(bottom[c0], bottom[c1], col.weight), row.weight) : upper) | 0xFF000000u;
         }
       }
-      SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, presentScaled_.data(), area.w * 4, surface.format->format, at,
-                        surface.pitch);
+      if (!sameLayout) {
+        SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_ARGB8888, presentScaled_.data(), area.w * 4, windowFormat, at, surface.pitch);
+      }
     } else {
       log::debug("canvas cannot be shown: ", SDL_GetError());
     }

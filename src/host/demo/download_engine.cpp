@@ -24,18 +24,7 @@ constexpr const char* kStateFormat = "gamecentre-demo-downloads/1";
 constexpr std::uintmax_t kMaxStateFileBytes = 4 * 1024 * 1024;
 constexpr StateFileUse kStateFileUse{"demo download", "every game as the catalogue says"};
 
-enum State : int {
-  notDownloaded = 0,
-  waiting = 1,
-  preparing = 2,
-  downloading = 3,
-  paused = 4,
-  unzipping = 5,
-  downloaded = 6,
-  installed = 7,
-  updateAvailable = 8,
-  installing = 9,
-};
+using enum model::GameState;
 
 int percentOf(std::uint64_t part, std::uint64_t whole) {
   if (whole == 0) return 100;
@@ -44,7 +33,7 @@ int percentOf(std::uint64_t part, std::uint64_t whole) {
 
 std::string percentText(int percent) { return std::to_string(percent) + "%"; }
 
-bool inMotion(int state) { return state == waiting || state == preparing || state == downloading; }
+bool inMotion(model::GameState state) { return state == waiting || state == preparing || state == downloading; }
 
 fs::path privateFolder() {
   std::random_device random;
@@ -95,7 +84,7 @@ DownloadEngine::DownloadEngine(engine::Scheduler& scheduler, Transport& transpor
     game.name = std::move(source.name);
     game.declared = source.declaredBytes;
     game.size = package::sizeFor(source.declaredBytes);
-    game.startState = source.state >= notDownloaded && source.state <= installing ? source.state : notDownloaded;
+    game.startState = model::gameStateOf(source.state).value_or(notDownloaded);
     // Only states at rest can be where a box starts from; one in motion starts paused.
     if (game.startState == waiting || game.startState == preparing || game.startState == downloading) game.startState = paused;
     if (game.startState == paused) game.startBytes = game.size * static_cast<std::uint64_t>(std::clamp(source.percent.value_or(0), 0, 100)) / 100;
@@ -164,9 +153,10 @@ void DownloadEngine::load() {
       continue;
     }
     const auto code = state->get<std::int64_t>();
-    if (code < notDownloaded || code > installing) continue;
+    const auto remembered = code >= 0 && code < model::kGameStateCount ? model::gameStateOf(static_cast<int>(code)) : std::nullopt;
+    if (!remembered) continue;
     Game& g = game->second;
-    g.state = static_cast<int>(code);
+    g.state = *remembered;
     const auto bytes = record.find("bytes");
     g.bytes = bytes != record.end() && bytes->is_number_unsigned() ? std::min(bytes->get<std::uint64_t>(), g.size) : 0;
     const auto update = record.find("update");
@@ -202,7 +192,7 @@ void DownloadEngine::save() const {
         game.installedAt == 0) {
       continue;
     }
-    list[appId] = {{"state", game.state},
+    list[appId] = {{"state", model::codeOf(game.state)},
                    {"bytes", game.bytes},
                    {"update", game.update},
                    {"downloaded_at", game.downloadedAt},
@@ -230,7 +220,7 @@ DownloadEngine::Game* DownloadEngine::find(std::string_view appId, const char* a
 }
 
 bool DownloadEngine::refuse(std::string_view appId, const Game& game, const char* action) const {
-  engine::log::debug("demo download: ", action, " of ", std::string(appId), " ignored in state ", game.state);
+  engine::log::debug("demo download: ", action, " of ", std::string(appId), " ignored in state ", model::codeOf(game.state));
   return false;
 }
 
@@ -347,7 +337,7 @@ std::optional<GameStatus> DownloadEngine::statusOf(std::string_view appId) const
 }
 
 GameStatus DownloadEngine::statusOf(const std::string& appId, const Game& game) const {
-  GameStatus status{appId, game.state, std::nullopt, std::nullopt, {}};
+  GameStatus status{appId, model::codeOf(game.state), std::nullopt, std::nullopt, {}};
   switch (game.state) {
     case preparing:
       if (game.bytes > 0) status.downloadPercent = percentOf(game.bytes, game.size);
@@ -378,7 +368,7 @@ void DownloadEngine::report(const std::string& appId, Game& game) {
   if (report_) report_(status);
 }
 
-void DownloadEngine::setState(const std::string& appId, Game& game, int state) {
+void DownloadEngine::setState(const std::string& appId, Game& game, model::GameState state) {
   game.state = state;
   report(appId, game);
   save();

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "engine/scheduler.h"
+#include "model/game_state.h"
 #include "host/demo/storage.h"
 #include "host/demo/transfer.h"
 
@@ -165,9 +166,9 @@ class DownloadEngine {
     std::string name;
     std::uint64_t declared = 0;
     std::uint64_t size = 0;   // the package
-    int startState = 0;        // as the catalogue starts it
+    model::GameState startState = model::GameState::notDownloaded;  // as the catalogue starts it
     std::uint64_t startBytes = 0;
-    int state = 0;
+    model::GameState state = model::GameState::notDownloaded;
     std::uint64_t bytes = 0;  // of the package, downloaded
     bool update = false;      // the download is an update of the installed game
     std::size_t rank = 0;     // its place in the catalogue
@@ -185,7 +186,7 @@ class DownloadEngine {
   Game* find(std::string_view appId, const char* action);
   bool refuse(std::string_view appId, const Game& game, const char* action) const;
   GameStatus statusOf(const std::string& appId, const Game& game) const;
-  void setState(const std::string& appId, Game& game, int state);
+  void setState(const std::string& appId, Game& game, model::GameState state);
   void report(const std::string& appId, Game& game);
   // Stops the active download for lack of space: the game rests, an error record says why.
   void stopForSpace(const std::string& appId, Game& game, int error, std::uint64_t missing);

@@ -8,7 +8,7 @@
 #include "pages/cell_layout.h"
 #include "search/search_topic_panel.h"
 #include "shell/language.h"
-#include "protocol/decoders.h"
+#include "protocol/inbound.h"
 #include "protocol/jl_communication.h"
 #include "protocol/outbound.h"
 #include "shell/transitions.h"
@@ -58,14 +58,14 @@ void CatalogueFeature::buildScreens(const std::string& lang) {
 // ---- host messages ------------------------------------------------------------------------------
 
 void CatalogueFeature::registerHostMessages() {
-  context_->onHostMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_GAMEPAD_MORE, [this](const std::string& data) { onPlatformList(data); });
-  context_->onHostMessage(C::J_ACTION_PAGE_DATA, C::J_DATA_TYPE_REMOTE_MORE,
-                          [this](const std::string& data) { onCategoryPage(data, true); });
-  context_->onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_PLATFORMCATEGORY,
-                          [this](const std::string& data) { onCategoryPage(data, false); });
-  context_->onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_TOPIC, [this](const std::string& data) { onTopicGames(data); });
-  context_->onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_SEARCH_ALBUM_RESULT,
-                          [this](const std::string& data) { onTopicGames(data); });
+  namespace in = protocol::inbound;
+  ShellContext& c = *context_;
+  const auto topicGames = [this](const protocol::TopicResult& reply) { onTopicGames(reply); };
+  hostMessages_.push_back(c.onMessage<in::Platforms>([this](const std::vector<protocol::PlatformDesc>& list) { onPlatformList(list); }));
+  hostMessages_.push_back(c.onMessage<in::RemoteCategories>([this](const protocol::CategoryPage& reply) { onCategoryPage(reply, true); }));
+  hostMessages_.push_back(c.onMessage<in::PlatformCategories>([this](const protocol::CategoryPage& reply) { onCategoryPage(reply, false); }));
+  hostMessages_.push_back(c.onMessage<in::TopicGames>(topicGames));
+  hostMessages_.push_back(c.onMessage<in::SearchAlbumGames>(topicGames));
 
   context_->onStructImageScene("category", [this](const std::optional<std::string>& structId, int buttonId, const std::string& path) {
     if (!structId) {
@@ -79,50 +79,44 @@ void CatalogueFeature::registerHostMessages() {
 
 // The list is asked for by the opening, which shows the loading mode: a list that comes at any
 // other time would replace tiles the user is moving among.
-void CatalogueFeature::onPlatformList(const std::string& data) {
-  const auto platforms = protocol::decodePlatforms(data);
-  if (!platforms) return;
+void CatalogueFeature::onPlatformList(const std::vector<protocol::PlatformDesc>& platforms) {
   if (!emuPanel_->isLoading) {
     engine::log::debug("platform list not asked for ignored");
     return;
   }
-  emuPanel_->createBasicButtons(*platforms);
+  emuPanel_->createBasicButtons(platforms);
   emuPanel_->setLoadingMode(false);
 }
 
 // A reply of the other kind (TV remote against platform), or naming another platform, is late:
 // the screen shows another platform now.
-void CatalogueFeature::onCategoryPage(const std::string& data, bool isRemote) {
-  const auto reply = protocol::decodeCategoryPage(data);
-  if (!reply) return;
+void CatalogueFeature::onCategoryPage(const protocol::CategoryPage& reply, bool isRemote) {
   catalogue::categoryLayout& screen = *categoryLayout_;
   const bool showsRemote = screen.platformId == catalogue::categoryLayout::kRemotePlatform;
-  if (isRemote != showsRemote || (!isRemote && reply->platformId && *reply->platformId != screen.platformId)) {
+  if (isRemote != showsRemote || (!isRemote && reply.platformId && *reply.platformId != screen.platformId)) {
     engine::log::debug("category reply for a platform not shown ignored");
     return;
   }
-  if (reply->categories) {
-    screen.setCategory(*reply->categories);
+  if (reply.categories) {
+    screen.setCategory(*reply.categories);
     screen.setLoadingMode(false);
   }
-  const auto page = model::wholeNumber(reply->pageCount);
+  const auto page = model::wholeNumber(reply.pageCount);
   if (!page) {
     engine::log::debug("category games without a page number ignored");
     return;
   }
-  screen.setGames(reply->games, *page);
+  screen.setGames(reply.games, *page);
 }
 
 // A reply for a topic no longer shown leaves the screen as it is, loading mode included.
-void CatalogueFeature::onTopicGames(const std::string& data) {
-  const auto reply = protocol::decodeTopicResult(data);
-  if (!reply) return;
-  if (reply->structId != topicLayout_->currentStructId) {
-    engine::log::debug("games of topic ", reply->structId, " not shown ignored");
+void CatalogueFeature::onTopicGames(const protocol::TopicResult& reply) {
+  if (reply.structId != topicLayout_->currentStructId) {
+    engine::log::debug("games of topic ", reply.structId, " not shown ignored");
     return;
   }
   topicLayout_->setLoadingMode(false);
-  topicLayout_->setResult(reply->structId, reply->games);
+  topicLayout_->setResult(reply.structId, reply.games);
 }
 
 // ---- component events ---------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 // focus step by step on back, also from a game detail opened on one of them.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "protocol/records.h"
 #include "shell/feature.h"
 
 namespace catalogue {
@@ -44,9 +46,9 @@ class CatalogueFeature : public ShellFeature {
   void openPlatforms();
   void openRemoteCategories();
   void openCategories(const std::string& platformId, const std::string& name);
-  void onPlatformList(const std::string& data);
-  void onCategoryPage(const std::string& data, bool isRemote);
-  void onTopicGames(const std::string& data);
+  void onPlatformList(const std::vector<protocol::PlatformDesc>& platforms);
+  void onCategoryPage(const protocol::CategoryPage& reply, bool isRemote);
+  void onTopicGames(const protocol::TopicResult& reply);
   void requestCategory(const engine::Value& request);
   void requestImages(const engine::Value& list);
 
@@ -55,6 +57,7 @@ class CatalogueFeature : public ShellFeature {
   std::unique_ptr<catalogue::emuPanel2> emuPanel_;
   std::unique_ptr<catalogue::categoryLayout> categoryLayout_;
   std::unique_ptr<catalogue::topicLayout> topicLayout_;
+  std::vector<engine::Subscription> hostMessages_;  // last: they end before the screens go
 };
 
 }  // namespace shell

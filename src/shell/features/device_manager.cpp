@@ -4,7 +4,7 @@
 #include "games/game_info_layout.h"
 #include "engine/log.h"
 #include "shell/key_pipeline.h"
-#include "protocol/decoders.h"
+#include "protocol/inbound.h"
 #include "protocol/jl_communication.h"
 #include "protocol/outbound.h"
 #include "shell/transitions.h"
@@ -76,43 +76,33 @@ void DeviceManagerFeature::registerEvents() {
 }
 
 void DeviceManagerFeature::registerHostMessages() {
+  namespace in = protocol::inbound;
   ShellContext& context = *context_;
   device::deviceManager& dm = *screen_;
-  context.onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_MANAGEMENT_STATE, [&context, &dm](const std::string& data) {
-    const auto status = protocol::decodeDeviceStatus(data);
-    if (!status) return;
-    dm.setStatus(*status);
+  const auto keep = [this](engine::Subscription subscription) { hostMessages_.push_back(std::move(subscription)); };
+  keep(context.onMessage<in::ManagementState>([&context, &dm](const protocol::DeviceStatus& status) {
+    dm.setStatus(status);
     dm.setLoadingMode(false);
-    if (status->connectedDevice) {
-      context.setGamepadCount(static_cast<int>(status->connectedDevice->size()));
-      dm.setGamePadInfo(*status->connectedDevice);
+    if (status.connectedDevice) {
+      context.setGamepadCount(static_cast<int>(status.connectedDevice->size()));
+      dm.setGamePadInfo(*status.connectedDevice);
     }
-  });
+  }));
   // The shell lights the indicator first.
-  context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_STATUS_DEVICE_COUNT, [&dm](const std::string& data) {
-    if (const auto pads = protocol::decodeGamepadList(data)) dm.setGamePadInfo(*pads);
-  });
-  context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_STATUS_ROOT_ACCESS, [&dm](const std::string& data) {
-    if (const auto rooted = protocol::decodeRootAccess(data)) dm.setIsRoot(*rooted);
-  });
-  context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_GAMEPAD_INFO, [&dm](const std::string& data) {
-    if (const auto text = protocol::decodeGamepadMessage(data)) dm.setSearchGamepadMessage(*text);
-  });
-  context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_GAMEPAD_SCANNED, [&dm](const std::string& data) {
-    if (const auto pads = protocol::decodeGamepadList(data)) dm.setSearchGamepadResult(*pads);
-  });
-  context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_CANCEL_SEARCH,
-                        [&dm](const std::string&) { dm.cancelScanGamepad(); });
-  context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_STATUS_TOLVANE_IME, [&context, &dm](const std::string& data) {
-    if (protocol::decodeImeReady(data)) dm.quitAssistantSetting();
+  keep(context.onMessage<in::ConnectedGamepads>([&dm](const std::vector<protocol::GamepadInfo>& pads) { dm.setGamePadInfo(pads); }));
+  keep(context.onMessage<in::RootAccess>([&dm](bool rooted) { dm.setIsRoot(rooted); }));
+  keep(context.onMessage<in::GamepadMessage>([&dm](const std::string& text) { dm.setSearchGamepadMessage(text); }));
+  keep(context.onMessage<in::ScannedGamepads>(
+      [&dm](const std::vector<protocol::GamepadInfo>& pads) { dm.setSearchGamepadResult(pads); }));
+  keep(context.onHostMessage(C::J_ACTION_APP_STATUS, C::J_ACTION_CANCEL_SEARCH, [&dm](const std::string&) { dm.cancelScanGamepad(); }));
+  keep(context.onMessage<in::ImeReady>([&context, &dm](bool ready) {
+    if (ready) dm.quitAssistantSetting();
     context.reportPage(C::PAGE_DEVICE_MANAGEMENT);
-  });
-  context.onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DOWNLOAD_STORAGE, [&dm](const std::string& data) {
-    if (const auto storages = protocol::decodeStorages(data)) dm.setStorageInfo(*storages);
-  });
-  context.onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_LOADING, [&dm](const std::string& data) {
-    if (const auto sign = protocol::decodeLoading(data)) dm.setUpdateStatus(*sign == protocol::LoadingSign::show ? "show_loading" : "dismiss_loading");
-  });
+  }));
+  keep(context.onMessage<in::Storages>([&dm](const std::vector<protocol::StorageInfo>& storages) { dm.setStorageInfo(storages); }));
+  keep(context.onMessage<in::Loading>([&dm](protocol::LoadingSign sign) {
+    dm.setUpdateStatus(sign == protocol::LoadingSign::show ? "show_loading" : "dismiss_loading");
+  }));
 }
 
 }  // namespace shell

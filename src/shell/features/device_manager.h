@@ -4,6 +4,7 @@
 // reports, and feeds it the host's device status, gamepads, storages and progress reports.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/feature.h"
 
@@ -30,6 +31,7 @@ class DeviceManagerFeature : public ShellFeature {
 
   ShellContext* context_ = nullptr;
   std::unique_ptr<device::deviceManager> screen_;
+  std::vector<engine::Subscription> hostMessages_;  // last: they end before the screen goes
 };
 
 }  // namespace shell

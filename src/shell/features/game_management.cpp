@@ -9,7 +9,7 @@
 #include "games/no_space_warning.h"
 #include "grids/paged_grid_panel.h"
 #include "pages/my_games_layout.h"
-#include "protocol/decoders.h"
+#include "protocol/inbound.h"
 #include "protocol/jl_communication.h"
 #include "protocol/outbound.h"
 #include "shell/transitions.h"
@@ -72,13 +72,14 @@ void GameManagementFeature::buildScreens(const std::string& lang) {
 
 void GameManagementFeature::registerHostMessages() {
   ShellContext& c = *context_;
-  c.onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_MYGAMES, [this](const std::string& data) { onMyGames(data); });
-  c.onHostMessage(C::J_ACTION_PAGE_DATA, C::J_ACTION_PAGE_DATA_GAME_MANAGEMENT,
-                  [this](const std::string& data) { onGameManagement(data); });
+  namespace in = protocol::inbound;
+  hostMessages_.push_back(c.onMessage<in::MyGamesPage>([this](const protocol::MyGames& reply) { onMyGames(reply); }));
+  hostMessages_.push_back(c.onMessage<in::ManagedGames>([this](const protocol::GameList& list) { onGameManagement(list); }));
   // A status record opens the warning first, then reaches the detail (the shell's) and the manager.
-  c.onHostMessage(C::GAME_DOWNLOAD_STATUS_ACTION, "", [this](const std::string& data) { onStatusWarning(data); },
-                  ShellContext::Order::first);
-  c.onHostMessage(C::GAME_DOWNLOAD_STATUS_ACTION, "", [this](const std::string& data) { onStatusManager(data); });
+  hostMessages_.push_back(c.onMessage<in::GameStatus>(
+      [this](const protocol::DownloadStatus& status) { onStatusWarning(status); }, ShellContext::Order::first));
+  hostMessages_.push_back(
+      c.onMessage<in::GameStatus>([this](const protocol::DownloadStatus& status) { manager_->updateDownload(status); }));
   c.onImageScene("myGames", [this](int tile, const std::string& path) { myGames_->updateButtonImage(tile, path); });
   c.onImageScene("gameManager", [this](int tile, const std::string& path) { manager_->updateButtonImage(tile, path); });
 }
@@ -127,36 +128,27 @@ void GameManagementFeature::registerEvents() {
 
 // ---- host messages ------------------------------------------------------------------------------
 
-void GameManagementFeature::onMyGames(const std::string& data) {
-  const auto reply = protocol::decodeMyGames(data);
-  if (!reply || myGames_ == nullptr) return;
-  myGames_->setResult(reply->installed);
-  myGames_->setUpdateAndInstall(reply->toBeUpdateCount, reply->toBeInstalledCount, reply->pausedCount, reply->downloadingCount);
+void GameManagementFeature::onMyGames(const protocol::MyGames& reply) {
+  if (myGames_ == nullptr) return;
+  myGames_->setResult(reply.installed);
+  myGames_->setUpdateAndInstall(reply.toBeUpdateCount, reply.toBeInstalledCount, reply.pausedCount, reply.downloadingCount);
 }
 
-void GameManagementFeature::onGameManagement(const std::string& data) {
-  const auto list = protocol::decodeGameList(data);
-  if (!list) return;
-  manager_->setResult(*list);
+void GameManagementFeature::onGameManagement(const protocol::GameList& list) {
+  manager_->setResult(list);
   manager_->setLoadingMode(false);
 }
 
-void GameManagementFeature::onStatusWarning(const std::string& data) {
-  const auto status = protocol::decodeDownloadStatus(data);
-  if (!status) return;
-  const char* mode = status->errorState == model::kErrorNoSpaceToDownload ? "download"
-                     : status->errorState == model::kErrorNoSpaceToUnpack ? "unzip"
+void GameManagementFeature::onStatusWarning(const protocol::DownloadStatus& status) {
+  const char* mode = status.errorState == model::kErrorNoSpaceToDownload ? "download"
+                     : status.errorState == model::kErrorNoSpaceToUnpack ? "unzip"
                                                                           : nullptr;
   if (mode == nullptr) return;
   // The detail's video is drawn above everything: it steps aside for the warning, whichever
   // game the record is about.
   context_->detailScreen().hideVideo();
   context_->transitions().loadLayoutAnimation(*warning_);
-  warning_->setInfo(status->needSpace, mode);
-}
-
-void GameManagementFeature::onStatusManager(const std::string& data) {
-  if (const auto status = protocol::decodeDownloadStatus(data)) manager_->updateDownload(*status);
+  warning_->setInfo(status.needSpace, mode);
 }
 
 // ---- screens ------------------------------------------------------------------------------------

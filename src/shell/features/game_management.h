@@ -4,6 +4,7 @@
 // events, image scenes and the way back from a detail opened from the options menu.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/feature.h"
 
@@ -17,6 +18,10 @@ class noSpaceWarning;
 }  // namespace games
 namespace model {
 struct DownloadStatus;
+struct GameEntry;
+}  // namespace model
+namespace protocol {
+struct MyGames;
 }
 
 namespace shell {
@@ -41,11 +46,10 @@ class GameManagementFeature : public ShellFeature {
   void registerHostMessages();
   void registerEvents();
 
-  void onMyGames(const std::string& data);
-  void onGameManagement(const std::string& data);
+  void onMyGames(const protocol::MyGames& reply);
+  void onGameManagement(const std::vector<model::GameEntry>& list);
   // Error 10 or 11 opens the warning over whatever is shown.
-  void onStatusWarning(const std::string& data);
-  void onStatusManager(const std::string& data);
+  void onStatusWarning(const model::DownloadStatus& status);
   void openManager();
   void closeManager();
   void openOptions(const engine::Value& choice);
@@ -61,6 +65,7 @@ class GameManagementFeature : public ShellFeature {
   std::unique_ptr<games::gameManager> manager_;
   std::unique_ptr<games::gameOptions> options_;
   std::unique_ptr<games::noSpaceWarning> warning_;
+  std::vector<engine::Subscription> hostMessages_;  // last: they end before the screens go
 };
 
 }  // namespace shell

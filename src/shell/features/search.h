@@ -4,7 +4,9 @@
 // "searchGame" route; a chosen search topic opens the topic screen of the catalogue feature.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "protocol/records.h"
 #include "shell/feature.h"
 
 namespace search {
@@ -23,11 +25,10 @@ class SearchFeature : public ShellFeature {
   search::searchLayout* page() const { return page_; }
 
  private:
-  void onTopics(const std::string& data);
-  void onRecommendGames(const std::string& data);
-  void onSearchResult(const std::string& data);
+  void onSearchResult(const protocol::SearchReply& reply);
 
   search::searchLayout* page_ = nullptr;
+  std::vector<engine::Subscription> hostMessages_;  // last: they end before the screens go
 };
 
 }  // namespace shell
