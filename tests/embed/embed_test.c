@@ -314,6 +314,61 @@ static void testCreateErrors(void) {
   CHECK(gc_version() == GC_VERSION);
 }
 
+/* On the library's clock: a host thread posts start-up while gc_run runs on this one; the UI's
+ * prepared message, through the callback, stops the run. */
+typedef struct {
+  gc_ui* ui;
+  int prepared;
+  int polls;
+} RunState;
+
+static void stopWhenPrepared(void* user_data, const char* text) {
+  RunState* run = (RunState*)user_data;
+  if (strstr(text, "lua_action_prepared") != NULL) {
+    ++run->prepared;
+    gc_stop(run->ui);
+  }
+}
+
+/* Were the messages lost, the run would end after about ten seconds instead. */
+static void countPolls(void* user_data) {
+  RunState* run = (RunState*)user_data;
+  if (++run->polls >= 300) gc_stop(run->ui);
+}
+
+static void* hostThread(void* arg) {
+  gc_ui* ui = (gc_ui*)arg;
+  gc_post_message(ui, "java_app_status", "product_language", "EN");
+  gc_post_message(ui, "java_app_status", "login_progress", "{\"progress\":110}");
+  return NULL;
+}
+
+static void testRunOnItsOwnClock(void) {
+  char documents[300];
+  uint32_t* pixels = calloc((size_t)GC_CANVAS_WIDTH * GC_CANVAS_HEIGHT, sizeof(uint32_t));
+  gc_config config;
+  gc_config_init(&config);
+  config.documents_folder = scratchPath("documents", documents, sizeof documents);
+  config.pixels = pixels;
+  gc_ui* ui = NULL;
+  CHECK(gc_create(&config, &ui) == GC_OK);
+  if (ui == NULL) {
+    free(pixels);
+    return;
+  }
+  RunState run = {.ui = ui};
+  CHECK(gc_set_message_callback(ui, stopWhenPrepared, &run) == GC_OK);
+  CHECK(gc_set_poll_callback(ui, countPolls, &run) == GC_OK);
+  pthread_t host;
+  CHECK(pthread_create(&host, NULL, hostThread, ui) == 0);
+  CHECK(gc_run(ui) == GC_OK);
+  pthread_join(host, NULL);
+  CHECK(run.prepared == 1);
+  CHECK(run.polls < 300);
+  CHECK(gc_destroy(ui) == GC_OK);
+  free(pixels);
+}
+
 static int SDLCALL callerFilter(void* user_data, SDL_Event* event) {
   (void)user_data;
   (void)event;
@@ -403,6 +458,7 @@ int main(void) {
   }
   testCreateErrors();
   testJourney();
+  testRunOnItsOwnClock();
   testWindows();
   char command[300];
   snprintf(command, sizeof command, "rm -rf '%s'", scratch);
