@@ -3,9 +3,9 @@
 # demo host, full screen at 1920 x 1080 on an X server of its own (Xvfb and openbox), keys from
 # xdotool as a keyboard gives them. For each scenario a fresh program (fresh state and documents
 # folders) starts, settles, is brought to the scenario, settles again and is then measured over a
-# fixed real time: the CPU of the whole process and of each thread by name (utime + stime of
-# /proc/PID/stat and /proc/PID/task/*/stat), and the frames it drew (the program prints its count
-# of drawn frames on SIGUSR1). The same scenarios run headless too, keys through the automation
+# fixed real time: the CPU of the whole process and of each thread by name (utime + stime to the
+# nanosecond, from /proc/PID/task/*/schedstat; the ticks of /proc/PID/stat beside it), and the
+# frames it drew (the program prints its count of drawn frames on SIGUSR1). The same scenarios run headless too, keys through the automation
 # bridge on the real clock, so the two stand side by side.
 #
 #   bench/window_cpu.sh [--build DIR] [--display N] [--seconds S] [--scenarios "LIST"]
@@ -59,6 +59,15 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 extra=("$@")
+for scenario in $scenarios; do
+  case $scenario in
+    idle|marquee|focus|focus-full|held|detail) ;;
+    *) echo "unknown scenario $scenario (idle marquee focus focus-full held detail)" >&2; exit 2 ;;
+  esac
+done
+for mode in $modes; do
+  [[ $mode == window || $mode == headless ]] || { echo "unknown mode $mode (window headless)" >&2; exit 2; }
+done
 program=$build/gamecentre
 [[ -x $program ]] || { echo "no $program: build it first (scripts/test.sh release)" >&2; exit 1; }
 work=$(mktemp -d /tmp/window_cpu.XXXXXX)
