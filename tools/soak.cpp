@@ -22,6 +22,10 @@
 // checked after every key and every 250 ms of the clock) or when back and up no longer lead
 // home, 2 for a wrong command line.
 //
+// The allocator is set up as the desktop program sets it up, and free memory is handed back at
+// the program's quiet moments (app/memory_setup.h), timed on the manual clock: a key starts the
+// wait for one, and the check follows every step of the clock as it follows every frame.
+//
 // Real time. The clock is manual, so the run costs only the work of its frames, but the program
 // has threads of its own that run in real time: the video player decodes on its own thread, the
 // image worker decodes posters, and the demo host's web server serves posters, previews and
@@ -56,6 +60,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/memory_setup.h"
 #include "app/options.h"
 #include "engine/display.h"
 #include "engine/sdl/scaled_copies.h"
@@ -232,6 +237,7 @@ class Soak {
   // What the viewer did, and what the box did (its download states) as a result.
   const std::map<std::string, long>& counts() const { return counts_; }
   const std::map<std::string, long>& boxCounts() const { return boxCounts_; }
+  long handBacks() const { return handBacks_; }
 
  private:
   int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
@@ -255,6 +261,7 @@ class Soak {
       frames.clear();
       app_->advanceDrawing(slice, frames);
       ms -= slice;
+      if (memoryReturn_.pass(now())) ++handBacks_;
       checkFocus();
       if (now() >= nextSampleMs_) sample();
       const double ahead = now() / 1000 / options_.speed - realSeconds();
@@ -271,6 +278,7 @@ class Soak {
       if (RealClock::now() >= end) return false;
       frames.clear();
       app_->advanceDrawing(kFrameMs, frames);
+      if (memoryReturn_.pass(now())) ++handBacks_;
       checkFocus();
       if (now() >= nextSampleMs_) sample();
       next += std::chrono::milliseconds(kFrameMs);
@@ -280,6 +288,7 @@ class Soak {
   }
   void press(int code, int settle) {
     app_->key(code);
+    memoryReturn_.input(now());
     checkFocus();
     wait(settle);
     noteBox();
@@ -292,6 +301,7 @@ class Soak {
   // A direction held down for `ms`: the key repeats on the UI's schedule.
   void hold(int code, int ms) {
     app_->deliver(host::keyEventMessage(true, code));
+    memoryReturn_.input(now());
     wait(ms);
     app_->deliver(host::keyEventMessage(false, code));
     wait(600);
@@ -400,6 +410,7 @@ class Soak {
       // Far down a long list: up held until the focus leaves it.
       if (onPage && focused("pageFlipper")) {
         app_->deliver(host::keyEventMessage(true, key::dpadUp));
+        memoryReturn_.input(now());
         for (int held = 0; held < 60000 && focused("pageFlipper"); held += kCheckSlice) wait(kCheckSlice);
         app_->deliver(host::keyEventMessage(false, key::dpadUp));
         wait(500);
@@ -630,6 +641,8 @@ class Soak {
   std::string activity_ = "start-up";
   double nextSampleMs_ = std::numeric_limits<double>::infinity();  // the first once the main screen stands
   long openings_ = 0, previews_ = 0, shots_ = 0;
+  app::MemoryReturn memoryReturn_;
+  long handBacks_ = 0;  // times the free memory was handed back
 };
 
 int usage() {
@@ -666,6 +679,7 @@ bool writeCsv(const std::string& path, const std::vector<Sample>& samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::setUpAllocator();  // as the desktop program: before any thread starts
   Options options;
   try {
     for (int i = 1; i < argc; ++i) {
@@ -705,12 +719,14 @@ int main(int argc, char** argv) {
   std::vector<Sample> samples;
   std::map<std::string, long> counts, boxCounts;
   bool focusKept = false;
+  long handBacks = 0;
   {
     Soak soak(options);
     focusKept = soak.run();
     samples = soak.samples();
     counts = soak.counts();
     boxCounts = soak.boxCounts();
+    handBacks = soak.handBacks();
   }
   if (samples.empty()) {
     std::printf("soak: no sample taken\n");
@@ -729,7 +745,7 @@ int main(int argc, char** argv) {
               options.language.c_str(), static_cast<unsigned long long>(options.seed));
   std::printf("what the viewer did:");
   for (const auto& [what, count] : counts) std::printf(" %s %ld;", what.c_str(), count);
-  std::printf(" previews played %ld\nwhat the box did:", last.previews);
+  std::printf(" previews played %ld; free memory handed back at quiet moments %ld times\nwhat the box did:", last.previews, handBacks);
   for (const auto& [what, count] : boxCounts) std::printf(" %s %ld;", what.c_str(), count);
   std::printf("\n");
   std::printf("resident memory (VmRSS):\n");
