@@ -11,7 +11,8 @@
 //        [--warm-up MIN] [--speed X] [--preview-seconds S] [--previews-per-hour N]
 //        [--lang EN|CHN] [--seed N] [--screenshots DIR] [--trim] [--quiet]
 // Defaults: 4 hours, a sample every 5 minutes of the clock, limits of 200 MiB and 1 MiB an hour
-// after 60 minutes. --csv writes the samples (minutes of the clock, VmRSS, the heap in use, each
+// after 60 minutes. --csv writes the samples (minutes of the clock, VmRSS, its own part RssAnon,
+// the heap in use, each
 // cache's MiB and entries, the details and previews so far, real seconds); --screenshots saves
 // the screen each activity ends on, to see that the viewer goes where it means to; --trim hands
 // the C library's free memory back (malloc_trim) before each reading and reads again, to tell
@@ -105,6 +106,7 @@ struct Sample {
   double minutes = 0;     // of the clock
   double rss = 0;         // VmRSS, MiB
   double trimmed = -1;    // VmRSS after malloc_trim (with --trim), MiB
+  double own = 0;         // RssAnon, MiB
   double heap = 0;        // the C library's heap in use (allocations alive), MiB
   double images = 0, scaled = 0, shapes = 0, texts = 0, layouts = 0;  // the caches, MiB
   size_t imageCount = 0, scaledCount = 0, shapeCount = 0, textCount = 0;
@@ -112,15 +114,18 @@ struct Sample {
   double realSeconds = 0;
 };
 
-// The process's resident memory in MiB (VmRSS of /proc/self/status); -1 when it cannot be read.
-double residentMiB() {
+// A figure of /proc/self/status in MiB ("VmRSS:", the resident memory; "RssAnon:", the part of
+// it that is the program's own, not the pages of the libraries and files it maps); -1 when it
+// cannot be read.
+double statusMiB(std::string_view field) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;  // in kB
+    if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;  // in kB
   }
   return -1;
 }
+double residentMiB() { return statusMiB("VmRSS:"); }
 
 // The least-squares slope of the resident memory over the samples from `fromMinutes` on, in MiB
 // an hour; nullopt with fewer than two such samples.
@@ -315,6 +320,7 @@ class Soak {
     Sample s;
     s.minutes = now() / 60e3;
     s.rss = residentMiB();
+    s.own = statusMiB("RssAnon:");
     if (options_.trim) {
       ::malloc_trim(0);
       s.trimmed = residentMiB();
@@ -341,9 +347,9 @@ class Soak {
     if (!options_.quiet) {
       char trimmed[48] = "";
       if (options_.trim) std::snprintf(trimmed, sizeof trimmed, " (%.1f after malloc_trim)", s.trimmed);
-      std::printf("soak: %6.1f min: rss %6.1f MiB%s, heap %6.1f MiB (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, "
+      std::printf("soak: %6.1f min: rss %6.1f MiB%s, own %6.1f MiB, heap %6.1f MiB (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, "
                   "shapes %.1f MiB in %zu, texts %.1f MiB in %zu, layouts %.1f MiB); %ld details, %ld previews; %.0f s real\n",
-                  s.minutes, s.rss, trimmed, s.heap, s.images, s.imageCount, s.scaled, s.scaledCount, s.shapes, s.shapeCount, s.texts, s.textCount,
+                  s.minutes, s.rss, trimmed, s.own, s.heap, s.images, s.imageCount, s.scaled, s.scaledCount, s.shapes, s.shapeCount, s.texts, s.textCount,
                   s.layouts, s.openings, s.previews, s.realSeconds);
       std::fflush(stdout);
     }
@@ -662,13 +668,13 @@ const Sample& sampleAt(const std::vector<Sample>& samples, double minutes) {
 
 bool writeCsv(const std::string& path, const std::vector<Sample>& samples) {
   std::ofstream out(path);
-  out << "minutes,rss_mib,rss_trimmed_mib,heap_mib,images_mib,images,scaled_mib,scaled,shapes_mib,shapes,texts_mib,texts,layouts_mib,details,"
+  out << "minutes,rss_mib,rss_trimmed_mib,own_mib,heap_mib,images_mib,images,scaled_mib,scaled,shapes_mib,shapes,texts_mib,texts,layouts_mib,details,"
          "previews,real_s\n";
   char line[400];
   for (const Sample& s : samples) {
     char trimmed[32] = "";  // empty without --trim
     if (s.trimmed >= 0) std::snprintf(trimmed, sizeof trimmed, "%.1f", s.trimmed);
-    std::snprintf(line, sizeof line, "%.2f,%.1f,%s,%.1f,%.1f,%zu,%.1f,%zu,%.2f,%zu,%.1f,%zu,%.2f,%ld,%ld,%.0f\n", s.minutes, s.rss, trimmed, s.heap,
+    std::snprintf(line, sizeof line, "%.2f,%.1f,%s,%.1f,%.1f,%.1f,%zu,%.1f,%zu,%.2f,%zu,%.1f,%zu,%.2f,%ld,%ld,%.0f\n", s.minutes, s.rss, trimmed, s.own, s.heap,
                   s.images, s.imageCount, s.scaled, s.scaledCount, s.shapes, s.shapeCount, s.texts, s.textCount, s.layouts, s.openings,
                   s.previews, s.realSeconds);
     out << line;
