@@ -89,9 +89,10 @@ class ScaledCopies {
     std::list<Key>::iterator at;
   };
   uint64_t serialOf(SDL_Texture* texture);
-  // Moves a copy to the front of the kept ones, sending the oldest kept ones back on probation
-  // while they pass their share of the budget.
-  void keep(Slot& slot);
+  // Moves a copy used last in frame lastUse to the front of the kept ones, sending the oldest kept
+  // ones back on probation while they would pass their share of the budget, as long as they were
+  // not used since lastUse; false (the copy stays on probation) when that leaves no room.
+  bool keep(Slot& slot, uint64_t lastUse);
   // Drops the oldest copy on probation, or the oldest kept one when none is.
   void evictOne();
   // Remembers the key of a copy dropped from probation, with the frame of its last use.
