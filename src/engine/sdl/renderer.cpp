@@ -717,14 +717,18 @@ bool CanvasRenderer::copyFlipped(SDL_Texture* texture, const SDL_Rect& from, con
   // blended from there, with the same blend, tint and opacity: the same pixels, by the same
   // blending loop. Only from textures that can be read back (render targets: the scaled copies),
   // and only blended (unblended, SDL masks the copy's transparent pixels in further steps).
-  if (scaled_ == nullptr || part.w <= 0 || part.h <= 0) return false;
+  // A mirror image shows a band of itself: a larger area is left to SDL rather than kept in a
+  // scratch texture of its size (4 MiB at most).
+  constexpr int64_t kMaxScratchPixels = int64_t{1} << 20;
+  if (scaled_ == nullptr || part.w <= 0 || part.h <= 0 || int64_t{part.w} * part.h > kMaxScratchPixels) return false;
   Uint32 format = 0;
   int access = 0;
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   if (SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) != 0 || access != SDL_TEXTUREACCESS_TARGET) return false;
   if (SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND) return false;
   if (!flipScratch_ || flipScratchWidth_ < part.w || flipScratchHeight_ < part.h) {
-    const int w = std::max(part.w, flipScratchWidth_), h = std::max(part.h, flipScratchHeight_);
+    int w = std::max(part.w, flipScratchWidth_), h = std::max(part.h, flipScratchHeight_);
+    if (int64_t{w} * h > kMaxScratchPixels) w = part.w, h = part.h;
     flipScratch_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
     if (!flipScratch_) {
       flipScratchWidth_ = flipScratchHeight_ = 0;

@@ -13,7 +13,9 @@
 // makes it a kept copy. Room is made from the probation copies first (oldest first), so the sizes
 // a zoom passes through evict each other and not the resting sizes; the kept copies hold at most
 // three quarters of the budget (the oldest go back on probation), so a new screen's sizes still
-// find room and in time take the place of the last screen's. The keys of copies dropped from
+// find room and in time take the place of the last screen's; but only copies not used since the
+// new one's own last use go back, so that sizes coming round in a cycle larger than that room
+// (a focus moved back and forth) keep part of the cycle instead of each pushing out the next due. The keys of copies dropped from
 // probation are remembered a while: one asked for again in a later frame is kept at once, so a
 // screen whose sizes pass probation's room (each pushing out the next before its second use)
 // still comes to be kept.
