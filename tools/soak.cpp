@@ -9,11 +9,13 @@
 // caches say they hold; at the end it prints the curve's summary and judges it against the limits:
 //   soak [--hours H] [--sample MIN] [--csv FILE] [--rss-limit MIB] [--growth-limit MIB]
 //        [--warm-up MIN] [--speed X] [--preview-seconds S] [--previews-per-hour N]
-//        [--lang EN|CHN] [--seed N] [--screenshots DIR] [--quiet]
+//        [--lang EN|CHN] [--seed N] [--screenshots DIR] [--trim] [--quiet]
 // Defaults: 4 hours, a sample every 5 minutes of the clock, limits of 200 MiB and 1 MiB an hour
 // after 60 minutes. --csv writes the samples (minutes of the clock, VmRSS, the heap in use, each
 // cache's MiB and entries, the details and previews so far, real seconds); --screenshots saves
-// the screen each activity ends on, to see that the viewer goes where it means to.
+// the screen each activity ends on, to see that the viewer goes where it means to; --trim hands
+// the C library's free memory back (malloc_trim) before each reading and reads again, to tell
+// memory held from memory the allocator keeps (the limits judge the reading before it).
 // The exit status is 0 when the largest reading stays within --rss-limit and the growth per hour
 // after the warm-up (the least-squares slope of the readings from then on) within
 // --growth-limit, 1 when either is passed, when the keys lost their way (the dump's focusOk,
@@ -42,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -88,6 +91,7 @@ struct Options {
   std::uint64_t seed = 1;
   std::string csv;
   std::string screenshots;
+  bool trim = false;  // malloc_trim before each reading, and the memory after it too
   bool quiet = false;
 };
 
@@ -95,6 +99,7 @@ struct Options {
 struct Sample {
   double minutes = 0;     // of the clock
   double rss = 0;         // VmRSS, MiB
+  double trimmed = -1;    // VmRSS after malloc_trim (with --trim), MiB
   double heap = 0;        // the C library's heap in use (allocations alive), MiB
   double images = 0, scaled = 0, shapes = 0, texts = 0, layouts = 0;  // the caches, MiB
   size_t imageCount = 0, scaledCount = 0, shapeCount = 0, textCount = 0;
@@ -195,7 +200,7 @@ class Soak {
     const double endMs = options_.hours * 3600e3;
     try {
       wait(4000);  // the splash, the login progress and the main screen's first answers
-      sample();
+      sample();    // the start: the main screen standing
       while (now() < endMs) {
         // The previews come evenly over the run; the viewer does other things between them.
         const double due = static_cast<double>(previews_) * 3600e3 / options_.previewsPerHour;
@@ -215,6 +220,7 @@ class Soak {
         shot();  // the activity's last screen
         home();
       }
+      if (samples_.back().minutes * 60e3 < endMs - 1) sample();  // the end, when the interval does not divide the run
       return true;
     } catch (const LostFocus& lost) {
       std::printf("soak: at %.1f min of the clock, %s: %s\n", now() / 60e3, activity_.c_str(), lost.what());
@@ -299,6 +305,10 @@ class Soak {
     Sample s;
     s.minutes = now() / 60e3;
     s.rss = residentMiB();
+    if (options_.trim) {
+      ::malloc_trim(0);
+      s.trimmed = residentMiB();
+    }
     const struct mallinfo2 heap = ::mallinfo2();
     s.heap = static_cast<double>(heap.uordblks + heap.hblkhd) / kMiB;
     // The caches' own counts, as the monkey's --rss prints them.
@@ -319,9 +329,11 @@ class Soak {
     samples_.push_back(s);
     nextSampleMs_ = (std::floor(s.minutes / options_.sampleMinutes + 1e-9) + 1) * options_.sampleMinutes * 60e3;
     if (!options_.quiet) {
-      std::printf("soak: %6.1f min: rss %6.1f MiB, heap %6.1f MiB (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, "
+      char trimmed[48] = "";
+      if (options_.trim) std::snprintf(trimmed, sizeof trimmed, " (%.1f after malloc_trim)", s.trimmed);
+      std::printf("soak: %6.1f min: rss %6.1f MiB%s, heap %6.1f MiB (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, "
                   "shapes %.1f MiB in %zu, texts %.1f MiB in %zu, layouts %.1f MiB); %ld details, %ld previews; %.0f s real\n",
-                  s.minutes, s.rss, s.heap, s.images, s.imageCount, s.scaled, s.scaledCount, s.shapes, s.shapeCount, s.texts, s.textCount,
+                  s.minutes, s.rss, trimmed, s.heap, s.images, s.imageCount, s.scaled, s.scaledCount, s.shapes, s.shapeCount, s.texts, s.textCount,
                   s.layouts, s.openings, s.previews, s.realSeconds);
       std::fflush(stdout);
     }
@@ -616,14 +628,14 @@ class Soak {
   std::map<std::string, long> counts_, boxCounts_;
   std::map<std::string, int> states_;
   std::string activity_ = "start-up";
-  double nextSampleMs_ = 0;
+  double nextSampleMs_ = std::numeric_limits<double>::infinity();  // the first once the main screen stands
   long openings_ = 0, previews_ = 0, shots_ = 0;
 };
 
 int usage() {
   std::cerr << "usage: soak [--hours H] [--sample MIN] [--csv FILE] [--rss-limit MIB] [--growth-limit MIB]\n"
                "            [--warm-up MIN] [--speed X] [--preview-seconds S] [--previews-per-hour N]\n"
-               "            [--lang EN|CHN] [--seed N] [--screenshots DIR] [--quiet]\n";
+               "            [--lang EN|CHN] [--seed N] [--screenshots DIR] [--trim] [--quiet]\n";
   return 2;
 }
 
@@ -637,11 +649,13 @@ const Sample& sampleAt(const std::vector<Sample>& samples, double minutes) {
 
 bool writeCsv(const std::string& path, const std::vector<Sample>& samples) {
   std::ofstream out(path);
-  out << "minutes,rss_mib,heap_mib,images_mib,images,scaled_mib,scaled,shapes_mib,shapes,texts_mib,texts,layouts_mib,details,"
+  out << "minutes,rss_mib,rss_trimmed_mib,heap_mib,images_mib,images,scaled_mib,scaled,shapes_mib,shapes,texts_mib,texts,layouts_mib,details,"
          "previews,real_s\n";
   char line[400];
   for (const Sample& s : samples) {
-    std::snprintf(line, sizeof line, "%.2f,%.1f,%.1f,%.1f,%zu,%.1f,%zu,%.2f,%zu,%.1f,%zu,%.2f,%ld,%ld,%.0f\n", s.minutes, s.rss, s.heap,
+    char trimmed[32] = "";  // empty without --trim
+    if (s.trimmed >= 0) std::snprintf(trimmed, sizeof trimmed, "%.1f", s.trimmed);
+    std::snprintf(line, sizeof line, "%.2f,%.1f,%s,%.1f,%.1f,%zu,%.1f,%zu,%.2f,%zu,%.1f,%zu,%.2f,%ld,%ld,%.0f\n", s.minutes, s.rss, trimmed, s.heap,
                   s.images, s.imageCount, s.scaled, s.scaledCount, s.shapes, s.shapeCount, s.texts, s.textCount, s.layouts, s.openings,
                   s.previews, s.realSeconds);
     out << line;
@@ -677,6 +691,7 @@ int main(int argc, char** argv) {
       else if (arg == "--seed") options.seed = std::stoull(value());
       else if (arg == "--csv") options.csv = value();
       else if (arg == "--screenshots") options.screenshots = value();
+      else if (arg == "--trim") options.trim = true;
       else if (arg == "--quiet") options.quiet = true;
       else return usage();
     }

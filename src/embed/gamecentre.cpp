@@ -202,7 +202,10 @@ gc_status gc_destroy(gc_ui* ui) {
   if (const gc_status status = checkUiThread(ui, "gc_destroy"); status != GC_OK) return status;
   if (const gc_status status = checkNotBusy(ui, "gc_destroy"); status != GC_OK) return status;
   return guarded([&] {
-    // The UI object joins its threads (image decoding, video, writers) as it goes.
+    // Nothing is called back while the UI goes; it joins its threads (image decoding, video) as
+    // it goes.
+    ui->message = nullptr;
+    ui->poll = nullptr;
     ui->core.reset();
     delete ui;
     return ok();

@@ -2,8 +2,9 @@
  * Java through JNI, Python through ctypes) makes the UI, plays its host through messages, feeds
  * it keys and touches, and steps it on its own clock or lets it run on the library's.
  *
- * Every call returns a gc_status; on an error gc_last_error() gives a message. No exception and
- * no C++ type crosses this interface. Strings are UTF-8 and copied before the call returns.
+ * The calls return a gc_status (but for the four that cannot fail); on an error gc_last_error()
+ * gives a message. No exception and no C++ type crosses this interface. Strings are UTF-8 and
+ * copied before the call returns.
  * Enumerations in structs and arguments travel as int32_t, one size in every language.
  *
  * Threads: the thread that calls gc_create is the UI's thread. gc_step, gc_run, gc_draw,
@@ -104,7 +105,7 @@ GC_API const char* gc_last_error(void);
 GC_API void gc_config_init(gc_config* config);
 /* Makes the UI. On success *out holds it; on an error *out is NULL. */
 GC_API gc_status gc_create(const gc_config* config, gc_ui** out);
-/* Stops what runs, joins every thread of the UI and frees it. NULL is ignored. */
+/* Joins every thread of the UI and frees it. NULL is ignored. */
 GC_API gc_status gc_destroy(gc_ui* ui);
 
 /* Queues a message from the host (any thread); the UI takes it at its next step, in order.

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <system_error>
-#include <thread>
 
 #include "embed/gamecentre.h"
 #include "engine/frame_pacer.h"
@@ -127,10 +126,13 @@ std::size_t UiCore::bytesOf(const Posted& posted) {
 
 bool UiCore::enqueue(Posted posted) {
   const std::size_t bytes = bytesOf(posted);
-  std::lock_guard lock(postedMutex_);
-  if (queuedBytes_ + bytes > kMaxQueuedBytes) return false;
-  queuedBytes_ += bytes;
-  posted_.push_back(std::move(posted));
+  {
+    std::lock_guard lock(postedMutex_);
+    if (queuedBytes_ + bytes > kMaxQueuedBytes) return false;
+    queuedBytes_ += bytes;
+    posted_.push_back(std::move(posted));
+  }
+  wake_.notify_one();
   return true;
 }
 
@@ -159,7 +161,7 @@ void UiCore::deliverPosted() {
   // On the caller's clock every message is handed over at the time it is due; on the real
   // clock a flood is spread over the passes.
   std::optional<host::stdio::BudgetMeter> meter;
-  if (!options_.deliverAll) meter.emplace(kPassBudget, [this] { return platform_.nowMs(); });
+  if (!options_.deliverAll || running_) meter.emplace(kPassBudget, [this] { return platform_.nowMs(); });
   while (!pending_.empty() && (!meter || meter->take())) {
     const Posted posted = std::move(pending_.front());
     pending_.pop_front();
@@ -170,9 +172,12 @@ void UiCore::deliverPosted() {
 
 void UiCore::take(const Posted& posted) {
   if (const auto* touch = std::get_if<Touch>(&posted)) {
+    tookInput_ = true;
     stage_.touch(touch->phase, touch->x, touch->y);
   } else if (shell_) {
-    shell_->javaEventHandler(std::get<protocol::HostMessage>(posted));
+    const auto& message = std::get<protocol::HostMessage>(posted);
+    if (message.action == protocol::JLCommunication::J_ACTION_EVENT_GAMEPAD) tookInput_ = true;  // the box's keys
+    shell_->javaEventHandler(message);
   }
 }
 
@@ -219,14 +224,18 @@ void UiCore::handleInput(const engine::InputEvent& input) {
 }
 
 void UiCore::stop() {
-  std::lock_guard lock(stopMutex_);
-  stopAsked_ = true;
+  {
+    std::lock_guard lock(postedMutex_);
+    stopAsked_ = true;
+  }
+  wake_.notify_one();
 }
 
-bool UiCore::servicePlatform() {
-  std::vector<engine::InputEvent> inputs;
+bool UiCore::servicePlatform(std::vector<engine::InputEvent> inputs) {
   // The caller's window is the caller's: it reads its events and posts what is for the UI.
-  if (options_.target == CoreOptions::Target::window) inputs = platform_.poll();
+  if (options_.target == CoreOptions::Target::window) {
+    for (auto& input : platform_.poll()) inputs.push_back(std::move(input));
+  }
   for (const auto& input : inputs) handleInput(input);
   serviceWindow();
   return !inputs.empty();
@@ -245,29 +254,47 @@ void UiCore::serviceWindow() {
 }
 
 void UiCore::run() {
+  // The desktop program's loop in small: real time in whole milliseconds, a frame drawn at once
+  // for input and at the steady rate while anything moves, and a pass's budget of posted input.
+  struct Running {
+    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+    bool& flag_;
+  } running(running_);
   double last = platform_.nowMs();
   engine::FramePacer pacer(kFrameMs, last);
   double unspent = 0;  // real milliseconds not yet given to the clock
+  std::vector<engine::InputEvent> waited;
   for (;;) {
-    const bool input = servicePlatform();
+    const bool input = servicePlatform(std::move(waited));
+    waited.clear();
     {
-      std::lock_guard lock(stopMutex_);
+      std::lock_guard lock(postedMutex_);
       if (std::exchange(stopAsked_, false)) break;
     }
-    // The clock follows real time in whole milliseconds; the fraction waits for the next step.
     const double now = platform_.nowMs();
     unspent += std::min(now - last, kMaxCatchUpMs);
     last = now;
     const auto ms = static_cast<engine::Millis>(unspent);
     unspent -= static_cast<double>(ms);
-    advance(ms);
-    if (pacer.shouldDraw(now, input)) render();
-    // Wait until the next frame or timer, at most a frame: gc_stop and posted input, from any
-    // thread, are seen within a frame.
+    tookInput_ = false;
+    step(ms);
+    if (pacer.shouldDraw(now, input || tookInput_)) render();
+    // Wait until the next frame or timer; posted input and gc_stop end the wait, and so does the
+    // library's own window's input.
     std::optional<double> timerIn;
     if (const auto due = scheduler_.nextTimerAt()) timerIn = static_cast<double>(*due - scheduler_.now()) - unspent;
-    const double waitMs = inputWaiting() ? 0 : std::min(kFrameMs, pacer.waitMs(platform_.nowMs(), timerIn));
-    if (waitMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(waitMs));
+    const double waitMs = inputWaiting() ? 0 : pacer.waitMs(platform_.nowMs(), timerIn);
+    if (waitMs <= 0) continue;
+    if (options_.target == CoreOptions::Target::window) {
+      // Posted input from other threads waits at most a frame for the window's wait to end.
+      waited = platform_.wait(std::min(waitMs, kFrameMs));
+    } else {
+      std::unique_lock lock(postedMutex_);
+      wake_.wait_for(lock, std::chrono::duration<double, std::milli>(waitMs), [this] { return stopAsked_ || !posted_.empty(); });
+    }
   }
 }
 

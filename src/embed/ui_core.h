@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/input.h"
 #include "engine/scheduler.h"
@@ -103,7 +105,8 @@ class UiCore {
   void step(engine::Millis ms);
   // Hands over the input posted so far (a pass's budget of it unless deliverAll).
   void deliverPosted();
-  // Whether posted input waits that the last pass's budget left over.
+  // Whether posted input waits that the last pass's budget left over (run() takes a pass's
+  // budget at a time).
   bool inputWaiting() const { return !pending_.empty(); }
   // Draws what changed and shows it (the window, or copies the canvas to the caller's pixels);
   // true when it drew. The images that arrived meanwhile are shown first.
@@ -118,7 +121,7 @@ class UiCore {
 
   // The platform's news: the library's own window's input (touches, quit, the development keys)
   // and the window's changes (resized, its device lost). True when input came.
-  bool servicePlatform();
+  bool servicePlatform() { return servicePlatform({}); }
   // The window's changes alone (resized, exposed, its device lost), for a loop that reads input itself.
   void serviceWindow();
 
@@ -158,6 +161,8 @@ class UiCore {
   // The canvas into the caller's pixels, for the pixels target.
   void copyToPixels();
   void handleInput(const engine::InputEvent& input);
+  // servicePlatform() with the input a wait returned, before what is pending now.
+  bool servicePlatform(std::vector<engine::InputEvent> inputs);
 
   // These members depend on the ones above them and go in reverse order: the image cache and the
   // canvas renderer free their textures before the platform's SDL renderer goes, and the stage
@@ -181,8 +186,10 @@ class UiCore {
   std::deque<Posted> posted_;   // from any thread, not yet taken
   std::deque<Posted> pending_;  // taken, not yet handed over (the budget ran out)
   std::atomic<std::size_t> queuedBytes_ = 0;  // of posted_ and pending_
-  std::mutex stopMutex_;
-  bool stopAsked_ = false;
+  std::condition_variable wake_;  // posted input or a stop, for run()'s wait
+  bool stopAsked_ = false;        // under postedMutex_
+  bool running_ = false;          // in run(): posted input is taken a pass's budget at a time
+  bool tookInput_ = false;        // a key or touch was taken since run() last looked
 };
 
 }  // namespace embed

@@ -97,6 +97,11 @@ typedef struct {
   int count;
 } PollTimes;
 
+static void stopAfterThirtyPolls(void* user_data) {
+  PollTimes* polls = (PollTimes*)user_data;
+  if (++polls->count >= 30) gc_stop(polls->ui);
+}
+
 static void recordPoll(void* user_data) {
   PollTimes* polls = (PollTimes*)user_data;
   const int64_t now = gc_now(polls->ui);
@@ -309,6 +314,61 @@ static void testCreateErrors(void) {
   CHECK(gc_version() == GC_VERSION);
 }
 
+/* On the library's clock: a host thread posts start-up while gc_run runs on this one; the UI's
+ * prepared message, through the callback, stops the run. */
+typedef struct {
+  gc_ui* ui;
+  int prepared;
+  int polls;
+} RunState;
+
+static void stopWhenPrepared(void* user_data, const char* text) {
+  RunState* run = (RunState*)user_data;
+  if (strstr(text, "lua_action_prepared") != NULL) {
+    ++run->prepared;
+    gc_stop(run->ui);
+  }
+}
+
+/* Were the messages lost, the run would end after about ten seconds instead. */
+static void countPolls(void* user_data) {
+  RunState* run = (RunState*)user_data;
+  if (++run->polls >= 300) gc_stop(run->ui);
+}
+
+static void* hostThread(void* arg) {
+  gc_ui* ui = (gc_ui*)arg;
+  gc_post_message(ui, "java_app_status", "product_language", "EN");
+  gc_post_message(ui, "java_app_status", "login_progress", "{\"progress\":110}");
+  return NULL;
+}
+
+static void testRunOnItsOwnClock(void) {
+  char documents[300];
+  uint32_t* pixels = calloc((size_t)GC_CANVAS_WIDTH * GC_CANVAS_HEIGHT, sizeof(uint32_t));
+  gc_config config;
+  gc_config_init(&config);
+  config.documents_folder = scratchPath("documents", documents, sizeof documents);
+  config.pixels = pixels;
+  gc_ui* ui = NULL;
+  CHECK(gc_create(&config, &ui) == GC_OK);
+  if (ui == NULL) {
+    free(pixels);
+    return;
+  }
+  RunState run = {.ui = ui};
+  CHECK(gc_set_message_callback(ui, stopWhenPrepared, &run) == GC_OK);
+  CHECK(gc_set_poll_callback(ui, countPolls, &run) == GC_OK);
+  pthread_t host;
+  CHECK(pthread_create(&host, NULL, hostThread, ui) == 0);
+  CHECK(gc_run(ui) == GC_OK);
+  pthread_join(host, NULL);
+  CHECK(run.prepared == 1);
+  CHECK(run.polls < 300);
+  CHECK(gc_destroy(ui) == GC_OK);
+  free(pixels);
+}
+
 static int SDLCALL callerFilter(void* user_data, SDL_Event* event) {
   (void)user_data;
   (void)event;
@@ -363,7 +423,8 @@ static void testWindows(void) {
     SDL_DestroyWindow(window);
   }
 
-  /* A window of the library's own, on its own clock until the poll callback stops it. */
+  /* A window of the library's own, on its own clock until the window is closed (its quit event
+   * read by the library). */
   config.target = GC_TARGET_WINDOW;
   config.sdl_window = NULL;
   gc_ui* ui = NULL;
@@ -371,8 +432,13 @@ static void testWindows(void) {
   if (ui != NULL) {
     Outbox box = {.ui = ui, .reentered = GC_OK};
     startUp(ui, &box);
-    CHECK(gc_set_poll_callback(ui, stopFromPoll, ui) == GC_OK);
+    SDL_Event quit = {.type = SDL_QUIT};
+    CHECK(SDL_PushEvent(&quit) == 1);
+    /* Were the quit missed, the poll callback would stop the run after about a second. */
+    PollTimes polls = {.ui = ui};
+    CHECK(gc_set_poll_callback(ui, stopAfterThirtyPolls, &polls) == GC_OK);
     CHECK(gc_run(ui) == GC_OK);
+    CHECK(polls.count < 30);
     CHECK(gc_destroy(ui) == GC_OK);
     clearOutbox(&box);
   } else {
@@ -392,6 +458,7 @@ int main(void) {
   }
   testCreateErrors();
   testJourney();
+  testRunOnItsOwnClock();
   testWindows();
   char command[300];
   snprintf(command, sizeof command, "rm -rf '%s'", scratch);

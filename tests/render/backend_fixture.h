@@ -41,7 +41,12 @@ inline std::vector<uint8_t> solidRgba(int width, int height, const std::vector<u
 struct Backend {
   explicit Backend(int windowWidth = 1280, int windowHeight = 720, std::filesystem::path assets = {},
                    std::optional<engine::sdl::DocumentsFolder> documents = std::nullopt)
-      : platform({true, false, windowWidth, windowHeight, "render test"}),
+      : Backend(engine::sdl::PlatformOptions{true, false, windowWidth, windowHeight, "render test"}, std::move(assets),
+                std::move(documents)) {}
+  // On a window of the platform's options: headless, or a window with the renderer they ask for.
+  Backend(const engine::sdl::PlatformOptions& options, std::filesystem::path assets,
+          std::optional<engine::sdl::DocumentsFolder> documents = std::nullopt)
+      : platform(options),
         images(platform.renderer(), {std::move(assets), std::move(documents)}, &sheets),
         renderer(platform.renderer(), images, metrics) {}
 

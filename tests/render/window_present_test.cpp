@@ -45,17 +45,7 @@ std::vector<uint8_t> pattern(int width, int height) {
 
 // The drawing backend on a window of its own: headless (the software renderer on the offscreen
 // driver's framebuffer), or a window with the renderer the options ask for.
-struct Screen {
-  Screen(const engine::sdl::PlatformOptions& options, const std::filesystem::path& assets)
-      : platform(options), images(platform.renderer(), {assets, std::nullopt}, &sheets), renderer(platform.renderer(), images, metrics) {}
-  engine::sdl::Platform platform;
-  engine::sdl::SdlTextMetrics metrics{engine::sdl::findSystemFonts()};
-  engine::Scheduler scheduler;
-  engine::Stage stage{scheduler, metrics};
-  engine::SheetTable sheets;
-  engine::sdl::ImageCache images;
-  engine::sdl::CanvasRenderer renderer;
-};
+using Screen = render_testing::Backend;
 
 // What the changes reach in one copy of the scene.
 struct Scene {

@@ -5,7 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <optional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <variant>
 
@@ -47,22 +48,40 @@ TEST(RendererChoice, TakesTheSoftwareRendererWhenTheGpuRendererRasterisesOnTheCp
   }
 }
 
-// The software renderer's window stays the window system's own framebuffer, never a GPU texture
-// that SDL would show the whole window through at each update, even when SDL_RENDER_DRIVER has
-// SDL make the software renderer first. (SDL keeps such a texture as the window's data below.)
-TEST(WindowRenderer, TheSoftwareRenderersWindowIsNoGpuTexture) {
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  std::optional<engine::sdl::Platform> platform;
+// A window opened with SDL_RENDER_DRIVER set, which has SDL make the renderer it names first.
+std::unique_ptr<engine::sdl::Platform> openWith(const char* driver, engine::sdl::RendererMode mode, std::string& error) {
+  setenv("SDL_RENDER_DRIVER", driver, 1);
+  std::unique_ptr<engine::sdl::Platform> platform;
   try {
-    platform.emplace(engine::sdl::PlatformOptions{.headless = false, .windowWidth = 320, .windowHeight = 180});
+    platform = std::make_unique<engine::sdl::Platform>(
+        engine::sdl::PlatformOptions{.headless = false, .windowWidth = 320, .windowHeight = 180, .renderer = mode});
   } catch (const std::exception& e) {
-    unsetenv("SDL_RENDER_DRIVER");
-    GTEST_SKIP() << "no window: " << e.what();
+    error = e.what();
   }
   unsetenv("SDL_RENDER_DRIVER");
+  return platform;
+}
+
+// The software renderer's window stays the window system's own framebuffer, never a GPU texture
+// that SDL would show the whole window through at each update, even when SDL_RENDER_DRIVER has
+// SDL make the software renderer first (SDL keeps such a texture as the window's data below).
+// Asked for, the software renderer is the one made whatever SDL_RENDER_DRIVER names.
+TEST(WindowRenderer, TheSoftwareRenderersWindowIsTheFramebufferItselfWhateverSdlRenderDriverSays) {
+  std::string error;
+  auto platform = openWith("software", RendererMode::automatic, error);
+  if (!platform) GTEST_SKIP() << "no window: " << error;
   ASSERT_EQ(platform->rendererName(), "software");
   ASSERT_NE(SDL_GetWindowSurface(platform->window()), nullptr);
   EXPECT_EQ(SDL_GetWindowData(platform->window(), "_SDL_WindowTextureData"), nullptr);
+  platform.reset();
+
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) != 0 || std::string(info.name) == "software") continue;
+    auto asked = openWith(info.name, RendererMode::software, error);
+    ASSERT_TRUE(asked) << error;
+    EXPECT_EQ(asked->rendererName(), "software") << "SDL_RENDER_DRIVER=" << info.name;
+  }
 }
 
 SDL_Event keyEvent(Uint32 type, SDL_Keycode key, bool repeat) {

@@ -85,12 +85,12 @@ class ImageCache : public ImageLoader {
   };
 
   // sheets may be null (no frames known); it must outlive the cache. The default budget holds the
-  // images of the main screen with a neighbouring page and the game detail, or the main screen
-  // with a grid screen over it (the main screen takes some 26 MiB with its wall picture, the
-  // detail 7 more, a page 4 more, the top list's grid 20): going back finds the images ready, and
-  // a box sharing a gigabyte or two between the UI, the host and the games is not asked for more.
-  // What falls out is prepared again from its file when it is shown again.
-  ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget = 48ull << 20,
+  // images of the main screen with the screens opened from it: the main screen takes 26 to 37 MiB
+  // with its wall picture and its neighbouring pages, the game detail 4 to 7 more, the top list's
+  // grid 9 to 20, my games and the game manager 14. Going back finds the images ready, and a box
+  // sharing a gigabyte or two between the UI, the host and the games is not asked for more. What
+  // falls out is prepared again from its file when it is shown again.
+  ImageCache(SDL_Renderer* renderer, Folders folders, const SheetTable* sheets, uint64_t byteBudget = 56ull << 20,
              ImageLimits limits = {});
   ~ImageCache() override;
   ImageCache(const ImageCache&) = delete;

@@ -61,6 +61,18 @@ std::string glRendererString() {
   return text != nullptr ? reinterpret_cast<const char*>(text) : "";
 }
 
+// SDL's software renderer, by its index: SDL_RENDER_DRIVER would otherwise have SDL make the
+// renderer it names whatever the flags ask.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software") {
+      return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+  }
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
 // Platforms alive: the last one takes the key-repeat filter away.
 std::atomic<int> platformsOpen{0};
 
@@ -166,7 +178,7 @@ Platform::Platform(const PlatformOptions& options) : headless_(options.headless)
   if (renderer_ != nullptr) {
     log::info("renderer: the caller's ", rendererName());
   } else if (headless_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    renderer_ = createSoftwareRenderer(window_);
   } else {
     openWindowRenderer(options.renderer);
   }
@@ -203,7 +215,7 @@ void Platform::openWindowRenderer(RendererMode mode) {
       SDL_DestroyRenderer(renderer_);
       renderer_ = nullptr;
     }
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (renderer_ == nullptr) renderer_ = createSoftwareRenderer(window_);
     if (renderer_ != nullptr) log::info("renderer: software with the window's framebuffer: ", choice.reason);
   } else {
     log::info("renderer: ", accelerated, gl.empty() ? "" : " (" + gl + ")", ": ", choice.reason);

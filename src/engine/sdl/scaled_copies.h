@@ -51,8 +51,10 @@ class ScaledCopies {
   ScaledCopies(const ScaledCopies&) = delete;
   ScaledCopies& operator=(const ScaledCopies&) = delete;
 
-  // Holds the resting sizes of the main screen, the game detail and the game manager (each
-  // under 10 MiB of kept copies), with room on probation for a zoom's passing sizes.
+  // Sized for a box: a screen at rest needs a few MiB (the main screen 2.5), and a zoom's sizes
+  // pass through the rest. Walking a row of tiles back and forth comes back to every size of its
+  // zooms (55 MiB of copies on the main screen's top row), so a bigger budget spares scaling
+  // there, but not enough to be worth the memory (a tenth of the frames' CPU with 128 MiB).
   static constexpr uint64_t kDefaultBudget = 24ull << 20;
 
   // A new frame begins: a copy made in an earlier frame and used again is kept.
