@@ -14,6 +14,9 @@
 //   main full      full redraws of the main screen (posters, background, mirror images)
 //   main idle      nothing happens: frames drawn and CPU
 //   focus move     along the main screen's top row of tiles and back; each move and its zoom
+//   focus pair     between the row's first two tiles (the large one with its mirror image and the
+//                  next), a key every 200 ms as bench/window_cpu.sh's focus scenario gives them:
+//                  each zoom is cut short by the next
 //   marquee        a focused tile whose caption scrolls, alone on the screen
 //   detail open    enter on a tile: the game detail opens (frames 33 ms of real time apart)
 //   detail shown   the game detail with its description and its video preview playing
@@ -509,6 +512,15 @@ Results runScenarios(const fs::path& scratch, const Options& options, bool dirty
     }
     r.add("focus move", moves);
     r.figures["focus moves"] = 4.0 * steps;
+    // Back and forth between the first two tiles, 6 frames (200 ms) a key.
+    focusTile(rig, *page, first);
+    Sample pair;
+    for (int i = 0; i < 40; ++i) {
+      rig.key(i % 2 == 0 ? kRight : kLeft);
+      pair.append(rig.frames(6));
+    }
+    rig.framesUntilStill(60);
+    r.add("focus pair", pair);
   }
   if (finished()) return r;
 
@@ -673,6 +685,11 @@ void printGoals(const std::vector<std::pair<bool, Results>>& runs) {
     auto move = stat(r, "focus move", [](const Sample& s) { return s.mean(); });
     auto full = stat(r, "main full", [](const Sample& s) { return s.mean(); });
     return move && full && *full > 0 ? fmt(*move / *full, 2, "") : "-";
+  });
+  row("focus pair, frame cost / full frame", [&](const Results& r) {
+    auto pair = stat(r, "focus pair", [](const Sample& s) { return s.mean(); });
+    auto full = stat(r, "main full", [](const Sample& s) { return s.mean(); });
+    return pair && full && *full > 0 ? fmt(*pair / *full, 2, "") : "-";
   });
   row("page slide, frame p95", [&](const Results& r) {
     auto v = stat(r, "page slide", [](const Sample& s) { return s.percentile(0.95); });

@@ -9,9 +9,18 @@ pid=""
 trap '[[ -n $pid ]] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
 mkfifo "$out/bridge"
 SDL_VIDEODRIVER=offscreen "$program" --headless --control stdio --lang EN --documents "$out/documents" \
-  --state "$out/state" --log-level info <"$out/bridge" >/dev/null 2>"$out/log" &
+  --state "$out/state" --log-level info <"$out/bridge" >"$out/replies" 2>"$out/log" &
 pid=$!
 exec 3>"$out/bridge"
+
+# The loop answers the bridge's lines once it runs, and by then it counts frames for SIGUSR1: a
+# signal before that would end the program (start-up under an emulator takes seconds).
+echo '{"cmd":"dump"}' >&3
+for _ in $(seq 600); do
+  [[ -s $out/replies ]] && break
+  sleep 0.05
+done
+[[ -s $out/replies ]] || { echo "the loop never answered the bridge"; cat "$out/log"; exit 1; }
 
 # The count printed after SIGUSR1, once it is in the log.
 frames() {

@@ -220,6 +220,120 @@ TEST(CanvasRenderer, AFadedImageIsTheImageDimmedWhateverItsShapeFlipOrScale) {
   }
 }
 
+// A mirror image is its upright drawing turned, pixel for pixel, however it is flipped, faded,
+// scaled or cut by a clip: over a plain background, each pixel of the flipped drawing equals the
+// upright drawing's pixel mirrored across the box. (Flipped copies are turned in a scratch
+// texture of the renderer's own: a row or column in the wrong place, or a blend other than the
+// upright one, shows here.)
+TEST(CanvasRenderer, AMirrorImageIsItsUprightDrawingTurnedPixelForPixel) {
+  ScratchFolder assets;
+  std::vector<uint8_t> picture;  // every pixel different, the bottom rows half transparent
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      picture.insert(picture.end(), {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 2), static_cast<uint8_t>(255 - x - y),
+                                     static_cast<uint8_t>(y < 70 ? 255 : 128)});
+    }
+  }
+  ASSERT_TRUE(engine::sdl::writePng(assets.path() / "picture.png", 60, 90, picture));
+  struct Case {
+    const char* what;
+    double radius, alpha, scale;
+    bool clipped;
+  };
+  const Case cases[] = {
+      {"faded", 0, 0.2, 1, false},          {"faded and scaled", 0, 0.2, 1.3, false},
+      {"rounded, faded, scaled", 16, 0.2, 0.8, false}, {"rounded, scaled", 16, 1, 1.3, false},
+      {"faded, scaled, clipped", 0, 0.2, 1.3, true},    {"rounded, faded, scaled, clipped", 16, 0.5, 1.1, true},
+  };
+  const engine::ImageSource source{engine::Folder::assets, "picture.png", 0};
+  for (const Case& c : cases) {
+    for (const auto& [xFlip, yFlip] : {std::pair{1, -1}, std::pair{-1, 1}, std::pair{-1, -1}}) {
+      SCOPED_TRACE(std::string(c.what) + (xFlip < 0 ? ", flipped across" : "") + (yFlip < 0 ? ", flipped over" : ""));
+      Backend b(1280, 720, assets.path());
+      b.renderer.setPresenting(false);
+      Group& root = b.stage.root();
+      box(root, 0, 0, 1920, 1080, {0.2, 0.6, 0.4, 1});
+      // The upright one at the left, the flipped one at the right, each centred in a 200 x 300 area.
+      auto* upright = root.add<engine::Image>(source, 120, 180);
+      upright->setCornerRadius(c.radius);
+      upright->setPosition(300, 400);
+      upright->setScale(c.scale);
+      upright->setAlpha(c.alpha);
+      // The clip shows the flipped one's lower right part only, from a line through its middle.
+      Group* parent = &root;
+      if (c.clipped) parent = place(root.add<Container>(400, 400), 800 + 7, 400 + 11);
+      auto* flipped = parent->add<engine::Image>(source, 120, 180);
+      flipped->setCornerRadius(c.radius);
+      flipped->setPosition(c.clipped ? 800 - 807 : 800, c.clipped ? 400 - 411 : 400);
+      flipped->setScale(xFlip * c.scale, yFlip * c.scale);
+      flipped->setAlpha(c.alpha);
+      b.renderer.render(b.stage);
+      b.images.finishPending();
+      b.stage.markChanged();
+      b.renderer.render(b.stage);
+      const auto px = b.renderer.readCanvas();
+      int wrong = 0, shown = 0;
+      for (int dy = -150; dy < 150; ++dy) {
+        for (int dx = -100; dx < 100; ++dx) {
+          if (c.clipped && (dx < 7 || dy < 11)) continue;
+          // Pixel (dx, dy) of the flipped box is the upright one's pixel mirrored about the centre,
+          // whose edges lie on whole pixels (the box's sides are even): dx mirrors to -1 - dx.
+          const int ux = 300 + (xFlip < 0 ? -1 - dx : dx), uy = 400 + (yFlip < 0 ? -1 - dy : dy);
+          if (px.at(800 + dx, 400 + dy) != px.at(ux, uy)) ++wrong;
+          ++shown;
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "of " << shown;
+    }
+  }
+}
+
+// A rounded picture scaled at full opacity: its middle rows are copied as they are, the rows its
+// corners reach blended, so the background shows in its corners exactly as it was, at any scale.
+TEST(CanvasRenderer, AScaledRoundedPictureShowsTheBackgroundInItsCorners) {
+  ScratchFolder assets;
+  std::vector<uint8_t> picture;
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 60; ++x) picture.insert(picture.end(), {static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 2), 200, 255});
+  }
+  ASSERT_TRUE(engine::sdl::writePng(assets.path() / "picture.png", 60, 90, picture));
+  for (const double scale : {0.6, 1.07, 1.3, 2.0}) {
+    for (const int yFlip : {1, -1}) {
+      SCOPED_TRACE("scale " + std::to_string(scale) + (yFlip < 0 ? ", flipped" : ""));
+      Backend b(1280, 720, assets.path());
+      b.renderer.setPresenting(false);
+      box(b.stage.root(), 0, 0, 1920, 1080, {0, 1, 0, 1});
+      auto* image = place(b.stage.root().add<engine::Image>(engine::ImageSource{engine::Folder::assets, "picture.png", 0}, 120, 180), 400, 300);
+      image->setCornerRadius(24);
+      image->setScale(scale, yFlip * scale);
+      if (yFlip < 0) image->setY(300 + 180 * scale);
+      b.renderer.render(b.stage);
+      b.images.finishPending();
+      b.stage.markChanged();
+      b.renderer.render(b.stage);
+      const auto px = b.renderer.readCanvas();
+      const double radius = 24 * scale, width = 120 * scale, height = 180 * scale;
+      int wrong = 0, checked = 0;
+      for (int row = 0; row < static_cast<int>(radius); ++row) {
+        for (int col = 0; col < static_cast<int>(radius); ++col) {
+          // Well outside the arc (past the pixels that scaling blends with its edge): the
+          // background untouched.
+          if (std::hypot(radius - col - 0.5, radius - row - 0.5) < radius + 2 + 2 * scale) continue;
+          for (const int y : {300 + row, 300 + static_cast<int>(height) - 1 - row}) {
+            for (const int x : {400 + col, 400 + static_cast<int>(width) - 1 - col}) {
+              if ((px.at(x, y) & 0xFFFFFF) != 0x00FF00) ++wrong;
+              ++checked;
+            }
+          }
+        }
+      }
+      EXPECT_GT(checked, 20);
+      EXPECT_EQ(wrong, 0) << "of " << checked;
+      EXPECT_TRUE(near(px.at(400 + static_cast<int>(width / 2), 300 + static_cast<int>(height / 2)), {120, yFlip < 0 ? 90 : 90, 200}, 8));
+    }
+  }
+}
+
 // A still screen costs nothing: no drawing and no text rendering until something changes.
 TEST(CanvasRenderer, DrawsOnlyWhenTheStageChangedAndRendersEachTextOnce) {
   Backend b;

@@ -78,4 +78,22 @@ TEST_F(ScaledCopiesTest, ANewScreensRestingSizesReplaceTheOldOnes) {
   EXPECT_FALSE(draw({oldScreen.front()}));
 }
 
+// A focus moved back and forth between two tiles cuts each zoom short at the same place, so the
+// same sizes come round again and again, each in a frame of its own, more of them than the kept
+// copies have room for. Most are found when they come round again: the copies kept stay kept,
+// the rest pass through probation, rather than each size pushing out the next one due.
+TEST_F(ScaledCopiesTest, SizesThatComeRoundAgainInACycleLargerThanTheRoomAreMostlyFound) {
+  std::vector<Size> cycle;
+  for (int i = 0; i < 24; ++i) cycle.push_back({100 + i, 110});  // 1.1 MiB in all, past the whole budget
+  for (int round = 0; round < 4; ++round) draw(cycle, true);
+  const uint64_t made = copies.counts().made;
+  draw(cycle, true);
+  EXPECT_LE(copies.counts().made - made, 10u) << "of " << cycle.size() << " sizes made again";
+  // A new screen's sizes still take the place of the cycle's once it has stopped.
+  const std::vector<Size> newScreen{{90, 90}, {95, 90}, {80, 85}};
+  draw(newScreen);
+  draw(newScreen);
+  EXPECT_TRUE(draw(newScreen));
+}
+
 }  // namespace

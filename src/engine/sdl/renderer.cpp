@@ -18,7 +18,6 @@
 #include "engine/sdl/text.h"
 
 namespace engine::sdl {
-
 namespace {
 
 constexpr int kCanvasWidth = static_cast<int>(Stage::kWidth);
@@ -103,6 +102,16 @@ inline uint32_t lerpPixel(uint32_t a, uint32_t b, uint32_t w) {
 
 SDL_Rect sdlRect(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
 
+// The rows at each end of a picture `height` rows high scaled to `scaledHeight` that may hold a
+// pixel of the `cornerRows` at each end of the picture (the rest is opaque, as the picture's
+// middle is): each scaled row blends the two picture rows about its centre, so two rows more of
+// the picture, and a row for rounding. 0 when they would meet in the middle.
+int scaledCornerRows(int cornerRows, int height, int scaledHeight) {
+  if (cornerRows <= 0 || height <= 0 || scaledHeight <= 0) return 0;
+  const int rows = static_cast<int>(std::ceil((cornerRows + 2.0) * scaledHeight / height)) + 1;
+  return 2 * rows < scaledHeight ? rows : 0;
+}
+
 }  // namespace
 
 PixelRect windowRectOf(const PixelRect& textureRect, int textureWidth, int textureHeight, const PixelRect& placed, int windowWidth,
@@ -146,6 +155,7 @@ CanvasRenderer::~CanvasRenderer() {
   shapes_.reset();
   scaled_.reset();
   videoTexture_.reset();
+  flipScratch_.reset();
   canvas_.reset();
 }
 
@@ -551,30 +561,7 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
       const Uint8 opacity = toByte(tint.a * alpha);
       SDL_SetTextureColorMod(texture, toByte(tint.r), toByte(tint.g), toByte(tint.b));
       SDL_SetTextureAlphaMod(texture, opacity);
-      const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), sw, sh};
-      // Faded, the rows that are opaque in every pixel come from a copy without an alpha channel
-      // (fadingCopy); only the rounded corners' rows blend pixel by pixel.
-      const int band = fit.opaque ? 0 : fit.cornerRows;
-      SDL_Texture* faded = nullptr;
-      if (opacity < 255 && (fit.opaque || band > 0) && 2 * band < sh) {
-        faded = fadingCopy(texture, {src.x, src.y + band, sw, sh - 2 * band}, sw, sh - 2 * band);
-      }
-      if (faded == nullptr) {
-        copyExact(texture, src, to, flip, opacity == 255 ? fit.cornerRows : 0);  // faded, every row blends
-        return;
-      }
-      SDL_SetTextureBlendMode(faded, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureColorMod(faded, toByte(tint.r), toByte(tint.g), toByte(tint.b));
-      SDL_SetTextureAlphaMod(faded, opacity);
-      // The middle rows stay in the middle under a flip.
-      copyExact(faded, {0, 0, sw, sh - 2 * band}, {to.x, to.y + band, sw, sh - 2 * band}, flip, 0);
-      if (band > 0) {
-        const Clip clip = currentClip_;
-        for (const Clip& rows : {Clip{to.x, to.y, sw, band}, Clip{to.x, to.y + sh - band, sw, band}}) {
-          if (applyClip(clip.intersect(rows))) copyExact(texture, src, to, flip, 0);
-        }
-        applyClip(clip);
-      }
+      drawAtSize(texture, src, {static_cast<int>(x0), static_cast<int>(y0), sw, sh}, flip, opacity, tint, fit.opaque, fit.cornerRows);
       return;
     }
     SDL_FRect dst{static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0), static_cast<float>(y1 - y0)};
@@ -585,15 +572,22 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
     if (fit.opaque && a < 255 && std::abs(x0) <= 1e5 && std::abs(y0) <= 1e5 && x1 - x0 <= 1e5 && y1 - y0 <= 1e5) {
       copy = fadingCopy(texture, src, static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
     }
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    // A rounded picture scaled is opaque but for the rows its corners reach: at full opacity the
+    // rows between them are copied without blending, as the picture's own are at its size.
+    const bool rounded = copy == nullptr && fit.cornerRows > 0 && !fit.opaque && blend == SDL_BLENDMODE_BLEND;
+    int cornerRows = 0;
     if (copy == nullptr) copy = scaledCopy(texture, src, x0, y0, x1 - x0, y1 - y0, flip);
+    if (copy != nullptr && rounded) cornerRows = scaledCornerRows(fit.cornerRows, sh, static_cast<int>(y1 - y0));
     if (copy != nullptr) {
-      SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-      SDL_GetTextureBlendMode(texture, &blend);
       SDL_SetTextureBlendMode(copy, blend);
       SDL_SetTextureColorMod(copy, r, g, b);
       SDL_SetTextureAlphaMod(copy, a);
       const SDL_Rect to{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
-      copyExact(copy, {0, 0, to.w, to.h}, to, flip, 0);
+      // Faded, every row blends: a copy without an alpha channel would be made again at each
+      // size a zoom passes through, for the few rows a frame shows.
+      copyExact(copy, {0, 0, to.w, to.h}, to, flip, a == 255 ? cornerRows : 0);
       return;
     }
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -614,6 +608,34 @@ void CanvasRenderer::drawTexture(SDL_Texture* texture, int sx, int sy, int sw, i
   }
   static constexpr int kIndices[] = {0, 1, 2, 1, 3, 2};
   SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void CanvasRenderer::drawAtSize(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, int flip, uint8_t opacity, Color tint,
+                                bool opaque, int cornerRows) {
+  const int sw = src.w, sh = src.h;
+  // Faded, the rows that are opaque in every pixel come from a copy without an alpha channel
+  // (fadingCopy); only the rounded corners' rows blend pixel by pixel.
+  const int band = opaque ? 0 : cornerRows;
+  SDL_Texture* faded = nullptr;
+  if (opacity < 255 && (opaque || band > 0) && 2 * band < sh) {
+    faded = fadingCopy(texture, {src.x, src.y + band, sw, sh - 2 * band}, sw, sh - 2 * band);
+  }
+  if (faded == nullptr) {
+    copyExact(texture, src, to, flip, opacity == 255 ? cornerRows : 0);  // faded, every row blends
+    return;
+  }
+  SDL_SetTextureBlendMode(faded, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(faded, toByte(tint.r), toByte(tint.g), toByte(tint.b));
+  SDL_SetTextureAlphaMod(faded, opacity);
+  // The middle rows stay in the middle under a flip.
+  copyExact(faded, {0, 0, sw, sh - 2 * band}, {to.x, to.y + band, sw, sh - 2 * band}, flip, 0);
+  if (band > 0) {
+    const Clip clip = currentClip_;
+    for (const Clip& rows : {Clip{to.x, to.y, sw, band}, Clip{to.x, to.y + sh - band, sw, band}}) {
+      if (applyClip(clip.intersect(rows))) copyExact(texture, src, to, flip, 0);
+    }
+    applyClip(clip);
+  }
 }
 
 SDL_Texture* CanvasRenderer::scaledCopy(SDL_Texture* texture, const SDL_Rect& src, double x, double y, double w, double h, int flip) {
@@ -670,6 +692,7 @@ void CanvasRenderer::copyExact(SDL_Texture* texture, const SDL_Rect& src, const 
     const int sx = (flip & SDL_FLIP_HORIZONTAL) != 0 ? dst.x + dst.w - r : l - dst.x;
     const int sy = (flip & SDL_FLIP_VERTICAL) != 0 ? dst.y + dst.h - bottom : top - dst.y;
     const SDL_Rect from{src.x + sx, src.y + sy, part.w, part.h};
+    if (flip != SDL_FLIP_NONE && copyFlipped(texture, from, part, flip)) return;
     SDL_RenderCopyEx(renderer_, texture, &from, &part, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
   };
   if (cornerRows <= 0 || 2 * cornerRows >= dst.h) {
@@ -685,6 +708,67 @@ void CanvasRenderer::copyExact(SDL_Texture* texture, const SDL_Rect& src, const 
   SDL_SetTextureBlendMode(texture, blend);
   copyRows(dst.y, dst.y + cornerRows);
   copyRows(dst.y + dst.h - cornerRows, dst.y + dst.h);
+}
+
+bool CanvasRenderer::copyFlipped(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& part, int flip) {
+  // SDL's software renderer draws a flipped copy by converting the area into a new surface,
+  // turning that into another and blending the result: two surfaces made, cleared and freed for
+  // every copy. Here the area is read back turned into a scratch texture kept between frames and
+  // blended from there, with the same blend, tint and opacity: the same pixels, by the same
+  // blending loop. Only from textures that can be read back (render targets: the scaled copies),
+  // and only blended (unblended, SDL masks the copy's transparent pixels in further steps).
+  // A mirror image shows a band of itself: a larger area is left to SDL rather than kept in a
+  // scratch texture of its size (4 MiB at most).
+  constexpr int64_t kMaxScratchPixels = int64_t{1} << 20;
+  if (scaled_ == nullptr || part.w <= 0 || part.h <= 0 || int64_t{part.w} * part.h > kMaxScratchPixels) return false;
+  Uint32 format = 0;
+  int access = 0;
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  if (SDL_QueryTexture(texture, &format, &access, nullptr, nullptr) != 0 || access != SDL_TEXTUREACCESS_TARGET) return false;
+  if (SDL_GetTextureBlendMode(texture, &blend) != 0 || blend != SDL_BLENDMODE_BLEND) return false;
+  if (!flipScratch_ || flipScratchWidth_ < part.w || flipScratchHeight_ < part.h) {
+    int w = std::max(part.w, flipScratchWidth_), h = std::max(part.h, flipScratchHeight_);
+    if (int64_t{w} * h > kMaxScratchPixels) w = part.w, h = part.h;
+    flipScratch_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    if (!flipScratch_) {
+      flipScratchWidth_ = flipScratchHeight_ = 0;
+      return false;
+    }
+    flipScratchWidth_ = w;
+    flipScratchHeight_ = h;
+  }
+  flipPixels_.resize(static_cast<size_t>(part.w) * static_cast<size_t>(part.h));
+  const Clip clip = currentClip_;
+  SDL_SetRenderTarget(renderer_, texture);
+  const bool read = SDL_RenderReadPixels(renderer_, &from, SDL_PIXELFORMAT_ARGB8888, flipPixels_.data(), part.w * 4) == 0;
+  SDL_SetRenderTarget(renderer_, canvas_.get());
+  currentClip_ = {};  // switching targets dropped the clip
+  applyClip(clip);
+  if (!read) return false;
+  const SDL_Rect area{0, 0, part.w, part.h};
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(flipScratch_.get(), &area, &locked, &pitch) != 0) return false;
+  const bool vertical = (flip & SDL_FLIP_VERTICAL) != 0, horizontal = (flip & SDL_FLIP_HORIZONTAL) != 0;
+  const auto w = static_cast<size_t>(part.w);
+  for (int y = 0; y < part.h; ++y) {
+    const uint32_t* in = flipPixels_.data() + static_cast<size_t>(vertical ? part.h - 1 - y : y) * w;
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(locked) + static_cast<ptrdiff_t>(y) * pitch);
+    if (horizontal) {
+      std::reverse_copy(in, in + w, out);
+    } else {
+      std::copy(in, in + w, out);
+    }
+  }
+  SDL_UnlockTexture(flipScratch_.get());
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  SDL_SetTextureBlendMode(flipScratch_.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureColorMod(flipScratch_.get(), r, g, b);
+  SDL_SetTextureAlphaMod(flipScratch_.get(), a);
+  SDL_RenderCopy(renderer_, flipScratch_.get(), &area, &part);
+  return true;
 }
 
 void CanvasRenderer::drawRect(const Rect& rect, const Affine& m, double alpha) {
@@ -982,6 +1066,8 @@ void CanvasRenderer::copyToSurface(SDL_Surface& surface, const PixelRect& placed
 void CanvasRenderer::deviceReset(Stage& stage) {
   presentAll_ = true;
   videoTexture_.reset();
+  flipScratch_.reset();
+  flipScratchWidth_ = flipScratchHeight_ = 0;
   uploadedFrame_.reset();
   texts_->clear();
   shapes_->clear();

@@ -180,8 +180,16 @@ class CanvasRenderer {
   SDL_Texture* fadingCopy(SDL_Texture* texture, const SDL_Rect& src, int w, int h);
   // Makes a copy in scaled_ and puts back the clip that making it dropped.
   SDL_Texture* copyOf(SDL_Texture* texture, const SDL_Rect& src, int w, int h, uint32_t format);
+  // Draws the texels of src at their own size onto `to` (texture's tint and opacity set): at full
+  // opacity the rows between the cornerRows at each end without blending, faded the opaque rows
+  // from a copy without an alpha channel (all of them when opaque).
+  void drawAtSize(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& to, int flip, uint8_t opacity, Color tint, bool opaque,
+                  int cornerRows);
   // Copies the texels of src onto dst of the same size (flipped as asked), within the current clip.
   void copyExact(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, int flip, int cornerRows);
+  // The area `from` of the texture turned as `flip` asks, blended onto `part` of the target (the
+  // same size); false when it must be left to SDL.
+  bool copyFlipped(SDL_Texture* texture, const SDL_Rect& from, const SDL_Rect& part, int flip);
   bool applyClip(const Clip& clip);
   Clip clipOfBox(const Bounds& box, const Affine& toCanvas, const Clip& within) const;
   std::optional<Clip> maskClip(const DisplayObject& object, const Affine& toCanvas, const Clip& within);
@@ -234,6 +242,9 @@ class CanvasRenderer {
   Clip currentClip_;
   FrameStats stats_;
   std::vector<SDL_Rect> runs_;  // drawShape's fills, kept so that a frame allocates nothing
+  TexturePtr flipScratch_;  // copyFlipped's, kept between frames
+  int flipScratchWidth_ = 0, flipScratchHeight_ = 0;
+  std::vector<uint32_t> flipPixels_;
 };
 
 }  // namespace engine::sdl

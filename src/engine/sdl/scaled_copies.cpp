@@ -38,10 +38,8 @@ SDL_Texture* ScaledCopies::get(SDL_Texture* texture, int x, int y, int w, int h,
     ++counts_.reused;
     if (slot.kept) {
       kept_.splice(kept_.begin(), kept_, slot.at);
-    } else if (slot.frame != frame_) {
-      keep(slot);
-    } else {
-      probation_.splice(probation_.begin(), probation_, slot.at);  // reached again in the same frame
+    } else if (slot.frame == frame_ || !keep(slot, slot.frame)) {
+      probation_.splice(probation_.begin(), probation_, slot.at);  // reached again in the same frame, or no room
     }
     slot.frame = frame_;
     return slot.texture.get();
@@ -82,10 +80,10 @@ SDL_Texture* ScaledCopies::get(SDL_Texture* texture, int x, int y, int w, int h,
   Slot& slot = entries_.emplace(key, Slot{std::move(copy), bytes, frame_, false, probation_.begin()}).first->second;
   if (auto gone = gone_.find(key); gone != gone_.end()) {
     // Dropped from probation before its second use, which is this one.
-    const bool again = gone->second.frame != frame_;
+    const uint64_t lastUse = gone->second.frame;
     goneOrder_.erase(gone->second.at);
     gone_.erase(gone);
-    if (again) keep(slot);
+    if (lastUse != frame_) keep(slot, lastUse);
   }
   return made;
 }
@@ -99,17 +97,23 @@ void ScaledCopies::remember(const Key& key, uint64_t frame) {
   }
 }
 
-void ScaledCopies::keep(Slot& slot) {
-  kept_.splice(kept_.begin(), probation_, slot.at);
-  slot.kept = true;
-  keptBytes_ += slot.bytes;
+bool ScaledCopies::keep(Slot& slot, uint64_t lastUse) {
+  // Room among the kept copies comes from the oldest, back on probation, but only from those not
+  // used since this copy's own last use: a cycle of sizes larger than the kept share (a zoom cut
+  // short again and again, as a focus moved back and forth) would otherwise push out each size
+  // just before it comes round again, and none would ever be found. So part of the cycle stays.
   const uint64_t share = budget_ / 4 * 3;
-  while (keptBytes_ > share && kept_.size() > 1) {
+  while (keptBytes_ + slot.bytes > share && !kept_.empty()) {
     Slot& oldest = entries_.at(kept_.back());
+    if (oldest.frame >= lastUse) return false;
     probation_.splice(probation_.begin(), kept_, oldest.at);
     oldest.kept = false;
     keptBytes_ -= oldest.bytes;
   }
+  kept_.splice(kept_.begin(), probation_, slot.at);
+  slot.kept = true;
+  keptBytes_ += slot.bytes;
+  return true;
 }
 
 void ScaledCopies::evictOne() {

@@ -13,7 +13,9 @@
 // makes it a kept copy. Room is made from the probation copies first (oldest first), so the sizes
 // a zoom passes through evict each other and not the resting sizes; the kept copies hold at most
 // three quarters of the budget (the oldest go back on probation), so a new screen's sizes still
-// find room and in time take the place of the last screen's. The keys of copies dropped from
+// find room and in time take the place of the last screen's; but only copies not used since the
+// new one's own last use go back, so that sizes coming round in a cycle larger than that room
+// (a focus moved back and forth) keep part of the cycle instead of each pushing out the next due. The keys of copies dropped from
 // probation are remembered a while: one asked for again in a later frame is kept at once, so a
 // screen whose sizes pass probation's room (each pushing out the next before its second use)
 // still comes to be kept.
@@ -89,9 +91,10 @@ class ScaledCopies {
     std::list<Key>::iterator at;
   };
   uint64_t serialOf(SDL_Texture* texture);
-  // Moves a copy to the front of the kept ones, sending the oldest kept ones back on probation
-  // while they pass their share of the budget.
-  void keep(Slot& slot);
+  // Moves a copy used last in frame lastUse to the front of the kept ones, sending the oldest kept
+  // ones back on probation while they would pass their share of the budget, as long as they were
+  // not used since lastUse; false (the copy stays on probation) when that leaves no room.
+  bool keep(Slot& slot, uint64_t lastUse);
   // Drops the oldest copy on probation, or the oldest kept one when none is.
   void evictOne();
   // Remembers the key of a copy dropped from probation, with the frame of its last use.
