@@ -9,7 +9,7 @@
 // caches say they hold; at the end it prints the curve's summary and judges it against the limits:
 //   soak [--hours H] [--sample MIN] [--csv FILE] [--rss-limit MIB] [--growth-limit MIB]
 //        [--warm-up MIN] [--speed X] [--preview-seconds S] [--previews-per-hour N]
-//        [--lang EN|CHN] [--seed N] [--screenshots DIR] [--trim] [--quiet]
+//        [--lang EN|CHN] [--sequence N] [--screenshots DIR] [--trim] [--quiet]
 // Defaults: 4 hours, a sample every 5 minutes of the clock, limits of 200 MiB and 1 MiB an hour
 // after 60 minutes. --csv writes the samples (minutes of the clock, VmRSS, its own part RssAnon,
 // the heap in use, each
@@ -94,7 +94,7 @@ struct Options {
   double previewSeconds = 3;  // real seconds each preview plays once it shows a picture
   double previewsPerHour = 25;  // details opened whose preview played: a hundred in four hours
   std::string language = "EN";
-  std::uint64_t seed = 1;
+  std::uint64_t sequence = 1;  // which viewer: the numbered stream of random choices
   std::string csv;
   std::string screenshots;
   bool trim = false;  // malloc_trim before each reading, and the memory after it too
@@ -187,7 +187,7 @@ class Soak {
  public:
   explicit Soak(const Options& options)
       : options_(options),
-        random_(options.seed),
+        random_(options.sequence),
         folder_(fs::temp_directory_path() / ("soak-" + std::to_string(::getpid()))),
         started_(RealClock::now()) {
     fs::create_directories(folder_ / "state");
@@ -654,7 +654,7 @@ class Soak {
 int usage() {
   std::cerr << "usage: soak [--hours H] [--sample MIN] [--csv FILE] [--rss-limit MIB] [--growth-limit MIB]\n"
                "            [--warm-up MIN] [--speed X] [--preview-seconds S] [--previews-per-hour N]\n"
-               "            [--lang EN|CHN] [--seed N] [--screenshots DIR] [--trim] [--quiet]\n";
+               "            [--lang EN|CHN] [--sequence N] [--screenshots DIR] [--trim] [--quiet]\n";
   return 2;
 }
 
@@ -708,7 +708,7 @@ int main(int argc, char** argv) {
       else if (arg == "--preview-seconds") options.previewSeconds = std::stod(value());
       else if (arg == "--previews-per-hour") options.previewsPerHour = positive();
       else if (arg == "--lang") options.language = value();
-      else if (arg == "--seed") options.seed = std::stoull(value());
+      else if (arg == "--sequence") options.sequence = std::stoull(value());
       else if (arg == "--csv") options.csv = value();
       else if (arg == "--screenshots") options.screenshots = value();
       else if (arg == "--trim") options.trim = true;
@@ -747,8 +747,8 @@ int main(int argc, char** argv) {
   const auto slope = slopePerHour(samples, options.warmUpMinutes);
   const double hoursAfter = (last.minutes - warm.minutes) / 60;
 
-  std::printf("\nsoak: %.2f h of the clock in %.0f s of real time, language %s, seed %llu\n", last.minutes / 60, last.realSeconds,
-              options.language.c_str(), static_cast<unsigned long long>(options.seed));
+  std::printf("\nsoak: %.2f h of the clock in %.0f s of real time, language %s, sequence %llu\n", last.minutes / 60, last.realSeconds,
+              options.language.c_str(), static_cast<unsigned long long>(options.sequence));
   std::printf("what the viewer did:");
   for (const auto& [what, count] : counts) std::printf(" %s %ld;", what.c_str(), count);
   std::printf(" previews played %ld; free memory handed back at quiet moments %ld times\nwhat the box did:", last.previews, handBacks);
