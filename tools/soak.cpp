@@ -390,7 +390,8 @@ class Soak {
     std::snprintf(name, sizeof name, "%04ld-", shots_++);
     std::string file = name + activity_ + ".png";
     std::replace(file.begin(), file.end(), ' ', '-');
-    app_->screenshot((fs::path(options_.screenshots) / file).string());
+    std::string why;
+    if (!app_->screenshot((fs::path(options_.screenshots) / file).string(), why)) std::fprintf(stderr, "soak: screenshot not saved: %s\n", why.c_str());
   }
 
   // ---- where the viewer goes -------------------------------------------------------------------

@@ -226,7 +226,7 @@ std::string App::focusJson() {
 
 void App::drawFrame() { core_.drawFrame(); }
 
-bool App::screenshot(const std::string& path) { return core_.screenshot(path); }
+bool App::screenshot(const std::string& path, std::string& why) { return core_.screenshot(path, &why); }
 
 int App::run() {
   if (bridge_ && options_.manualClock) return runManual();
@@ -303,8 +303,9 @@ void App::handle(const engine::InputEvent& input) {
 
 bool App::saveScreenshot() {
   if (!options_.screenshotPath) return true;
-  if (!screenshot(*options_.screenshotPath)) {
-    engine::log::error("screenshot not saved: ", *options_.screenshotPath);
+  std::string why;
+  if (!screenshot(*options_.screenshotPath, why)) {
+    engine::log::error("screenshot not saved: ", *options_.screenshotPath, ": ", why);
     return false;
   }
   engine::log::info("screenshot saved: ", *options_.screenshotPath);

@@ -54,7 +54,7 @@ class App : public host::stdio::AutomationTarget {
   void key(int androidCode) override;
   std::string sceneJson() override;
   std::string focusJson() override;
-  bool screenshot(const std::string& path) override;
+  bool screenshot(const std::string& path, std::string& why) override;
   // Brings the canvas up to date as a frame does, with the images that decode meanwhile.
   void drawFrame();
 

@@ -302,7 +302,8 @@ gc_status gc_screenshot(gc_ui* ui, const char* path) {
   if (path == nullptr || *path == '\0') return fail(GC_ERROR_ARGUMENT, "gc_screenshot: no path");
   return guarded([&] {
     Busy busy(ui);
-    if (!ui->core->screenshot(path)) return fail(GC_ERROR_IO, std::string("gc_screenshot: not saved: ") + path);
+    std::string why;
+    if (!ui->core->screenshot(path, &why)) return fail(GC_ERROR_IO, std::string("gc_screenshot: not saved: ") + path + ": " + why);
     return ok();
   });
 }

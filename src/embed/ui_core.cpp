@@ -202,10 +202,10 @@ void UiCore::copyToPixels() {
   renderer_.presentToPixels(options_.pixels, stride);
 }
 
-bool UiCore::screenshot(const std::filesystem::path& path) {
+bool UiCore::screenshot(const std::filesystem::path& path, std::string* why) {
   // What the screen shows: the canvas brought up to date as by a frame.
   drawFrame();
-  return renderer_.saveScreenshot(path);
+  return renderer_.saveScreenshot(path, why);
 }
 
 void UiCore::handleInput(const engine::InputEvent& input) {

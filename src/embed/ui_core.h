@@ -113,7 +113,8 @@ class UiCore {
   bool render();
   // Brings the canvas up to date as a frame does, with the images that decode meanwhile.
   void drawFrame();
-  bool screenshot(const std::filesystem::path& path);
+  // Saves what the screen shows as a PNG file; false, with the reason in `why` when given.
+  bool screenshot(const std::filesystem::path& path, std::string* why = nullptr);
   // Runs on the real clock at the frame rate until stop() or the window closes.
   void run();
   // Makes run() return (any thread).

@@ -29,7 +29,7 @@ expected=(
   '{"error":"a line may not hold a NUL byte"}'
   '{"error":"line too long: over 4194304 bytes"}'
   '{"error":"nested deeper than 64 levels"}'
-  '{"error":"screenshot failed: /dev/full"}'
+  '{"error":"screenshot failed: /dev/full: it is not a regular file"}'
   '{"error":"screenshot needs a path, without NUL characters"}'
   '{"reply":"advance","now":172800001}'
 )

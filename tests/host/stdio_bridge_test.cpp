@@ -46,9 +46,11 @@ struct FakeTarget : host::stdio::AutomationTarget {
   void key(int androidCode) override { log.push_back("key " + std::to_string(androidCode)); }
   std::string sceneJson() override { return R"({"kind":"group","children":[]})"; }
   std::string focusJson() override { return R"({"pageSelector":true})"; }
-  bool screenshot(const std::string& path) override {
+  bool screenshot(const std::string& path, std::string& why) override {
     log.push_back("shot " + path);
-    return path != "/dev/full";  // as when the disk is full
+    if (path != "/dev/full") return true;
+    why = "No space left on device";  // as when the disk is full
+    return false;
   }
 };
 
@@ -139,7 +141,7 @@ TEST_F(StdioBridgeTest, AnAdvanceThatDrawsItsFramesReportsEachFramesTime) {
 
 TEST_F(StdioBridgeTest, AScreenshotThatCouldNotBeWrittenIsAnError) {
   EXPECT_EQ(run({R"({"cmd":"screenshot","path":"/dev/full"})"}),
-            std::vector<std::string>{R"({"error":"screenshot failed: /dev/full"})"});
+            std::vector<std::string>{R"({"error":"screenshot failed: /dev/full: No space left on device"})"});
 }
 
 TEST_F(StdioBridgeTest, TouchKeysAndQuit) {

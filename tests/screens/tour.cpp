@@ -97,7 +97,8 @@ void Tour::screen(const std::string& name) {
   ScreenReport report{name, engine::checkLayout(stage(), checkOptions()), {}};
   if (gallery_) {
     const auto file = *gallery_ / (language_ + "-" + name + ".png");
-    if (app_->screenshot(file.string())) report.screenshot = file.string();
+    std::string why;
+    if (app_->screenshot(file.string(), why)) report.screenshot = file.string();
     // The screens in the journey's order, for the gallery's index.
     std::ofstream(*gallery_ / ("journey-" + language_ + ".txt"), std::ios::app) << name << "\n";
   }

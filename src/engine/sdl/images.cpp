@@ -143,11 +143,14 @@ std::optional<std::vector<uint8_t>> readFile(const fs::path& path, const std::op
 }
 
 // Writes `bytes` as the whole file at path, replacing it whole or not at all; false with the
-// reason logged when any step fails.
-bool writeWholeFile(const fs::path& path, std::span<const uint8_t> bytes) {
+// reason logged (and put in `why` when given) when any step fails.
+bool writeWholeFile(const fs::path& path, std::span<const uint8_t> bytes, std::string* why) {
   const auto written =
       safe_file::writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!written) log::warn(written.error);
+  if (!written) {
+    log::warn(written.error);
+    if (why != nullptr) *why = written.reason;
+  }
   return written.ok();
 }
 
@@ -183,13 +186,18 @@ bool writePng(const fs::path& path, int width, int height, std::span<const uint8
   return savePng(surface.get(), path);
 }
 
-bool savePng(SDL_Surface* surface, const fs::path& path) {
+bool savePng(SDL_Surface* surface, const fs::path& path, std::string* why) {
+  const auto failed = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
   if (path.empty() || path.native().find('\0') != std::string::npos) {
     log::warn("PNG not written: the path is empty or holds a NUL");
-    return false;
+    return failed("the path is empty or holds a NUL");
   }
   const auto png = encodePng(surface);
-  return png && writeWholeFile(path, *png);
+  if (!png) return failed("the picture could not be encoded");
+  return writeWholeFile(path, *png, why);
 }
 
 namespace {

@@ -57,9 +57,10 @@ ImageStatus inspectImage(std::span<const uint8_t> bytes, const ImageLimits& limi
 
 // Writes pixels (4 bytes each: R, G, B, A; rows top to bottom) as a PNG file.
 bool writePng(const std::filesystem::path& path, int width, int height, std::span<const uint8_t> rgba);
-// Writes the surface as a PNG file. False (with the reason logged) when the file could not be
-// written whole: a path holding a NUL, a folder that is missing or read-only, a full disk.
-bool savePng(SDL_Surface* surface, const std::filesystem::path& path);
+// Writes the surface as a PNG file. False (with the reason logged, and put in `why` when given)
+// when the file could not be written whole: a path holding a NUL, a folder that is missing or
+// read-only, a full disk.
+bool savePng(SDL_Surface* surface, const std::filesystem::path& path, std::string* why = nullptr);
 
 // The stage's image loader too: it answers once an image has become a texture, or has failed to.
 //

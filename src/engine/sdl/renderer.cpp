@@ -1112,15 +1112,18 @@ Pixels CanvasRenderer::readWindow() {
   return p;
 }
 
-bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path) {
+bool CanvasRenderer::saveScreenshot(const std::filesystem::path& path, std::string* why) {
+  const auto failed = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
   Pixels p = readCanvas();
-  if (p.argb.empty()) return false;
+  if (p.argb.empty()) return failed("the canvas cannot be read");
   for (uint32_t& px : p.argb) px |= 0xFF000000u;  // the canvas is opaque
   const SurfacePtr surface(
       SDL_CreateRGBSurfaceWithFormatFrom(p.argb.data(), p.width, p.height, 32, p.width * 4, SDL_PIXELFORMAT_ARGB8888));
-  if (!surface) return false;
-  const bool ok = savePng(surface.get(), path);
-  return ok;
+  if (!surface) return failed("out of memory");
+  return savePng(surface.get(), path, why);
 }
 
 }  // namespace engine::sdl

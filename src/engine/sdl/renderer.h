@@ -112,8 +112,9 @@ class CanvasRenderer {
   // The 1920 x 1080 canvas (without the bands of a taller screen).
   Pixels readCanvas();
   Pixels readWindow();
-  // Saves the canvas (not the window) as a PNG file.
-  bool saveScreenshot(const std::filesystem::path& path);
+  // Saves the canvas (not the window) as a PNG file; false, with the reason in `why` when given,
+  // when it cannot.
+  bool saveScreenshot(const std::filesystem::path& path, std::string* why = nullptr);
 
   const FrameStats& stats() const { return stats_; }
   TextCache& texts() { return *texts_; }

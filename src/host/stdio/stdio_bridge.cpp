@@ -176,8 +176,9 @@ StdioBridge::Outcome StdioBridge::handleLine(std::string_view line, AutomationTa
       error("screenshot needs a path, without NUL characters");
       return Outcome::handled;
     }
-    if (!target.screenshot(path)) {
-      error("screenshot failed: " + path);
+    std::string why;
+    if (!target.screenshot(path, why)) {
+      error("screenshot failed: " + path + (why.empty() ? std::string() : ": " + why));
       return Outcome::handled;
     }
     writeLine(written({{"reply", "screenshot"}, {"path", path}}));

@@ -59,7 +59,8 @@ class AutomationTarget {
   // The scene tree as JSON text, and the focus flags as a JSON object text.
   virtual std::string sceneJson() = 0;
   virtual std::string focusJson() = 0;
-  virtual bool screenshot(const std::string& path) = 0;
+  // Saves a screenshot; false, with the reason in `why`, when it cannot.
+  virtual bool screenshot(const std::string& path, std::string& why) = 0;
 };
 
 class StdioBridge : public protocol::HostLink {
