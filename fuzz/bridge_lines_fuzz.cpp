@@ -48,7 +48,10 @@ struct StandIn : host::stdio::AutomationTarget {
   void key(int) override {}
   std::string sceneJson() override { return R"({"kind":"group","children":[]})"; }
   std::string focusJson() override { return R"({"pageSelector":true})"; }
-  bool screenshot(const std::string&) override { return false; }
+  bool screenshot(const std::string&, std::string& why) override {
+    why = "not in the fuzzer";
+    return false;
+  }
 };
 
 }  // namespace
