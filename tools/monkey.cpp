@@ -40,6 +40,7 @@
 #include "engine/log.h"
 #include "host/remote_keys.h"
 #include "protocol/jl_communication.h"
+#include "memory_reading.h"
 
 namespace {
 
@@ -214,18 +215,7 @@ class Generator {
   long count_ = 0;
 };
 
-// A figure of /proc/self/status in MiB ("VmRSS:", the resident memory); -1 when it cannot be read.
-double statusMiB(const std::string& field = "VmRSS:") {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;  // in kB
-  }
-  return -1;
-}
-double residentMiB() { return statusMiB(); }
-
-constexpr double kMiB = 1024.0 * 1024.0;
+using tools::residentMiB;
 
 struct Failure {
   size_t index;  // the event after which it was found
@@ -261,8 +251,7 @@ class Run {
       trimMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       after = residentMiB();
     }
-    auto& renderer = app_->canvasRenderer();
-    const auto* scaled = renderer.scaledCopies();
+    const tools::CacheReading caches = tools::readCaches(*app_);
     std::snprintf(text, sizeof text,
                   "rss %.1f MiB%s, own %.1f MiB (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, shapes %.1f MiB in %zu, "
                   "texts %.1f MiB in %zu, layouts %.1f MiB; %ld hand-backs)",
@@ -271,10 +260,8 @@ class Run {
                           std::to_string(static_cast<int>(trimMs + 0.5)) + " ms")
                              .c_str()
                        : "",
-                  statusMiB("RssAnon:"), app_->images().bytesUsed() / kMiB, app_->images().texturesHeld(),
-                  scaled ? scaled->bytesUsed() / kMiB : 0.0, scaled ? scaled->size() : 0, renderer.shapes().bytesUsed() / kMiB,
-                  renderer.shapes().size(), renderer.texts().bytesUsed() / kMiB, renderer.texts().size(),
-                  app_->textMetrics().layoutBytes() / kMiB, handBacks_);
+                  tools::statusMiB("RssAnon:"), caches.images, caches.imageCount, caches.scaled, caches.scaledCount,
+                  caches.shapes, caches.shapeCount, caches.texts, caches.textCount, caches.layouts, handBacks_);
     return text;
   }
 

@@ -68,6 +68,7 @@
 #include "engine/sdl/shapes.h"
 #include "engine/video_view.h"
 #include "host/remote_keys.h"
+#include "memory_reading.h"
 
 namespace {
 
@@ -76,7 +77,6 @@ namespace key = host::android;
 using json = nlohmann::json;
 using RealClock = std::chrono::steady_clock;
 
-constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kCheckSlice = 250;       // the focus is checked at least this often on the clock (ms)
 constexpr int kFrameMs = 33;           // a frame on the real clock while a preview plays
 constexpr int kPreviewStartReal = 8000;  // real ms a preview may take to show its first picture
@@ -108,24 +108,14 @@ struct Sample {
   double trimmed = -1;    // VmRSS after malloc_trim (with --trim), MiB
   double own = 0;         // RssAnon, MiB
   double heap = 0;        // the C library's heap in use (allocations alive), MiB
-  double images = 0, scaled = 0, shapes = 0, texts = 0, layouts = 0;  // the caches, MiB
-  size_t imageCount = 0, scaledCount = 0, shapeCount = 0, textCount = 0;
+  tools::CacheReading caches;  // the caches' own counts
   long openings = 0, previews = 0;
   double realSeconds = 0;
 };
 
-// A figure of /proc/self/status in MiB ("VmRSS:", the resident memory; "RssAnon:", the part of
-// it that is the program's own, not the pages of the libraries and files it maps); -1 when it
-// cannot be read.
-double statusMiB(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;  // in kB
-  }
-  return -1;
-}
-double residentMiB() { return statusMiB("VmRSS:"); }
+using tools::kMiB;
+using tools::residentMiB;
+using tools::statusMiB;
 
 // The least-squares slope of the resident memory over the samples from `fromMinutes` on, in MiB
 // an hour; nullopt with fewer than two such samples.
@@ -328,17 +318,7 @@ class Soak {
     const struct mallinfo2 heap = ::mallinfo2();
     s.heap = static_cast<double>(heap.uordblks + heap.hblkhd) / kMiB;
     // The caches' own counts, as the monkey's --rss prints them.
-    auto& renderer = app_->canvasRenderer();
-    const auto* scaled = renderer.scaledCopies();
-    s.images = static_cast<double>(app_->images().bytesUsed()) / kMiB;
-    s.imageCount = app_->images().texturesHeld();
-    s.scaled = scaled ? static_cast<double>(scaled->bytesUsed()) / kMiB : 0;
-    s.scaledCount = scaled ? scaled->size() : 0;
-    s.shapes = static_cast<double>(renderer.shapes().bytesUsed()) / kMiB;
-    s.shapeCount = renderer.shapes().size();
-    s.texts = static_cast<double>(renderer.texts().bytesUsed()) / kMiB;
-    s.textCount = renderer.texts().size();
-    s.layouts = static_cast<double>(app_->textMetrics().layoutBytes()) / kMiB;
+    s.caches = tools::readCaches(*app_);
     s.openings = openings_;
     s.previews = previews_;
     s.realSeconds = realSeconds();
@@ -349,8 +329,8 @@ class Soak {
       if (options_.trim) std::snprintf(trimmed, sizeof trimmed, " (%.1f after malloc_trim)", s.trimmed);
       std::printf("soak: %6.1f min: rss %6.1f MiB%s, own %6.1f MiB, heap %6.1f MiB (images %.1f MiB in %zu, scaled copies %.1f MiB in %zu, "
                   "shapes %.1f MiB in %zu, texts %.1f MiB in %zu, layouts %.1f MiB); %ld details, %ld previews; %.0f s real\n",
-                  s.minutes, s.rss, trimmed, s.own, s.heap, s.images, s.imageCount, s.scaled, s.scaledCount, s.shapes, s.shapeCount, s.texts, s.textCount,
-                  s.layouts, s.openings, s.previews, s.realSeconds);
+                  s.minutes, s.rss, trimmed, s.own, s.heap, s.caches.images, s.caches.imageCount, s.caches.scaled, s.caches.scaledCount, s.caches.shapes, s.caches.shapeCount, s.caches.texts, s.caches.textCount,
+                  s.caches.layouts, s.openings, s.previews, s.realSeconds);
       std::fflush(stdout);
     }
   }
@@ -676,7 +656,7 @@ bool writeCsv(const std::string& path, const std::vector<Sample>& samples) {
     char trimmed[32] = "";  // empty without --trim
     if (s.trimmed >= 0) std::snprintf(trimmed, sizeof trimmed, "%.1f", s.trimmed);
     std::snprintf(line, sizeof line, "%.2f,%.1f,%s,%.1f,%.1f,%.1f,%zu,%.1f,%zu,%.2f,%zu,%.1f,%zu,%.2f,%ld,%ld,%.0f\n", s.minutes, s.rss, trimmed, s.own, s.heap,
-                  s.images, s.imageCount, s.scaled, s.scaledCount, s.shapes, s.shapeCount, s.texts, s.textCount, s.layouts, s.openings,
+                  s.caches.images, s.caches.imageCount, s.caches.scaled, s.caches.scaledCount, s.caches.shapes, s.caches.shapeCount, s.caches.texts, s.caches.textCount, s.caches.layouts, s.openings,
                   s.previews, s.realSeconds);
     out << line;
   }
