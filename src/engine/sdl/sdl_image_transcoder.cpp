@@ -112,9 +112,13 @@ bool SdlImageTranscoder::scaleToHeight(const fs::path& in, const fs::path& out, 
 
   // Encoded in memory and written whole: the file under the real name is always complete, and a
   // write that fails (a full disk) leaves nothing behind.
-  const auto copy = asItIs ? bytes : encoded(picture.get(), *format);
-  if (!copy) return refuse(in, "the copy could not be encoded");
-  const auto written = safe_file::writeFile(out, std::string_view(reinterpret_cast<const char*>(copy->data()), copy->size()));
+  std::optional<std::vector<std::uint8_t>> encodedCopy;
+  if (!asItIs) {
+    encodedCopy = encoded(picture.get(), *format);
+    if (!encodedCopy) return refuse(in, "the copy could not be encoded");
+  }
+  const std::vector<std::uint8_t>& copy = asItIs ? *bytes : *encodedCopy;  // the source's bytes are not copied
+  const auto written = safe_file::writeFile(out, std::string_view(reinterpret_cast<const char*>(copy.data()), copy.size()));
   if (!written) return refuse(in, written.error);
   return true;
 }
